@@ -1,0 +1,25 @@
+# Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
+.PHONY: all deps build run test bench screenshot clean
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@bash scripts/build.sh "$(BUILD_DIR)" "$(BUILD_TYPE)"
+
+run: build
+	@bash scripts/run.sh "$(BUILD_DIR)"
+
+test: build
+	@bash scripts/run-tests.sh "$(BUILD_DIR)"
+
+bench: build
+	@bash bench/run.sh "$(BUILD_DIR)"
+
+clean:
+	rm -rf "$(BUILD_DIR)"

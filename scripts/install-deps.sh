@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Tabulor builds, runs and tests with.
+# Idempotent: packages already present are left as they are (--no-upgrade),
+# so a second run on a ready machine returns in about a second.
+set -euo pipefail
+
+PACKAGES=(
+    cmake ninja-build g++ pkg-config ccache make git
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-declarative-dev
+    qt6-charts-dev qt6-datavisualization-dev qt6-pdf-dev
+    libqt6sql6-sqlite
+    unixodbc unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev libxlsxwriter-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
+    dbus-daemon dbus-x11 libglib2.0-bin poppler-utils sqlite3 postgresql-15 xdg-utils
+    python3-pandas python3-pyodbc time
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq || true
+$SUDO apt-get install -y -qq --no-install-recommends --no-upgrade "${missing[@]}"

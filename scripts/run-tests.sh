@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every test through CTest inside a private environment (see test-services.sh),
+# on a private D-Bus session bus and a virtual X display.
+#   scripts/run-tests.sh [BUILD_DIR] [ctest arguments...]
+set -euo pipefail
+BUILD_DIR=${1:-build}
+shift || true
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
+
+source scripts/test-services.sh
+
+# D-Bus activation finds the programs' .service files in the build tree.
+export XDG_DATA_DIRS="$BUILD_DIR/share:/usr/local/share:/usr/share"
+if [ "${CI:-}" = "true" ]; then export TABULOR_REQUIRE_POSTGRES=1; fi
+
+CTEST_ARGS=(--test-dir "$BUILD_DIR" --output-on-failure -j2)
+if [ $# -gt 0 ]; then CTEST_ARGS+=("$@"); fi
+
+echo "test services: PostgreSQL ${TABULOR_TEST_PG_PORT:+on 127.0.0.1:$TABULOR_TEST_PG_PORT}${TABULOR_TEST_PG_PORT:-not available}"
+status=0
+dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" ctest "${CTEST_ARGS[@]}" || status=$?
+exit $status
