@@ -1,0 +1,124 @@
+#include "gridtools/gridtoolscontext.h"
+
+#include "core/activitysink.h"
+#include "core/reportdefinition.h"
+#include "core/textmeasurer.h"
+#include "gridtools/functionrowkind.h"
+
+namespace tabulor {
+
+void GridToolsHost::SetRecordCount(c_typReportDefinition& report, long count)
+{
+    report.lngRecordCount = count < 0 ? 0 : count;
+}
+
+int GridToolsContext::DataKind(int col) const
+{
+    if (col < 0 || col >= static_cast<int>(columns.size()))
+        return kDataKindText;
+    return columns[static_cast<std::size_t>(col)].intDataKind;
+}
+
+QString GridToolsContext::Format(int col) const
+{
+    if (col < 0 || col >= static_cast<int>(columns.size()))
+        return QString();
+    return columns[static_cast<std::size_t>(col)].strFormat;
+}
+
+bool GridToolsContext::IsFunctionColumn(int col) const
+{
+    return col >= 0 && col < static_cast<int>(columns.size())
+           && columns[static_cast<std::size_t>(col)].strColumnName
+                  == QLatin1String(kFunctionColumnName);
+}
+
+bool GridToolsContext::HideDuplicates(int col) const
+{
+    return col >= 0 && col < static_cast<int>(columns.size())
+           && columns[static_cast<std::size_t>(col)].blnHideDuplicates;
+}
+
+bool GridToolsContext::AnyHideDuplicates() const
+{
+    for (const c_typColumnInfo& info : columns) {
+        if (info.blnHideDuplicates)
+            return true;
+    }
+    return false;
+}
+
+void GridToolsContext::SetHideDuplicates(int col, bool on)
+{
+    if (col < 0 || col >= static_cast<int>(columns.size()))
+        return;
+    columns[static_cast<std::size_t>(col)].blnHideDuplicates = on;
+    if (host)
+        host->HierarchyViewChanged(col);
+}
+
+void GridToolsContext::ShowActivity(const QString& text) const
+{
+    if (activity)
+        activity->ShowActivity(text);
+}
+
+void GridToolsContext::HourGlass(const QString& text) const
+{
+    if (activity)
+        activity->ShowPopup(ActivitySink::Popup::HourGlass, text, 0);
+}
+
+void GridToolsContext::HidePopup() const
+{
+    if (activity)
+        activity->HidePopup();
+}
+
+void GridToolsContext::ProcessEvents() const
+{
+    if (activity)
+        activity->ProcessEvents();
+}
+
+void GridToolsContext::SetRecordCount(long count) const
+{
+    if (host)
+        host->SetRecordCount(report, count);
+    else
+        report.lngRecordCount = count < 0 ? 0 : count;
+}
+
+void GridToolsContext::ClearSearchMatches() const
+{
+    if (host)
+        host->ClearSearchMatches();
+}
+
+void GridToolsContext::RefreshRecordViewer() const
+{
+    if (host)
+        host->RefreshRecordViewer();
+}
+
+void GridToolsContext::FocusGrid() const
+{
+    if (host)
+        host->FocusGrid();
+}
+
+int GridToolsContext::TextWidth(const QString& text) const
+{
+    if (measurer)
+        return measurer->TextWidthTwips(text);
+    return AverageCharTextMeasurer().TextWidthTwips(text);
+}
+
+int GridToolsContext::GridWidth() const
+{
+    if (measurer)
+        return measurer->GridWidthTwips();
+    return AverageCharTextMeasurer::kGridWidthTwips;
+}
+
+} // namespace tabulor
