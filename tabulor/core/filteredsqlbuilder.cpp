@@ -1,6 +1,7 @@
 #include "core/filteredsqlbuilder.h"
 
 #include "core/filtervalue.h"
+#include "core/reportparameters.h"
 #include "core/filtervalueformat.h"
 #include "core/sqlliteral.h"
 
@@ -17,91 +18,82 @@ constexpr std::array<QStringView, ClauseCount> kKeywords = {
 
 const QString kLineEnd = QStringLiteral(" \r\n");
 
-bool FilterAddsCondition(const FilterSqlInput& filter)
-{
-    if (filter.value == nullptr)
-        return false;
-    return filter.value->HasValue();
-}
-
 } // namespace
 
-QString FilteredSqlBuilder::ValueText(const FilterSqlInput& filter)
+QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter)
 {
-    if (filter.value == nullptr)
-        return {};
-    const FilterValue& value = *filter.value;
-    switch (value.GetKind()) {
+    switch (FilterValue::KindOf(filter)) {
     case FilterValue::Kind::Check:
         return {};
     case FilterValue::Kind::Date:
-        if (!value.Date())
+        if (!filter.InputDate())
             return {};
-        return FilterValueFormat::Date(*value.Date(), filter.valueFormat);
+        return FilterValueFormat::Date(*filter.InputDate(), filter.ValueFormat());
     case FilterValue::Kind::Text:
-        if (filter.dataType == 14) {
-            if (value.Text().isEmpty())
+        if (filter.DataType() == clsTabulorParam::TypeNumber) {
+            if (filter.InputText().isEmpty())
                 return {};
-            return FilterValueFormat::Number(value.Text(), filter.valueFormat);
+            return FilterValueFormat::Number(filter.InputText(), filter.ValueFormat());
         }
-        if (filter.dataType == 8)
-            return FilterValueFormat::Text(EscapeSqlLiteral(TrimSpaces(value.Text())),
-                                           filter.valueFormat);
+        if (filter.DataType() == clsTabulorParam::TypeText)
+            return FilterValueFormat::Text(EscapeSqlLiteral(TrimSpaces(filter.InputText())),
+                                           filter.ValueFormat());
         return {};
     }
     return {};
 }
 
 FilteredSql FilteredSqlBuilder::Build(const SqlClauses& base,
-                                      std::span<const FilterSqlInput> filters,
+                                      const ReportParameters& filters,
                                       const SqlSessionVariables& variables)
 {
     std::array<QString, ClauseCount> copy = {base.select, base.from,   base.where,
                                              base.groupBy, base.having, base.orderBy};
     FilteredSql result;
-    result.critical.assign(filters.size(), false);
-    result.lookupSql.assign(filters.size(), QString());
+    const auto count = static_cast<std::size_t>(filters.Count());
+    result.critical.assign(count, false);
+    result.lookupSql.assign(count, QString());
 
     // Conditions, filter by filter: a filter's placeholder found in what has been built so far
     // (including conditions of the filters before it) makes it critical.
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-        const FilterSqlInput& filter = filters[i];
-        if (!filter.nameInSql.isEmpty()) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const clsTabulorParam& filter = filters.Item(int(i) + 1);
+        if (!filter.NameInSQL().isEmpty()) {
             for (const QString& clause : copy) {
-                if (clause.contains(filter.nameInSql)) {
+                if (clause.contains(filter.NameInSQL())) {
                     result.critical[i] = true;
                     break;
                 }
             }
         }
-        const QString condition = TrimSpaces(filter.sqlCondition);
+        const QString condition = TrimSpaces(filter.SqlCondition());
         QString& where = copy[Where];
-        if (condition.isEmpty() || where.contains(condition) || !FilterAddsCondition(filter))
+        if (condition.isEmpty() || where.contains(condition) || !FilterValue::HasValue(filter))
             continue;
         if (!where.isEmpty()) {
             where = TrimSpacesRight(where);
             if (!where.endsWith(kLineEnd))
                 where += kLineEnd;
-            where += (filter.sqlOperator.isEmpty() ? QStringLiteral("AND") : filter.sqlOperator) +
+            where += filter.SqlOperator() +
                      u' ';
         }
         where += condition;
     }
 
     // Placeholder values.
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-        const FilterSqlInput& filter = filters[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const clsTabulorParam& filter = filters.Item(int(i) + 1);
         const QString v = ValueText(filter);
-        if (filter.hasBrowseButton) {
-            QString lookup = filter.paramLookupSql;
-            if (!filter.nameInSql.isEmpty())
-                lookup.replace(filter.nameInSql, v);
+        if (filter.HasBrowseButton()) {
+            QString lookup = filter.ParamLookupSQL();
+            if (!filter.NameInSQL().isEmpty())
+                lookup.replace(filter.NameInSQL(), v);
             result.lookupSql[i] = lookup;
         }
-        if (filter.nameInSql.isEmpty())
+        if (filter.NameInSQL().isEmpty())
             continue;
         for (QString& clause : copy)
-            clause.replace(filter.nameInSql, v);
+            clause.replace(filter.NameInSQL(), v);
     }
 
     // Keywords and layout: every clause on its own line, ended by " " + CR LF.

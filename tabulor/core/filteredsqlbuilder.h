@@ -5,25 +5,12 @@
 
 #include <QString>
 
-#include <span>
 #include <vector>
 
 namespace tabulor {
 
-class FilterValue;
-
-// What the SQL preparation needs to know of one report filter.
-struct FilterSqlInput
-{
-    QString nameInSql;
-    QString sqlCondition;
-    QString sqlOperator; // "AND" when the filter stores none
-    QString valueFormat;
-    QString paramLookupSql;
-    int dataType = 8;
-    bool hasBrowseButton = false;
-    const FilterValue* value = nullptr;
-};
+class ReportParameters;
+class clsTabulorParam;
 
 struct FilteredSql
 {
@@ -40,13 +27,13 @@ struct FilteredSql
 class FilteredSqlBuilder
 {
 public:
-    static FilteredSql Build(const SqlClauses& base, std::span<const FilterSqlInput> filters,
+    static FilteredSql Build(const SqlClauses& base, const ReportParameters& filters,
                              const SqlSessionVariables& variables);
 
     // The text that replaces a filter's placeholder. Text values have their single quotes
     // doubled, number values are converted through the number parser (never passed on as typed),
     // dates are formatted from the date itself.
-    static QString ValueText(const FilterSqlInput& filter);
+    static QString ValueText(const clsTabulorParam& filter);
 };
 
 } // namespace tabulor

@@ -1,20 +1,22 @@
 #include "core/filtervalidator.h"
 
 #include "core/filtervalue.h"
+#include "core/reportparameters.h"
 
 namespace tabulor {
 
-QString FilterValidator::MissingValuesMessage(std::span<const FilterCheckInput> filters)
+QString FilterValidator::MissingValuesMessage(const ReportParameters& filters)
 {
     QString lines;
-    for (const FilterCheckInput& filter : filters) {
-        if (!filter.critical || filter.value == nullptr)
+    for (int key = 1; key <= filters.Count(); ++key) {
+        const clsTabulorParam& filter = filters.Item(key);
+        if (!filter.ParamCritical())
             continue;
-        const FilterValue& value = *filter.value;
-        const QString head = QStringLiteral("--->  \"") + filter.displayLabel + u'"';
-        if (value.GetKind() == FilterValue::Kind::Text && value.Text().isEmpty())
+        const QString head = QStringLiteral("--->  \"") + filter.DisplayLabel() + u'"';
+        const FilterValue::Kind kind = FilterValue::KindOf(filter);
+        if (kind == FilterValue::Kind::Text && filter.InputText().isEmpty())
             lines += QStringLiteral("\r\n") + head + QStringLiteral("   ...   must have a value.");
-        else if (value.GetKind() == FilterValue::Kind::Date && !value.Date())
+        else if (kind == FilterValue::Kind::Date && !filter.InputDate())
             lines += QStringLiteral("\r\n") + head + QStringLiteral("   ...   must have a date.");
     }
     if (lines.isEmpty())

@@ -2,18 +2,9 @@
 
 #include <QString>
 
-#include <span>
-
 namespace tabulor {
 
-class FilterValue;
-
-struct FilterCheckInput
-{
-    QString displayLabel;
-    bool critical = false;
-    const FilterValue* value = nullptr;
-};
+class ReportParameters;
 
 // Checks that every critical filter has a value before a query runs. Text filters must have a
 // text, date filters a date; check boxes always pass.
@@ -21,7 +12,7 @@ class FilterValidator
 {
 public:
     // The message to show, or an empty text when every filter is fine.
-    static QString MissingValuesMessage(std::span<const FilterCheckInput> filters);
+    static QString MissingValuesMessage(const ReportParameters& filters);
 
     static QString MessageTitle() { return QStringLiteral("TABULOR: Invalid filter value(s)"); }
 };

@@ -4,17 +4,30 @@
 
 namespace tabulor {
 
-FilterValue::FilterValue(Kind kind, QObject* parent)
+FilterValue::FilterValue(clsTabulorParam& param, QObject* parent)
     : QObject(parent)
-    , m_kind(kind)
+    , m_param(param)
 {
+}
+
+FilterValue::Kind FilterValue::KindOf(const clsTabulorParam& param)
+{
+    switch (param.Input()) {
+    case clsTabulorParam::InputKind::DatePicker:
+        return Kind::Date;
+    case clsTabulorParam::InputKind::CheckBox:
+        return Kind::Check;
+    case clsTabulorParam::InputKind::TextBox:
+        break;
+    }
+    return Kind::Text;
 }
 
 void FilterValue::SetText(const QString& text)
 {
-    if (text == m_text)
+    if (text == m_param.InputText())
         return;
-    m_text = text;
+    m_param.SetInputText(text);
     emit Changed();
 }
 
@@ -22,36 +35,37 @@ void FilterValue::SetDate(std::optional<QDate> date)
 {
     if (date && !date->isValid())
         date.reset();
-    if (date == m_date)
+    if (date == m_param.InputDate())
         return;
-    m_date = date;
+    m_param.SetInputDate(date);
     emit Changed();
 }
 
 void FilterValue::SetCheckValue(int value)
 {
-    if (value == m_check)
+    const bool ticked = value == 1;
+    if (ticked == m_param.InputChecked())
         return;
-    m_check = value;
+    m_param.SetInputChecked(ticked);
     emit Changed();
 }
 
-bool FilterValue::HasValue() const
+bool FilterValue::HasValue(const clsTabulorParam& param)
 {
-    switch (m_kind) {
+    switch (KindOf(param)) {
     case Kind::Text:
-        return !m_text.isEmpty();
+        return !param.InputText().isEmpty();
     case Kind::Date:
-        return m_date.has_value();
+        return param.InputDate().has_value();
     case Kind::Check:
-        return m_check == 1;
+        return param.InputChecked();
     }
     return false;
 }
 
 void FilterValue::Clear()
 {
-    switch (m_kind) {
+    switch (GetKind()) {
     case Kind::Text:
         SetText(QString());
         break;
@@ -64,16 +78,18 @@ void FilterValue::Clear()
     }
 }
 
-QString FilterValue::DefaultValueText() const
+QString FilterValue::DefaultValueText(const clsTabulorParam& param)
 {
-    switch (m_kind) {
+    switch (KindOf(param)) {
     case Kind::Text:
-        return m_text.trimmed();
+        return param.InputText().trimmed();
     case Kind::Date:
         // Month names are the English ones whatever the system locale is.
-        return m_date ? QLocale::c().toString(*m_date, QStringLiteral("dd-MMM-yyyy")) : QString();
+        return param.InputDate()
+                   ? QLocale::c().toString(*param.InputDate(), QStringLiteral("dd-MMM-yyyy"))
+                   : QString();
     case Kind::Check:
-        return m_check == 1 ? QStringLiteral("True") : QStringLiteral("False");
+        return param.InputChecked() ? QStringLiteral("True") : QStringLiteral("False");
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/clstabulorparam.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -8,9 +10,10 @@
 
 namespace tabulor {
 
-// The value of one report filter, as its input control shows it: a text (text and number filters),
-// a date or no date (date filters), or a tick state (check-box filters). The window's controls
-// bind to it both ways; the engine reads it when it prepares the SQL and validates the filters.
+// The value of one report filter as its input control shows it: a text (text and number filters),
+// a date or no date (date pickers), or a tick (check boxes). The value itself is kept in the
+// filter; this object is what the window's controls bind to both ways, and it tells the session
+// when the value changed (the prepared SQL is rebuilt and the cache made invalid).
 class FilterValue : public QObject
 {
     Q_OBJECT
@@ -18,42 +21,42 @@ class FilterValue : public QObject
 public:
     enum class Kind { Text, Date, Check };
 
-    explicit FilterValue(Kind kind, QObject* parent = nullptr);
+    explicit FilterValue(clsTabulorParam& param, QObject* parent = nullptr);
 
-    Kind GetKind() const { return m_kind; }
+    static Kind KindOf(const clsTabulorParam& param);
+    Kind GetKind() const { return KindOf(m_param); }
+    clsTabulorParam& Param() const { return m_param; }
 
-    // Text filters.
-    QString Text() const { return m_text; }
+    // Text boxes.
+    QString Text() const { return m_param.InputText(); }
     void SetText(const QString& text);
 
-    // Date filters: no value is the unchecked, empty picker.
-    std::optional<QDate> Date() const { return m_date; }
+    // Date pickers: no value is the unchecked, empty picker.
+    std::optional<QDate> Date() const { return m_param.InputDate(); }
     void SetDate(std::optional<QDate> date);
 
-    // Check-box filters: 1 ticked, 0 not.
-    int CheckValue() const { return m_check; }
+    // Check boxes: 1 ticked, 0 not.
+    int CheckValue() const { return m_param.InputChecked() ? 1 : 0; }
     void SetCheckValue(int value);
-    bool IsTicked() const { return m_check == 1; }
 
     // The value that makes a filter add its condition: a non-empty text, a date, a tick.
-    bool HasValue() const;
+    static bool HasValue(const clsTabulorParam& param);
+    bool HasValue() const { return HasValue(m_param); }
 
-    // Empties the value (the clear button): text emptied, date removed, tick removed.
+    // The clear button: the text is emptied (date pickers and check boxes have no clear button;
+    // for them this removes the date or the tick).
     void Clear();
 
     // The value as the query file writes it back as DefaultValue: the trimmed text, the date as
     // "dd-mmm-yyyy" (empty without one), "True"/"False" for a check box.
-    QString DefaultValueText() const;
+    static QString DefaultValueText(const clsTabulorParam& param);
 
 signals:
     // Any change of the value, from a control or from code.
     void Changed();
 
 private:
-    Kind m_kind;
-    QString m_text;
-    std::optional<QDate> m_date;
-    int m_check = 0;
+    clsTabulorParam& m_param;
 };
 
 } // namespace tabulor

@@ -1,6 +1,8 @@
 #include "core/filteredsqlbuilder.h"
 #include "core/filtervalue.h"
+#include "core/reportparameters.h"
 #include "core/sqlclausesplitter.h"
+#include "support/scriptedprompter.h"
 
 #include <QFile>
 #include <QStringList>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -96,44 +99,33 @@ QString ToGolden(QString text)
     return text.replace(QStringLiteral(" \r\n"), kLineMark + u'\n');
 }
 
-struct BuiltFilter
+// "key=value | key=value" -> one filter added the way a query file adds it.
+void AddFilter(ReportParameters& filters, const QString& line)
 {
-    FilterSqlInput input;
-    std::unique_ptr<FilterValue> value;
-};
-
-BuiltFilter ParseFilter(const QString& line)
-{
-    BuiltFilter f;
-    QString text, date, check;
-    bool hasText = false, hasDate = false, hasCheck = false;
+    QString name, label, condition, op, format, lookup;
+    long type = 8;
+    std::optional<QVariant> value;
     for (const QString& pair : line.split(QStringLiteral(" | "))) {
         const qsizetype eq = pair.indexOf(u'=');
         const QString key = pair.left(eq).trimmed();
-        const QString value = pair.mid(eq + 1);
-        if (key == u"name") f.input.nameInSql = value.trimmed();
-        else if (key == u"type") f.input.dataType = value.toInt();
-        else if (key == u"condition") f.input.sqlCondition = value.trimmed();
-        else if (key == u"operator") f.input.sqlOperator = value.trimmed();
-        else if (key == u"format") f.input.valueFormat = value.trimmed();
-        else if (key == u"lookup") { f.input.paramLookupSql = value.trimmed(); f.input.hasBrowseButton = true; }
-        else if (key == u"value") { text = value; hasText = true; }
-        else if (key == u"date") { date = value.trimmed(); hasDate = true; }
-        else if (key == u"check") { check = value.trimmed(); hasCheck = true; }
+        const QString v = pair.mid(eq + 1);
+        if (key == u"name") name = v;
+        else if (key == u"label") label = v;
+        else if (key == u"type") type = v.toLong();
+        else if (key == u"condition") condition = v;
+        else if (key == u"operator") op = v;
+        else if (key == u"format") format = v;
+        else if (key == u"lookup") lookup = v;
+        else if (key == u"value") value = QVariant(v);
+        else if (key == u"date") value = QVariant(v == u"none" ? QStringLiteral("NULL") : v);
+        else if (key == u"check") value = QVariant(v == u"1" ? QStringLiteral("True") : QStringLiteral("False"));
     }
-    if (hasDate) {
-        f.value = std::make_unique<FilterValue>(FilterValue::Kind::Date);
-        if (date != u"none")
-            f.value->SetDate(QDate::fromString(date, Qt::ISODate));
-    } else if (hasCheck) {
-        f.value = std::make_unique<FilterValue>(FilterValue::Kind::Check);
-        f.value->SetCheckValue(check.toInt());
-    } else {
-        f.value = std::make_unique<FilterValue>(FilterValue::Kind::Text);
-        f.value->SetText(hasText ? text : QString());
-    }
-    f.input.value = f.value.get();
-    return f;
+    volibrary::testing::ScriptedPrompter prompter;
+    ASSERT_TRUE(filters.AddReportParameter(prompter, name, label, type, condition, op, value,
+                                           format, lookup));
+    // Text defaults are trimmed when added; the golden value is what the user typed.
+    if (type != 7 && type != 11 && value)
+        filters.Item(filters.Count()).SetInputText(value->toString());
 }
 
 TEST(FilteredSqlBuilder, GoldenPreparedQueries)
@@ -147,13 +139,10 @@ TEST(FilteredSqlBuilder, GoldenPreparedQueries)
         SqlClauses clauses;
         const QString sql = c.noFlatten ? c.sql : FlattenSql(c.sql);
         ASSERT_EQ(SqlClauseSplitter::Split(sql, clauses), SqlClauseSplitter::Result::Ok);
-        std::vector<BuiltFilter> built;
-        std::vector<FilterSqlInput> inputs;
-        for (const QString& line : c.filters) {
-            built.push_back(ParseFilter(line));
-            inputs.push_back(built.back().input);
-        }
-        const FilteredSql result = FilteredSqlBuilder::Build(clauses, inputs, variables);
+        ReportParameters filters;
+        for (const QString& line : c.filters)
+            AddFilter(filters, line);
+        const FilteredSql result = FilteredSqlBuilder::Build(clauses, filters, variables);
         EXPECT_EQ(ToGolden(result.text).toStdString(), ToGolden(c.expected).toStdString());
         if (!c.critical.isEmpty()) {
             QStringList flags;
@@ -173,12 +162,12 @@ TEST(FilteredSqlBuilder, BaseClausesAreNeverChanged)
     SqlClauses clauses;
     ASSERT_EQ(SqlClauseSplitter::Split("SELECT a FROM t", clauses), SqlClauseSplitter::Result::Ok);
     const SqlClauses before = clauses;
-    FilterValue value(FilterValue::Kind::Text);
-    value.SetText("x");
-    FilterSqlInput input{"@X", "a = '@X'", "AND", "", "", 8, false, &value};
-    const auto first = FilteredSqlBuilder::Build(clauses, {&input, 1}, {});
-    value.SetText("y");
-    const auto second = FilteredSqlBuilder::Build(clauses, {&input, 1}, {});
+    volibrary::testing::ScriptedPrompter prompter;
+    ReportParameters filters;
+    filters.AddReportParameter(prompter, "@X", "X", 8, "a = '@X'", "", QVariant("x"), "", "");
+    const auto first = FilteredSqlBuilder::Build(clauses, filters, {});
+    FilterValue(filters.Item(1)).SetText("y");
+    const auto second = FilteredSqlBuilder::Build(clauses, filters, {});
     EXPECT_TRUE(first.text.contains("a = 'x'"));
     EXPECT_TRUE(second.text.contains("a = 'y'"));
     EXPECT_EQ(clauses.where, before.where);
