@@ -369,6 +369,43 @@ bool ResultsGrid::RemoveItem(int index)
     return true;
 }
 
+bool ResultsGrid::RebuildRows(int firstRow, int lastRow, std::span<const int> plan)
+{
+    if (firstRow < m_fixedRows || firstRow > Rows() || lastRow >= Rows() || lastRow < firstRow - 1)
+        return false;
+    const auto count = static_cast<std::size_t>(lastRow - firstRow + 1);
+    std::vector<std::uint8_t> used(count, 0);
+    for (const int entry : plan) {
+        if (entry < 0)
+            continue;
+        if (entry < firstRow || entry > lastRow || used[static_cast<std::size_t>(entry - firstRow)])
+            return false;
+        used[static_cast<std::size_t>(entry - firstRow)] = 1;
+    }
+    std::vector<std::uint32_t> ids;
+    ids.reserve(plan.size());
+    for (const int entry : plan)
+        ids.push_back(entry >= 0 ? m_order[static_cast<std::size_t>(entry)] : NewRowId());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!used[i])
+            FreeRowId(m_order[static_cast<std::size_t>(firstRow) + i]);
+    }
+    const auto begin = m_order.begin() + firstRow;
+    if (ids.size() == count) {
+        std::copy(ids.begin(), ids.end(), begin);
+    } else {
+        m_order.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
+        m_order.insert(m_order.begin() + firstRow, ids.begin(), ids.end());
+    }
+    MaybeRenumberRowIds();
+    if (ids.size() == count)
+        Notify(GridChange::Kind::RowsMoved, firstRow, lastRow, 0, Cols() - 1);
+    else
+        Notify(GridChange::Kind::Reset, 0, Rows() - 1, 0, Cols() - 1);
+    ClampPositions();
+    return true;
+}
+
 void ResultsGrid::Clear()
 {
     for (Column& column : m_columns) {

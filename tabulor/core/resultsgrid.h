@@ -85,6 +85,12 @@ public:
     // Deletes a row; the rows below move up. A fixed row and the last non-fixed row cannot be
     // removed (false), as with the flex grid.
     bool RemoveItem(int index);
+    // Replaces rows firstRow..lastRow (lastRow = firstRow - 1: none) in one move by `plan`: each
+    // entry is a row of that range (every row at most once), or a negative number for a new empty
+    // row; rows of the range the plan leaves out are removed. Sorts and totals rebuild a whole
+    // grid's order with it instead of inserting and removing rows one at a time. False (and
+    // nothing changed) when the range or the plan is invalid.
+    bool RebuildRows(int firstRow, int lastRow, std::span<const int> plan);
     // Empties every cell and drops every cell style; shape, marks, widths and heights stay.
     void Clear();
     // Asks the views to repaint everything.

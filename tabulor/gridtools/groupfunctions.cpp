@@ -75,22 +75,22 @@ bool IsBlank(std::string_view text)
     return true;
 }
 
-QVariantList ToList(const auto& slots)
+QVariantList ToList(const auto& table)
 {
     QVariantList list;
-    for (const int col : slots)
+    for (const int col : table)
         list.append(col);
     return list;
 }
 
-template <typename Array> void FromList(const QVariant& value, Array& slots)
+template <typename Array> void FromList(const QVariant& value, Array& table)
 {
     if (!value.isValid())
         return;
-    std::fill(slots.begin(), slots.end(), -1);
+    std::fill(table.begin(), table.end(), -1);
     const QVariantList list = value.toList();
-    for (qsizetype i = 0; i < list.size() && i < qsizetype(slots.size()); ++i)
-        slots[std::size_t(i)] = list[i].toInt();
+    for (qsizetype i = 0; i < list.size() && i < qsizetype(table.size()); ++i)
+        table[std::size_t(i)] = list[i].toInt();
 }
 
 } // namespace
@@ -160,10 +160,10 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
         ColumnSorter(m_ctx).SortReportColumns(!m_ctx.report.blnAutoDataSort);
 
     m_ctx.HourGlass(QStringLiteral("Formatting information..."));
-    std::array<TotalSlot, kSlotCount> slots;
+    std::array<TotalSlot, kSlotCount> table;
     for (int k = 0; k < kSlotCount; ++k) {
-        slots[k].intGroupCol = k < kGroupingSlots ? settings.intTotalGroupingColumns[k] : -1;
-        slots[k].intValueCol = settings.intTotalValueColumns[k];
+        table[k].intGroupCol = k < kGroupingSlots ? settings.intTotalGroupingColumns[k] : -1;
+        table[k].intValueCol = settings.intTotalValueColumns[k];
     }
     grid.SetRedraw(false);
     if (kind == vbFuncRollUp)
@@ -186,7 +186,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
     // Grouping columns in column order (left to right), each once.
     std::vector<int> groupCols;
     for (int k = 0; k < kGroupingSlots; ++k) {
-        const int col = slots[k].intGroupCol;
+        const int col = table[k].intGroupCol;
         if (col >= 0 && col < grid.Cols())
             groupCols.push_back(col);
     }
@@ -255,7 +255,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
 
     // Second pass, top-down.
     std::vector<int> valueCols; // distinct value columns in column order
-    for (const TotalSlot& slot : slots) {
+    for (const TotalSlot& slot : table) {
         if (slot.intValueCol >= 0 && slot.intValueCol < grid.Cols())
             valueCols.push_back(slot.intValueCol);
     }
@@ -269,7 +269,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
         const int rowData = grid.RowData(r);
         if (rowData == 0) {
             if (afterFunctionRow) {
-                for (TotalSlot& slot : slots)
+                for (TotalSlot& slot : table)
                     slot.ResetGroup();
                 groupRows = 0;
                 afterFunctionRow = false;
@@ -277,7 +277,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
             ++groupRows;
             for (const int col : valueCols) {
                 const std::optional<double> value = CellValueReader::ReadNumber(grid.TextUtf8(r, col));
-                for (TotalSlot& slot : slots) {
+                for (TotalSlot& slot : table) {
                     if (slot.intValueCol != col)
                         continue;
                     slot.dblGroupCount += 1;
@@ -302,7 +302,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
             else
                 painter.FillRest(r);
             for (int k = 0; k < kSlotCount; ++k) {
-                const TotalSlot& slot = slots[std::size_t(k)];
+                const TotalSlot& slot = table[std::size_t(k)];
                 if (rowData == vbFuncRollUp && slot.intGroupCol >= 0 && group < long(rollUp.size())) {
                     const int g = slot.intGroupCol;
                     const QString text = grid.TextMatrix(r - 1, g).trimmed();
@@ -372,7 +372,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
             const int row = int(g);
             grid.SetRowData(row, 0);
             for (int k = 0; k < kSlotCount; ++k) {
-                const TotalSlot& slot = slots[std::size_t(k)];
+                const TotalSlot& slot = table[std::size_t(k)];
                 if (slot.intGroupCol >= 0)
                     grid.SetTextMatrix(row, slot.intGroupCol, rollUp[std::size_t(g)][std::size_t(k)]);
                 if (slot.intValueCol >= 0)
@@ -381,9 +381,9 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
             progress(row, kRollUpProgressEvery);
         }
         for (int col = 0; col < grid.Cols(); ++col) {
-            const bool kept = std::find_if(slots.begin(), slots.end(), [col](const TotalSlot& s) {
+            const bool kept = std::find_if(table.begin(), table.end(), [col](const TotalSlot& s) {
                 return s.intGroupCol == col || s.intValueCol == col;
-            }) != slots.end();
+            }) != table.end();
             if (kept) {
                 if (m_ctx.HideDuplicates(col))
                     m_ctx.SetHideDuplicates(col, false);
