@@ -1,5 +1,6 @@
 #include "gridtools/cellvaluereader.h"
 
+#include <volibrary/datetext.h>
 #include <volibrary/numerictext.h>
 
 #include <QDateTime>
@@ -97,7 +98,15 @@ std::optional<std::int64_t> CellValueReader::ReadDateStamp(std::string_view text
         return std::nullopt;
     if (auto iso = ReadIsoStamp(text))
         return iso;
-    return std::nullopt;
+    // "05-Mar-2024", locale forms: the shared date reader. A time alone is no date here.
+    const auto value =
+        volibrary::ParseDateText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (!value || !value->HasDate())
+        return std::nullopt;
+    const QDate d = value->date;
+    const QTime t = value->time;
+    return ((std::int64_t(d.year()) * 100 + d.month()) * 100 + d.day()) * 1000000
+           + (std::int64_t(t.hour()) * 100 + t.minute()) * 100 + t.second();
 }
 
 } // namespace tabulor

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/activitysink.h"
+#include "core/columninfo.h"
+#include "core/gridsettings.h"
+#include "core/reportdefinition.h"
+#include "core/resultsgrid.h"
+#include "gridtools/gridtoolscontext.h"
+
+#include "support/scriptedprompter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tabulor::testing {
+
+// Records what the grid tools tell the window.
+class RecordingSink : public ActivitySink
+{
+public:
+    void ShowActivity(const QString& text) override
+    {
+        ActivitySink::ShowActivity(text);
+        activities.append(text);
+    }
+    void ShowPopup(Popup, const QString& text, int) override { popups.append(text); }
+    void HidePopup() override { ++hides; }
+
+    QStringList activities;
+    QStringList popups;
+    int hides = 0;
+};
+
+class RecordingHost : public GridToolsHost
+{
+public:
+    void SetRecordCount(c_typReportDefinition& report, long count) override
+    {
+        GridToolsHost::SetRecordCount(report, count);
+        recordCounts.push_back(count);
+    }
+    void ClearSearchMatches() override { ++searchClears; }
+    void ReapplyHierarchyView() override { ++hierarchyReapplied; }
+    int GridHeightTwips() const override { return gridHeight; }
+
+    std::vector<long> recordCounts;
+    int searchClears = 0;
+    int hierarchyReapplied = 0;
+    int gridHeight = 2400;
+};
+
+struct FixtureColumn
+{
+    QString name;
+    int kind = 10;
+    QString format;
+};
+
+// A grid loaded the way a query leaves it: header row, data rows with RowData 0, the hidden
+// "(Function)" column last, no fixed columns, the column information and the record count.
+struct GridToolsFixture
+{
+    GridToolsFixture();
+
+    void Load(const std::vector<FixtureColumn>& columns, const std::vector<QStringList>& rows);
+    // A column's texts rows 1..last.
+    QStringList Column(int col) const;
+    // Row kinds rows 1..last.
+    std::vector<int> RowKinds() const;
+    // Texts of one row, all columns.
+    QStringList RowTexts(int row) const;
+    int LabelColumn() const { return grid.Cols() - 1; }
+
+    ResultsGrid grid;
+    ColumnInfoList columns;
+    c_typGridSettings settings;
+    c_typReportDefinition report;
+    RecordingSink activity;
+    RecordingHost host;
+    volibrary::testing::ScriptedPrompter prompter;
+    GridToolsContext ctx;
+};
+
+} // namespace tabulor::testing

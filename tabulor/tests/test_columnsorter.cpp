@@ -1,0 +1,273 @@
+#include "support/gridtoolsfixture.h"
+
+#include "gridtools/columnsorter.h"
+#include "gridtools/functionrowkind.h"
+#include "gridtools/groupfunctions.h"
+#include "gridtools/selectionfunctions.h"
+#include "gridtools/sortkeybuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace tabulor;
+using tabulor::testing::GridToolsFixture;
+
+namespace {
+
+struct KeyCase
+{
+    const char* name;
+    int kind;
+    bool descending;
+    QStringList input;
+    QStringList expected;
+};
+
+class SortKeyOrder : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+TEST_P(SortKeyOrder, SortsByDataKind)
+{
+    const KeyCase& c = GetParam();
+    SortKeyBuilder keys(c.kind);
+    std::vector<QByteArray> utf8;
+    for (const QString& text : c.input)
+        utf8.push_back(text.toUtf8());
+    for (const QByteArray& text : utf8)
+        keys.Add(std::string_view(text.constData(), std::size_t(text.size())));
+    QStringList sorted;
+    for (const std::uint32_t i : keys.StableOrder(c.descending))
+        sorted.append(c.input[qsizetype(i)]);
+    EXPECT_EQ(sorted, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SortKeyOrder,
+    ::testing::Values(
+        KeyCase{"NumbersNumerically", 7, false, {"10", "9", "100"}, {"9", "10", "100"}},
+        KeyCase{"NumbersDescending", 7, true, {"10", "9", "100"}, {"100", "10", "9"}},
+        KeyCase{"NumbersWithSeparators", 7, false, {"1,234.50", "-3", "", "999", "abc"},
+                {"", "-3", "999", "1,234.50", "abc"}},
+        KeyCase{"EqualNumbersKeepOrder", 7, false, {"1234.5", "1,234.50", "1234.50"},
+                {"1234.5", "1,234.50", "1234.50"}},
+        KeyCase{"TextIgnoresCase", 10, false, {"b", "A", "c"}, {"A", "b", "c"}},
+        KeyCase{"TextDescendingStable", 10, true, {"a", "B", "A", "b"}, {"B", "b", "a", "A"}},
+        KeyCase{"NonDatesFirst", 8, false, {"2024-03-05", "n/a", "2023-01-01", ""},
+                {"n/a", "", "2023-01-01", "2024-03-05"}},
+        KeyCase{"DatesWithTimes", 8, false,
+                {"2024-03-05 10:00:00", "2024-03-05 09:00:00", "05-Mar-2023"},
+                {"05-Mar-2023", "2024-03-05 09:00:00", "2024-03-05 10:00:00"}},
+        KeyCase{"OtherKindNeverSorts", 11, false, {"b", "a"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
+{
+    // Ten rows at midnight, then two rows of one day whose times are out of order: day keys,
+    // so the times of the later rows do not order them.
+    QStringList input;
+    for (int i = 0; i < 10; ++i)
+        input.append(QStringLiteral("2024-01-%1").arg(20 - i, 2, 10, QLatin1Char('0')));
+    input.append(QStringLiteral("2024-01-01 18:00:00"));
+    input.append(QStringLiteral("2024-01-01 06:00:00"));
+    SortKeyBuilder dayKeys(8);
+    for (const QString& text : input)
+        dayKeys.Add(text.toStdString());
+    const auto order = dayKeys.StableOrder(false);
+    EXPECT_EQ(order[0], 10u);
+    EXPECT_EQ(order[1], 11u);
+    EXPECT_EQ(dayKeys.KeyText(0), "20240120000000");
+
+    // The same rows with a time among the first ten: second keys, 06:00 before 18:00.
+    input[3] = QStringLiteral("2024-01-17 12:30:00");
+    SortKeyBuilder secondKeys(8);
+    for (const QString& text : input)
+        secondKeys.Add(text.toStdString());
+    const auto timed = secondKeys.StableOrder(false);
+    EXPECT_EQ(timed[0], 11u);
+    EXPECT_EQ(timed[1], 10u);
+}
+
+class ColumnSorterTest : public ::testing::Test
+{
+protected:
+    void LoadNumbers(int count)
+    {
+        std::vector<QStringList> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back({QString::number(count - i), QStringLiteral("t%1").arg(i)});
+        f.Load({{"n", 7}, {"t", 10}}, rows);
+    }
+    GridToolsFixture f;
+};
+
+TEST_F(ColumnSorterTest, OneColumnSortWithSingleRowSortsAllRows)
+{
+    LoadNumbers(12);
+    f.grid.SetRow(4);
+    f.grid.SetCol(0);
+    const int cols = f.grid.Cols();
+    EXPECT_EQ(ColumnSorter(f.ctx).SortCurrentColumn(false), -1);
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i)
+        expected.append(QString::number(i));
+    EXPECT_EQ(f.Column(0), expected);
+    EXPECT_EQ(f.grid.Cols(), cols); // the sort-key column is gone again
+    EXPECT_EQ(f.grid.SelFirstRow(), 1);
+    EXPECT_EQ(f.grid.SelLastRow(), 12);
+    EXPECT_EQ(f.activity.popups, QStringList{"Sorting information..."});
+    EXPECT_GE(f.host.searchClears, 1);
+}
+
+TEST_F(ColumnSorterTest, OneColumnSortOfPartialRangeLeavesOtherRowsAndSelection)
+{
+    LoadNumbers(12);
+    f.grid.SetRow(5);
+    f.grid.SetRowSel(9);
+    f.grid.SetCol(0);
+    ColumnSorter(f.ctx).SortCurrentColumn(false);
+    EXPECT_EQ(f.Column(0), (QStringList{"12", "11", "10", "9", "4", "5", "6", "7", "8", "3", "2", "1"}));
+    EXPECT_EQ(f.grid.Row(), 5);
+    EXPECT_EQ(f.grid.RowSel(), 9);
+    EXPECT_EQ(f.grid.Col(), 0);
+}
+
+TEST_F(ColumnSorterTest, SortRemovesFunctionRowsAndPutsSubTotalsBackWhenActive)
+{
+    f.Load({{"region", 10}, {"amount", 7, "General Number"}},
+           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.grid.SetRow(1);
+    f.grid.SetRowSel(3);
+    f.grid.SetCol(1);
+    SelectionFunctions(f.ctx).RunFunctionMenu(SelectionFunctions::MenuSum);
+    ASSERT_EQ(f.grid.Rows(), 5);
+
+    // Without automatic sub-totals the Sum row just goes.
+    f.grid.SetRow(1);
+    f.grid.SetCol(0);
+    ColumnSorter(f.ctx).SortCurrentColumn(true);
+    EXPECT_EQ(f.Column(0), (QStringList{"b", "b", "a"}));
+    EXPECT_EQ(f.RowKinds(), (std::vector<int>{0, 0, 0}));
+
+    // With them on, the totals page is asked and sub-totals come back.
+    f.settings.blnSubTotalsActive = true;
+    f.settings.intTotalGroupingColumns[0] = 0;
+    f.settings.intTotalValueColumns[0] = 1;
+    f.prompter.Script(QVariantMap{{"GroupingColumns", QVariantList{0}}, {"ValueColumns", QVariantList{1}}});
+    f.grid.SetRow(1);
+    f.grid.SetCol(1);
+    const int top = ColumnSorter(f.ctx).SortCurrentColumn(false);
+    EXPECT_GE(top, 1);
+    ASSERT_EQ(f.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(f.prompter.Prompts()[0].title, "Report Totals");
+    // The engine re-sorts by the grouping column before totalling.
+    EXPECT_EQ(f.Column(0), (QStringList{"a", "", "b", "b", "", ""}));
+    EXPECT_EQ(f.Column(1), (QStringList{"2", "2", "1", "3", "4", "6"}));
+    EXPECT_EQ(f.RowKinds(), (std::vector<int>{0, 3, 0, 0, 3, 4}));
+}
+
+TEST_F(ColumnSorterTest, SecondLevelSortsWithinRunsOfTheFirstColumn)
+{
+    f.Load({{"id", 7}, {"x", 10}, {"group", 10}},
+           {{"1", "", "A"}, {"2", "", "A"}, {"3", "", "B"}, {"5", "", "B"}, {"4", "", "B"}});
+    f.settings.strDataSortingColumns = {"2+", "0-", ""};
+    ColumnSorter(f.ctx).SortReportColumns(false);
+    EXPECT_EQ(f.Column(0), (QStringList{"2", "1", "5", "4", "3"}));
+    EXPECT_EQ(f.settings.strLastSortApplied, "2+0-");
+
+    // A last row that starts a new value of the first column is never moved by the second level.
+    GridToolsFixture g;
+    g.Load({{"id", 7}, {"x", 10}, {"group", 10}},
+           {{"1", "", "A"}, {"3", "", "A"}, {"2", "", "B"}});
+    g.settings.strDataSortingColumns = {"2+", "0-", ""};
+    ColumnSorter(g.ctx).SortReportColumns(false);
+    EXPECT_EQ(g.Column(0), (QStringList{"3", "1", "2"}));
+}
+
+TEST_F(ColumnSorterTest, ThirdLevelAndHiddenColumnsEndTheLevels)
+{
+    const std::vector<QStringList> rows{{"b", "2", "x"}, {"a", "1", "y"}, {"b", "1", "z"},
+                                        {"a", "1", "w"}, {"b", "2", "a"}};
+    f.Load({{"k1", 10}, {"k2", 7}, {"k3", 10}}, rows);
+    f.settings.strDataSortingColumns = {"0+", "1-", "2+"};
+    ColumnSorter(f.ctx).SortReportColumns(false);
+    EXPECT_EQ(f.Column(2), (QStringList{"w", "y", "a", "x", "z"}));
+
+    // The second specification names a hidden column: only the first level sorts.
+    GridToolsFixture g;
+    g.Load({{"k1", 10}, {"k2", 7}, {"k3", 10}}, rows);
+    g.grid.SetColWidth(1, 0);
+    g.settings.strDataSortingColumns = {"0+", "1-", "2+"};
+    ColumnSorter(g.ctx).SortReportColumns(false);
+    EXPECT_EQ(g.Column(2), (QStringList{"y", "w", "x", "z", "a"}));
+
+    // A hidden first column sorts nothing at all.
+    GridToolsFixture h;
+    h.Load({{"k1", 10}, {"k2", 7}, {"k3", 10}}, rows);
+    h.grid.SetColWidth(0, 0);
+    h.settings.strDataSortingColumns = {"0+", "", ""};
+    ColumnSorter(h.ctx).SortReportColumns(false);
+    EXPECT_EQ(h.Column(2), (QStringList{"x", "y", "z", "w", "a"}));
+}
+
+TEST_F(ColumnSorterTest, GroupingColumnsBecomeSortColumns)
+{
+    f.Load({{"region", 10}, {"amount", 7}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"a", "4"}});
+    f.settings.intTotalGroupingColumns[0] = 0;
+    f.settings.intTotalValueColumns[0] = 1;
+    // No specification at all: the grouping column (here column 0) is taken ascending.
+    ColumnSorter(f.ctx).SortReportColumns(false);
+    EXPECT_EQ(f.settings.strDataSortingColumns[0], "0+");
+    EXPECT_EQ(f.Column(1), (QStringList{"2", "4", "1", "3"}));
+
+    // A different specification after an earlier sort is replaced by the grouping column.
+    f.settings.strDataSortingColumns = {"1-", "", ""};
+    f.settings.strLastSortApplied = "1+";
+    ColumnSorter(f.ctx).SortReportColumns(false);
+    EXPECT_EQ(f.settings.strDataSortingColumns[0], "0+");
+
+    // Before any sort, a user specification stands unless grouping is asked for.
+    GridToolsFixture g;
+    g.Load({{"region", 10}, {"amount", 7}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    g.settings.intTotalGroupingColumns[0] = 0;
+    g.settings.strDataSortingColumns = {"1-", "", ""};
+    ColumnSorter(g.ctx).SortReportColumns(false);
+    EXPECT_EQ(g.Column(1), (QStringList{"3", "2", "1"}));
+    g.settings.strLastSortApplied.clear();
+    ColumnSorter(g.ctx).SortReportColumns(true);
+    EXPECT_EQ(g.settings.strDataSortingColumns[0], "0+");
+    EXPECT_EQ(g.Column(0), (QStringList{"a", "b", "b"}));
+}
+
+TEST_F(ColumnSorterTest, RepeatedSortIsSkippedAndKeepsFunctionRows)
+{
+    f.Load({{"region", 10}, {"amount", 7, "General Number"}},
+           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.settings.intTotalGroupingColumns[0] = 0;
+    f.settings.intTotalValueColumns[0] = 1;
+    GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncSubTotal, true, false);
+    EXPECT_EQ(f.settings.strLastSortApplied, "0+");
+    const auto kinds = f.RowKinds();
+    const int popups = int(f.activity.popups.count("Sorting information..."));
+    GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncSubTotal, true, false);
+    EXPECT_EQ(f.activity.popups.count("Sorting information..."), popups); // no second sort
+    EXPECT_EQ(f.RowKinds(), kinds);
+}
+
+TEST_F(ColumnSorterTest, SortColumnByKeyNeedsTheKeyColumn)
+{
+    LoadNumbers(3);
+    ColumnSorter(f.ctx).SortColumnByKey(0, 1, 3, 1);
+    EXPECT_EQ(f.Column(0), (QStringList{"3", "2", "1"}));
+    ColumnSorter sorter(f.ctx);
+    sorter.AddSortKeyColumn();
+    sorter.AddSortKeyColumn(); // only one
+    EXPECT_EQ(f.grid.Cols(), 4);
+    sorter.SortColumnByKey(0, 3, 1, 1); // reversed range is taken in order
+    EXPECT_EQ(f.Column(0), (QStringList{"1", "2", "3"}));
+    sorter.RemoveSortKeyColumn();
+    sorter.RemoveSortKeyColumn(); // the function column stays
+    EXPECT_EQ(f.grid.Cols(), 3);
+    EXPECT_EQ(f.grid.ColData(2), kColDataFunctionLabel);
+}
+
+} // namespace
