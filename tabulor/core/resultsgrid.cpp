@@ -269,8 +269,10 @@ void ResultsGrid::FillColumn(Column& column, std::size_t firstPos, int count, co
                 std::size_t length = 0;
                 if (block.lengths) {
                     length = static_cast<std::size_t>(block.lengths[i]);
-                    if (block.stride > 0 && !block.values)
-                        length = std::min(length, static_cast<std::size_t>(block.stride));
+                    // A value longer than its slot was truncated by the driver, which ends
+                    // character data with a NUL inside the slot.
+                    if (block.stride > 0 && !block.values && length > static_cast<std::size_t>(block.stride))
+                        length = ::strnlen(p, static_cast<std::size_t>(block.stride));
                 } else {
                     length = block.stride > 0 && !block.values
                                  ? ::strnlen(p, static_cast<std::size_t>(block.stride))
