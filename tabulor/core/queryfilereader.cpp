@@ -11,6 +11,7 @@
 #include <volibrary/prompter.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -126,7 +127,8 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     m_report.blnBusy = true;
     m_grid.ResetCumulativeColumns();
     m_grid.ResetGraphColumns();
-    m_dialog = SplitDialogPath(path);
+    // Kept absolute so a database path relative to the report resolves from any working folder.
+    m_dialog = SplitDialogPath(QFileInfo(path).absoluteFilePath());
     m_report.SetQueryFolder(m_dialog.folder);
     ResetReport();
 
