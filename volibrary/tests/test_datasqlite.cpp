@@ -5,6 +5,7 @@
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/odbcsources.h>
 #include <volibrary/data/recordset.h>
+#include <volibrary/data/rowsink.h>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,43 @@ TEST_F(Sqlite, SourcesRouteToTheNativeBackend)
     EXPECT_EQ(dsn.Property(QStringLiteral("Current Catalog")).toString(), path);
     EXPECT_EQ(dsn.Property(QStringLiteral("DBMS Name")).toString(), QStringLiteral("SQLite"));
     EXPECT_THROW(dsn.Property(QStringLiteral("Server Name")), DataError);
+}
+
+TEST_F(Sqlite, StreamDeliversBlocksWithoutKeepingRows)
+{
+    struct Collect : RowSink
+    {
+        void Begin(const std::vector<Field>& f) override { fields = f; }
+        bool Rows(const RowBlock& block) override
+        {
+            sizes.push_back(block.RowCount());
+            for (int r = 0; r < block.RowCount(); ++r) {
+                text += std::string(block.Text(r, 0)) + (block.IsNull(r, 1) ? "~" : "=" + std::string(block.Text(r, 1))) + ";";
+            }
+            return true;
+        }
+        void End() override { ended = true; }
+        std::vector<Field> fields;
+        std::vector<int> sizes;
+        std::string text;
+        bool ended = false;
+    } sink;
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandText(QStringLiteral("SELECT n, CASE WHEN n % 2 = 0 THEN NULL ELSE n * 10 END FROM target WHERE n <= 25 ORDER BY n"));
+    FetchOptions options;
+    options.blockRows = 10;
+    ASSERT_TRUE(cmd.ExecuteStream(sink, options));
+    EXPECT_EQ(sink.fields.size(), 2u);
+    EXPECT_EQ(sink.sizes, (std::vector<int>{10, 10, 5}));
+    EXPECT_TRUE(sink.ended);
+    EXPECT_EQ(sink.text.substr(0, 16), "1=10;2~;3=30;4~;");
+
+    // A saved recordset streams the same rows from its own blocks.
+    auto rs = cmd.Execute();
+    Collect again;
+    rs->Stream(again);
+    EXPECT_EQ(again.text, sink.text);
 }
 
 TEST_F(Sqlite, CancelFromProgress)
