@@ -22,7 +22,11 @@ constexpr int kFunctionColumn = 1;
 
 QString ProgressText(long loaded, long expected)
 {
-    const double percent = expected > 0 ? double(loaded) / double(expected) * 100.0 : 100.0;
+    if (expected <= 0) {
+        // Rows stream from the database, so the total is known only at the end.
+        return QStringLiteral("Collected: ") + QString::number(loaded) + QStringLiteral(" records");
+    }
+    const double percent = std::min(100.0, double(loaded) / double(expected) * 100.0);
     return QStringLiteral("Collected: ") + QString::number(std::llround(percent)) + u'%';
 }
 
@@ -138,8 +142,14 @@ void GridLoader::AppendBlock(int rows, std::span<const ColumnBlock> columns)
     m_grid.AppendRows(rows, columns, 0);
     m_loaded += rows;
     ++m_blocks;
-    m_sink.ShowActivity(ProgressText(m_loaded, m_expected > 0 ? m_expected : m_loaded));
+    m_sink.ShowActivity(ProgressText(m_loaded, m_expected));
     m_sink.ProcessEvents();
+}
+
+void GridLoader::Complete()
+{
+    if (m_loaded > 0)
+        m_sink.ShowActivity(QStringLiteral("Collected: 100%"));
 }
 
 void GridLoader::Finish()

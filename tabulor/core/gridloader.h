@@ -47,6 +47,8 @@ public:
     // Appends rows: one ColumnBlock per field. Cut into blocks of 100 rows, each followed by the
     // progress status "Collected: N%".
     void Append(int rows, std::span<const ColumnBlock> columns);
+    // The source has delivered its last row: the progress shows 100 percent.
+    void Complete();
     // Number of data rows appended so far.
     long RowsLoaded() const { return m_loaded; }
     // Number of 100-row blocks appended so far.
