@@ -1,0 +1,166 @@
+#include "gridtools/gridtoolsrequest.h"
+
+#include "core/gridsettings.h"
+#include "core/resultsgrid.h"
+#include "gridtools/columnsorter.h"
+#include "gridtools/functionrowkind.h"
+#include "gridtools/functionrowpainter.h"
+#include "gridtools/gridtoolscontext.h"
+#include "gridtools/groupfunctions.h"
+#include "gridtools/selectionfunctions.h"
+
+namespace tabulor {
+
+namespace {
+
+std::optional<std::vector<int>> ParseColumns(const QString& text)
+{
+    std::vector<int> cols;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int col = part.trimmed().toInt(&ok);
+        if (!ok || col < 0)
+            return std::nullopt;
+        cols.push_back(col);
+    }
+    if (cols.empty())
+        return std::nullopt;
+    return cols;
+}
+
+int GroupKind(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("average"))
+        return vbFuncAverage;
+    if (n == QLatin1String("count"))
+        return vbFuncCount;
+    if (n == QLatin1String("max"))
+        return vbFuncMax;
+    if (n == QLatin1String("min"))
+        return vbFuncMin;
+    return 0;
+}
+
+template <typename Array> void Fill(Array& columnSlots, const std::vector<int>& cols)
+{
+    std::fill(columnSlots.begin(), columnSlots.end(), -1);
+    for (std::size_t i = 0; i < cols.size() && i < columnSlots.size(); ++i)
+        columnSlots[i] = cols[i];
+}
+
+} // namespace
+
+bool GridToolsRequest::Empty() const
+{
+    return sorts.isEmpty() && groupFunction == 0 && selectionFunction == 0;
+}
+
+bool GridToolsRequest::TakeFrom(QStringList& args, QString& error)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const auto value = [&](QString& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + QStringLiteral(" needs a value");
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        QString v;
+        if (arg == QLatin1String("--sort")) {
+            if (!value(v))
+                return false;
+            if (sorts.size() >= 3) {
+                error = QStringLiteral("--sort: at most three sort columns");
+                return false;
+            }
+            const QString spec = v.trimmed();
+            if (spec.isEmpty() || !spec.front().isDigit()) {
+                error = QStringLiteral("--sort: expected a column number and + or -, e.g. 2+");
+                return false;
+            }
+            sorts.append(spec);
+        } else if (arg == QLatin1String("--group") || arg == QLatin1String("--values")) {
+            if (!value(v))
+                return false;
+            auto cols = ParseColumns(v);
+            if (!cols) {
+                error = arg + QStringLiteral(": expected column numbers, e.g. 1,3");
+                return false;
+            }
+            (arg == QLatin1String("--group") ? groupColumns : valueColumns) = std::move(cols);
+        } else if (arg == QLatin1String("--subtotals")) {
+            groupFunction = vbFuncSubTotal;
+        } else if (arg == QLatin1String("--rollup")) {
+            groupFunction = vbFuncRollUp;
+        } else if (arg == QLatin1String("--group-function")) {
+            if (!value(v))
+                return false;
+            groupFunction = GroupKind(v);
+            if (groupFunction == 0) {
+                error = QStringLiteral("--group-function: average, count, max or min");
+                return false;
+            }
+        } else if (arg == QLatin1String("--function")) {
+            if (!value(v))
+                return false;
+            selectionFunction = v.toLower() == QLatin1String("sum") ? int(vbFuncSum) : GroupKind(v);
+            if (selectionFunction == 0) {
+                error = QStringLiteral("--function: sum, average, count, max or min");
+                return false;
+            }
+        } else {
+            rest.append(arg);
+        }
+    }
+    args = rest;
+    return true;
+}
+
+void GridToolsRequest::Apply(GridToolsContext& context) const
+{
+    c_typGridSettings& settings = context.settings;
+    if (groupColumns)
+        Fill(settings.intTotalGroupingColumns, *groupColumns);
+    if (valueColumns)
+        Fill(settings.intTotalValueColumns, *valueColumns);
+
+    if (!sorts.isEmpty()) {
+        for (int k = 0; k < 3; ++k)
+            settings.strDataSortingColumns[std::size_t(k)] = k < sorts.size() ? sorts[k] : QString();
+        settings.strLastSortApplied.clear();
+        ColumnSorter(context).SortReportColumns(false);
+    }
+    if (groupFunction != 0)
+        GroupFunctions(context).InsertGroupFunctions(groupFunction, true, false);
+    if (selectionFunction != 0) {
+        ResultsGrid& grid = context.grid;
+        SelectionFunctions functions(context);
+        int row = -1;
+        for (const int col : settings.intTotalValueColumns) {
+            if (col < 0 || col >= grid.Cols())
+                continue;
+            // The first column opens the function row at the end; the others reuse it.
+            row = functions.Apply(selectionFunction, 1, grid.Rows() - 1, col, col);
+        }
+        if (row > 0)
+            FunctionRowPainter(grid, settings).FillRest(row);
+    }
+}
+
+QString GridToolsRequest::Usage()
+{
+    return QStringLiteral(
+        "  --sort SPEC            sort column and direction, up to three (e.g. --sort 2+ --sort 0-)\n"
+        "  --group COLS           grouping columns (e.g. 1,3; default: the report's)\n"
+        "  --values COLS          value columns (e.g. 4,5; default: the report's)\n"
+        "  --subtotals            sub-totals per group and a grand total\n"
+        "  --rollup               one row per group (roll-up)\n"
+        "  --group-function F     average | count | max | min per group\n"
+        "  --function F           sum | average | count | max | min over all rows of the value columns\n");
+}
+
+} // namespace tabulor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tabulor {
+
+struct GridToolsContext;
+
+// Sorts and report functions asked for on the command line, applied to a loaded grid in a fixed
+// order: the sort, then the group functions, then the selection function.
+//
+//   --sort SPEC            up to three, e.g. --sort 2+ --sort 0- (the Data Sorting specifications)
+//   --group COLS           grouping columns, e.g. 1,3 (default: the report's)
+//   --values COLS          value columns, e.g. 4,5 (default: the report's)
+//   --subtotals            sub-totals and a grand total
+//   --rollup               one row per group
+//   --group-function F     average | count | max | min per group
+//   --function F           sum | average | count | max | min over all rows of the value columns
+struct GridToolsRequest
+{
+    QStringList sorts;
+    std::optional<std::vector<int>> groupColumns;
+    std::optional<std::vector<int>> valueColumns;
+    int groupFunction = 0;      // 0 none, else the group engine's kind (1, 3, 5, 6, 7, 8)
+    int selectionFunction = 0;  // 0 none, else the function row kind (2, 1, 7, 6, 5)
+
+    bool Empty() const;
+
+    // Takes the options above out of `args` (other arguments stay, in order). On a bad option
+    // value returns false with a message in `error`.
+    bool TakeFrom(QStringList& args, QString& error);
+
+    // Applies the request to the grid of `context` (settings are changed as the dialog would).
+    void Apply(GridToolsContext& context) const;
+
+    // The usage lines of these options.
+    static QString Usage();
+};
+
+} // namespace tabulor
