@@ -91,6 +91,9 @@ public:
     // grid's order with it instead of inserting and removing rows one at a time. False (and
     // nothing changed) when the range or the plan is invalid.
     bool RebuildRows(int firstRow, int lastRow, std::span<const int> plan);
+    // Lays every column's storage out in grid order again, so that full passes after a sort read
+    // memory front to back instead of hopping through it. One pass; no visible change.
+    void CompactRowStorage() { RenumberRowIds(); }
     // Empties every cell and drops every cell style; shape, marks, widths and heights stay.
     void Clear();
     // Asks the views to repaint everything.

@@ -151,6 +151,10 @@ void ColumnSorter::SortReportColumns(bool useGrouping)
         AddSortKeyColumn();
         if (lastRow >= 2)
             SortColumnByKey(parsed[0].column, 1, lastRow, parsed[0].Order());
+        if (usable(1) && lastRow >= 2) {
+            // The runs of the next levels are read in order: lay the storage out that way first.
+            grid.CompactRowStorage();
+        }
         if (usable(1)) {
             std::vector<int> runCols{parsed[0].column};
             ForEachRun(grid, runCols, 1, lastRow, [&](int first, int last) {
@@ -166,6 +170,10 @@ void ColumnSorter::SortReportColumns(bool useGrouping)
     }
 
     RemoveSortKeyColumn();
+    // The rows now lie scattered through the column stores; the totals and writers that follow
+    // read them in order, which is far faster from storage laid out in that order.
+    if (usable(0) && lastRow >= 2)
+        grid.CompactRowStorage();
     for (const int col : hierarchy)
         m_ctx.SetHideDuplicates(col, true);
     settings.strLastSortApplied = specs[0] + specs[1] + specs[2];
