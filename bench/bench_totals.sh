@@ -41,21 +41,23 @@ fi
 measure() { # name, command...
     local name=$1; shift
     /usr/bin/time -v "$@" 2> "$WORK/$name.time" >/dev/null || { cat "$WORK/$name.time"; exit 1; }
-    local secs rss
+    local secs rss cpu
     secs=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
                        for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$WORK/$name.time")
     rss=$(awk -F': ' '/Maximum resident set size/ {print int($2 / 1024)}' "$WORK/$name.time")
+    # CPU seconds as well: on a shared machine wall time says more about the neighbours.
+    cpu=$(awk -F': ' '/User time|System time/ {s += $2} END {print s}' "$WORK/$name.time")
     grep -v -E '^\s' "$WORK/$name.time" | grep -v 'Command being timed' || true
-    echo "$name $secs $rss"
+    echo "$name $secs $rss $cpu"
 }
 
 echo "rows: $ROWS; tabulor: $WHAT"
 T=$(measure tabulor "${TABULOR[@]}" | tail -1)
 P=$(measure pandas /usr/bin/python3 bench/bench_totals.py "$DB" "$WORK/pandas.tsv" | tail -1)
-read -r _ tsec trss <<<"$T"
-read -r _ psec prss <<<"$P"
-printf 'tabulor  %6.2f s  %6d MB\n' "$tsec" "$trss"
-printf 'pandas   %6.2f s  %6d MB\n' "$psec" "$prss"
-awk -v t="$tsec" -v p="$psec" -v tm="$trss" -v pm="$prss" \
-    'BEGIN { printf "time ratio tabulor/pandas %.2f (goal <= 0.50), memory ratio %.2f\n", t / p, tm / pm }'
+read -r _ tsec trss tcpu <<<"$T"
+read -r _ psec prss pcpu <<<"$P"
+printf 'tabulor  %6.2f s wall  %6.2f s cpu  %6d MB peak\n' "$tsec" "$tcpu" "$trss"
+printf 'pandas   %6.2f s wall  %6.2f s cpu  %6d MB peak\n' "$psec" "$pcpu" "$prss"
+awk -v t="$tsec" -v p="$psec" -v tc="$tcpu" -v pc="$pcpu" -v tm="$trss" -v pm="$prss" \
+    'BEGIN { printf "ratio tabulor/pandas: wall %.2f, cpu %.2f (goal <= 0.50); memory %.2f\n", t / p, tc / pc, tm / pm }'
 echo "output lines: tabulor $(wc -l < "$WORK/tabulor.tsv"), pandas $(wc -l < "$WORK/pandas.tsv")"
