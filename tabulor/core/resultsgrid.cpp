@@ -142,7 +142,7 @@ void ResultsGrid::SetRows(int rows)
     } else {
         for (int r = rows; r < old; ++r)
             FreeRowId(m_order[static_cast<std::size_t>(r)]);
-        m_order.resize(static_cast<std::size_t>(rows));
+        m_order.truncate(static_cast<std::size_t>(rows));
         if (m_fixedRows > rows)
             m_fixedRows = rows;
         MaybeRenumberRowIds();
@@ -341,7 +341,7 @@ bool ResultsGrid::AddItemUtf8(std::string_view text, int index)
     if (index < 0 || index > Rows())
         return false;
     const std::uint32_t id = NewRowId();
-    m_order.insert(m_order.begin() + index, id);
+    m_order.insert(static_cast<std::size_t>(index), id);
     std::size_t col = 0;
     std::size_t start = 0;
     while (col < m_columns.size() && start <= text.size()) {
@@ -362,7 +362,7 @@ bool ResultsGrid::RemoveItem(int index)
     if (!ValidRow(index) || index < m_fixedRows || Rows() - m_fixedRows <= 1)
         return false;
     FreeRowId(m_order[static_cast<std::size_t>(index)]);
-    m_order.erase(m_order.begin() + index);
+    m_order.erase(static_cast<std::size_t>(index));
     MaybeRenumberRowIds();
     Notify(GridChange::Kind::RowsRemoved, index, index, 0, Cols() - 1);
     ClampPositions();

@@ -4,6 +4,7 @@
 #include "core/gridchange.h"
 #include "core/gridcolumnblock.h"
 #include "core/gridfont.h"
+#include "core/gridroworder.h"
 #include "core/gridstylecolumn.h"
 #include "core/gridtextcolumn.h"
 
@@ -247,7 +248,7 @@ private:
         Notify(GridChange::Kind::Cells, firstRow, lastRow, firstCol, lastCol);
     }
 
-    std::vector<std::uint32_t> m_order;      // grid row -> row id
+    GridRowOrder m_order;                    // grid row -> row id
     std::vector<std::uint32_t> m_freeIds;
     std::vector<std::int32_t> m_rowData;     // by row id
     std::vector<std::int32_t> m_rowHeight;   // by row id

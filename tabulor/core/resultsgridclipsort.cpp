@@ -397,14 +397,11 @@ void ResultsGrid::SetSort(int setting)
                              }
                              return descending ? c > 0 : c < 0;
                          });
-    std::vector<std::uint32_t> positions(count);
-    for (std::size_t i = 0; i < count; ++i)
-        positions[i] = fast[i].pos;
-
+    std::uint32_t* order = m_order.Contiguous(static_cast<std::size_t>(firstRow), count);
     std::vector<std::uint32_t> ids(count);
     for (std::size_t i = 0; i < count; ++i)
-        ids[i] = m_order[static_cast<std::size_t>(firstRow) + positions[i]];
-    std::copy(ids.begin(), ids.end(), m_order.begin() + firstRow);
+        ids[i] = order[fast[i].pos];
+    std::copy(ids.begin(), ids.end(), order);
     Notify(GridChange::Kind::RowsMoved, firstRow, lastRow, 0, Cols() - 1);
 }
 

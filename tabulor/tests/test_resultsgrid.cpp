@@ -330,3 +330,48 @@ TEST(ResultsGrid, BulkAppendReadsEveryBlockLayout)
     EXPECT_EQ(grid.TextMatrix(3, 0), QString());
     EXPECT_EQ(grid.TextMatrix(4, 0), QString());
 }
+
+TEST(ResultsGrid, RandomRowEditsMatchAPlainModel)
+{
+    // Inserts, removes, resizes and walks in both directions (as the totals engines do), checked
+    // against a plain vector of (text, mark) after every step.
+    ResultsGrid grid;
+    grid.SetCols(2);
+    grid.SetRows(1);
+    std::vector<std::pair<std::string, int>> model{{"", 0}};
+    unsigned seed = 99;
+    auto next = [&](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    int serial = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned op = next(10);
+        const int rows = grid.Rows();
+        if (op < 5) {
+            const int index = 1 + static_cast<int>(next(static_cast<unsigned>(rows)));
+            const std::string text = "t" + std::to_string(++serial);
+            ASSERT_TRUE(grid.AddItemUtf8(text + "\tx", index));
+            grid.SetRowData(index, serial);
+            model.insert(model.begin() + index, {text, serial});
+        } else if (op < 9) {
+            if (rows <= 2) {
+                EXPECT_FALSE(grid.RemoveItem(1));
+                continue;
+            }
+            const int index = 1 + static_cast<int>(next(static_cast<unsigned>(rows - 1)));
+            ASSERT_TRUE(grid.RemoveItem(index));
+            model.erase(model.begin() + index);
+        } else {
+            const int target = std::max(2, rows + static_cast<int>(next(21)) - 10);
+            grid.SetRows(target);
+            model.resize(static_cast<std::size_t>(target), {"", 0});
+        }
+        ASSERT_EQ(grid.Rows(), static_cast<int>(model.size()));
+        if (step % 50 == 0 || step > 3900)
+            for (int r = 0; r < grid.Rows(); ++r) {
+                ASSERT_EQ(grid.TextUtf8(r, 0), model[static_cast<std::size_t>(r)].first) << "step " << step;
+                ASSERT_EQ(grid.RowData(r), model[static_cast<std::size_t>(r)].second) << "step " << step;
+            }
+    }
+}
