@@ -230,6 +230,7 @@ private:
     std::uint32_t NewRowId();
     void FreeRowId(std::uint32_t id);
     void GrowRowIds(std::size_t count);
+    void ReserveIdStores();
     void MaybeRenumberRowIds();
     void RenumberRowIds();
     void ClampPositions();
@@ -250,8 +251,10 @@ private:
 
     GridRowOrder m_order;                    // grid row -> row id
     std::vector<std::uint32_t> m_freeIds;
-    std::vector<std::int32_t> m_rowData;     // by row id
-    std::vector<std::int32_t> m_rowHeight;   // by row id
+    std::size_t m_rowIdCount = 0;            // ids handed out so far (live and free)
+    std::size_t m_rowIdCapacity = 0;         // ids the per-id stores have room for
+    std::vector<std::int32_t> m_rowData;     // by row id; empty while every mark is 0
+    std::vector<std::int32_t> m_rowHeight;   // by row id; empty while every height is the default
     std::vector<Column> m_columns;
 
     std::vector<GridCellStyle> m_styles;     // index 0 is the untouched look

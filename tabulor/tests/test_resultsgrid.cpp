@@ -375,3 +375,37 @@ TEST(ResultsGrid, RandomRowEditsMatchAPlainModel)
             }
     }
 }
+
+TEST(GridTextColumn, RewritesReclaimTheirWasteAndKeepEveryText)
+{
+    tabulor::GridTextColumn column;
+    const std::uint32_t ids = 5000;
+    std::vector<std::string> model(ids);
+    for (int round = 0; round < 30; ++round)
+        for (std::uint32_t id = 0; id < ids; ++id) {
+            model[id] = std::string(static_cast<std::size_t>((id + round) % 50), static_cast<char>('a' + round % 26));
+            column.SetText(id, model[id]);
+        }
+    std::size_t live = 0;
+    for (std::uint32_t id = 0; id < ids; ++id) {
+        ASSERT_EQ(column.Text(id), model[id]);
+        live += model[id].size();
+    }
+    // Waste never outgrows the live text by much: compaction has run along the way.
+    EXPECT_EQ(column.LiveBytes(), live);
+    EXPECT_LE(column.WasteBytes(), live + (std::size_t(1) << 16));
+    column.Compact();
+    EXPECT_EQ(column.WasteBytes(), 0u);
+    for (std::uint32_t id = 0; id < ids; ++id)
+        ASSERT_EQ(column.Text(id), model[id]);
+    // A cell copied from another cell of the same column, also when the copy has to grow.
+    column.SetText(1, column.Text(49));
+    column.SetText(49, column.Text(2));
+    EXPECT_EQ(column.Text(1), model[49]);
+    EXPECT_EQ(column.Text(49), model[2]);
+    // A text beyond the cell limit is cut at a character boundary.
+    std::string huge(tabulor::GridTextColumn::MaxCellBytes - 1, 'x');
+    huge += "é";
+    column.SetText(7, huge);
+    EXPECT_EQ(column.Text(7).size(), tabulor::GridTextColumn::MaxCellBytes - 1);
+}
