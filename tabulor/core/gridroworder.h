@@ -30,6 +30,14 @@ public:
         }
     }
 
+    // Room for `extra` more rows, growing by half at least so repeated calls stay linear.
+    void grow(std::size_t extra)
+    {
+        const std::size_t needed = size() + extra;
+        if (needed > m_buffer.capacity())
+            reserve(std::max(needed, m_buffer.capacity() + m_buffer.capacity() / 2));
+    }
+
     void push_back(std::uint32_t id) { insert(size(), id); }
 
     void insert(std::size_t row, std::uint32_t id)

@@ -88,6 +88,7 @@ void ResultsGrid::RenumberRowIds()
         positionOfId[m_order[r]] = static_cast<std::uint32_t>(r);
     for (Column& column : m_columns) {
         GridTextColumn text;
+        text.ReserveIds(rows);
         for (std::size_t r = 0; r < rows; ++r)
             text.AppendText(static_cast<std::uint32_t>(r), column.text.Text(m_order[r]));
         column.text = std::move(text);
@@ -123,7 +124,8 @@ void ResultsGrid::ReserveRows(int rows)
     if (rows <= 0)
         return;
     m_order.reserve(static_cast<std::size_t>(rows));
-    const std::size_t ids = m_rowIdCount - m_freeIds.size() + static_cast<std::size_t>(rows);
+    // Appended rows take fresh ids (AppendRows), so room is made beyond the ids handed out.
+    const std::size_t ids = m_rowIdCount + static_cast<std::size_t>(std::max(0, rows - Rows()));
     if (ids > m_rowIdCapacity) {
         m_rowIdCapacity = ids;
         ReserveIdStores();
@@ -153,7 +155,7 @@ void ResultsGrid::SetRows(int rows)
     if (rows > old) {
         const auto add = static_cast<std::size_t>(rows - old);
         // Fresh ids in one go; free ids are reused first.
-        m_order.reserve(m_order.size() + add);
+        m_order.grow(add);
         std::size_t fromFree = std::min(add, m_freeIds.size());
         for (std::size_t i = 0; i < fromFree; ++i) {
             m_order.push_back(m_freeIds.back());
@@ -320,7 +322,7 @@ void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, in
         return;
     const int firstRow = Rows();
     const auto first = static_cast<std::size_t>(firstRow);
-    m_order.reserve(first + static_cast<std::size_t>(count));
+    m_order.grow(static_cast<std::size_t>(count));
     // Appended rows take fresh ids so their text lands in id order at the end of each arena.
     const auto firstId = static_cast<std::uint32_t>(m_rowIdCount);
     GrowRowIds(static_cast<std::size_t>(count));
