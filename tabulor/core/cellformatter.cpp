@@ -10,8 +10,57 @@
 
 namespace tabulor {
 
+namespace {
+
+// True when "General Number" would give the text back unchanged: a plain decimal without a
+// leading "+", leading zeros or trailing fraction zeros, with at most 15 significant digits and a
+// size that needs no exponent. Database texts are nearly always such, and skipping the
+// conversion for them is most of a load's formatting time.
+bool IsCanonicalGeneralNumber(std::string_view t)
+{
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    const std::size_t intStart = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    const std::size_t intDigits = i - intStart;
+    if (intDigits == 0 || intDigits > 15)
+        return false;
+    if (intDigits > 1 && t[intStart] == '0')
+        return false;
+    const bool zeroInt = intDigits == 1 && t[intStart] == '0';
+    std::size_t significant = zeroInt ? 0 : intDigits;
+    if (i == t.size())
+        return !(zeroInt && intStart == 1); // "-0" becomes "0"
+    if (t[i] != '.')
+        return false;
+    ++i;
+    const std::size_t fracStart = i;
+    std::size_t leadingZeros = 0;
+    bool seenDigit = false;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        if (zeroInt && !seenDigit && t[i] == '0')
+            ++leadingZeros;
+        else {
+            seenDigit = true;
+            ++significant;
+        }
+        ++i;
+    }
+    if (i != t.size() || i == fracStart || t.back() == '0')
+        return false;
+    return significant <= 15 && leadingZeros <= 3;
+}
+
+} // namespace
+
 bool CellFormatter::GeneralNumber(std::string_view text, std::string& out)
 {
+    if (IsCanonicalGeneralNumber(text)) {
+        out.assign(text.data(), text.size());
+        return true;
+    }
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')

@@ -134,10 +134,13 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
             m_connection->SetCommandTimeout(m_report.intQueryTimeOut());
             m_connection->Open();
             ++m_openCount;
+            m_lastError.clear();
             m_sink.ProcessEvents();
             ReadProperties();
             return finish();
         } catch (const DataError& error) {
+            if (error.Number() != DataError::Cancelled)
+                m_lastError = error.Message();
             if (attempts < 2 && !useGiven) {
                 ++attempts;
                 bool retry = true;

@@ -36,6 +36,8 @@ public:
     bool IsOpen() const;
     void Close();
 
+    // What the database said when the last attempt failed (empty after a success).
+    QString LastErrorMessage() const { return m_lastError; }
     // How many times a connection was actually opened (reuse does not count).
     int OpenCount() const { return m_openCount; }
 
@@ -54,6 +56,7 @@ private:
     volibrary::Prompter& m_prompter;
     std::unique_ptr<volibrary::data::Connection> m_connection;
     int m_openCount = 0;
+    QString m_lastError;
 };
 
 } // namespace tabulor

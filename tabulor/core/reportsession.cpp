@@ -149,6 +149,13 @@ QString ReportSession::BuildFilteredSql()
 ReportSession::PrepareResult ReportSession::PrepareAndRunQuery(const QString& text, bool noFlatten,
                                                                bool validate)
 {
+    m_lastPrepare = Prepare(text, noFlatten, validate);
+    return m_lastPrepare;
+}
+
+ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool noFlatten,
+                                                    bool validate)
+{
     const QString sql = (text.isEmpty() ? m_report.strSqlQuery : text).trimmed();
     if (SqlReadOnlyGuard::IsRefused(sql)) {
         m_sink.HidePopup();

@@ -78,6 +78,8 @@ public:
     PrepareResult PrepareAndRunQuery(const QString& text, bool noFlatten, bool validate);
     // The Refresh command: the prepared query is rebuilt from the current values and run.
     PrepareResult Refresh() { return PrepareAndRunQuery(QString(), true, true); }
+    // What the last preparation did (the load's own one included).
+    PrepareResult LastPrepareResult() const { return m_lastPrepare; }
     bool CheckAndSplitSql(const QString& text);
     QString BuildFilteredSql();
     bool OpenAdoConnection(const QString& given, bool useGiven);
@@ -86,6 +88,7 @@ public:
     void SetRecordCount(long count);
 
 private:
+    PrepareResult Prepare(const QString& text, bool noFlatten, bool validate);
     void OnFilterChanged();
     SqlSessionVariables Variables() const;
 
@@ -108,6 +111,7 @@ private:
     } m_measurer;
     SqlSessionVariables m_variables;
     bool m_searchPanelVisible = false;
+    PrepareResult m_lastPrepare = PrepareResult::Prepared;
     std::vector<std::unique_ptr<FilterValue>> m_values;
     std::vector<QString> m_lookupSql;
     std::unique_ptr<ReportConnection> m_connection;

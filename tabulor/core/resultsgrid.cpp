@@ -21,16 +21,29 @@ ResultsGrid::~ResultsGrid() = default;
 
 void ResultsGrid::GrowRowIds(std::size_t count)
 {
-    const std::size_t size = m_rowData.size() + count;
-    if (size > m_rowData.capacity()) {
-        const std::size_t capacity = std::max(size, m_rowData.capacity() * 3 / 2);
-        m_rowData.reserve(capacity);
-        m_rowHeight.reserve(capacity);
+    const std::size_t size = m_rowIdCount + count;
+    if (size > m_rowIdCapacity) {
+        m_rowIdCapacity = std::max(size, m_rowIdCapacity * 3 / 2);
+        ReserveIdStores();
     }
-    m_rowData.resize(size, 0);
-    m_rowHeight.resize(size, DefaultRowHeight);
-    for (Column& column : m_columns)
-        column.styles.SetRowIdCapacity(size);
+    m_rowIdCount = size;
+    // Marks and heights exist only once some row has a non-default one.
+    if (!m_rowData.empty())
+        m_rowData.resize(size, 0);
+    if (!m_rowHeight.empty())
+        m_rowHeight.resize(size, DefaultRowHeight);
+}
+
+void ResultsGrid::ReserveIdStores()
+{
+    if (!m_rowData.empty())
+        m_rowData.reserve(m_rowIdCapacity);
+    if (!m_rowHeight.empty())
+        m_rowHeight.reserve(m_rowIdCapacity);
+    for (Column& column : m_columns) {
+        column.text.ReserveIds(m_rowIdCapacity);
+        column.styles.SetRowIdCapacity(m_rowIdCapacity);
+    }
 }
 
 std::uint32_t ResultsGrid::NewRowId()
@@ -40,7 +53,7 @@ std::uint32_t ResultsGrid::NewRowId()
         m_freeIds.pop_back();
         return id;
     }
-    const auto id = static_cast<std::uint32_t>(m_rowData.size());
+    const auto id = static_cast<std::uint32_t>(m_rowIdCount);
     GrowRowIds(1);
     return id;
 }
@@ -52,8 +65,10 @@ void ResultsGrid::FreeRowId(std::uint32_t id)
         column.text.Clear(id);
         column.styles.Set(id, 0);
     }
-    m_rowData[id] = 0;
-    m_rowHeight[id] = DefaultRowHeight;
+    if (!m_rowData.empty())
+        m_rowData[id] = 0;
+    if (!m_rowHeight.empty())
+        m_rowHeight[id] = DefaultRowHeight;
     m_freeIds.push_back(id);
 }
 
@@ -68,12 +83,12 @@ void ResultsGrid::RenumberRowIds()
     // Gives row r the id r again: drops the freed ids' storage and lays every arena out in grid
     // order, so later full passes read memory front to back.
     const std::size_t rows = m_order.size();
-    std::vector<std::uint32_t> positionOfId(m_rowData.size(), UINT32_MAX);
+    std::vector<std::uint32_t> positionOfId(m_rowIdCount, UINT32_MAX);
     for (std::size_t r = 0; r < rows; ++r)
         positionOfId[m_order[r]] = static_cast<std::uint32_t>(r);
     for (Column& column : m_columns) {
         GridTextColumn text;
-        text.ReserveBytes(column.text.ArenaBytes() - column.text.WasteBytes());
+        text.ReserveIds(rows);
         for (std::size_t r = 0; r < rows; ++r)
             text.AppendText(static_cast<std::uint32_t>(r), column.text.Text(m_order[r]));
         column.text = std::move(text);
@@ -85,23 +100,36 @@ void ResultsGrid::RenumberRowIds()
         });
         column.styles = std::move(styles);
     }
-    std::vector<std::int32_t> rowData(rows);
-    std::vector<std::int32_t> rowHeight(rows);
+    std::vector<std::int32_t> rowData(m_rowData.empty() ? 0 : rows);
+    std::vector<std::int32_t> rowHeight(m_rowHeight.empty() ? 0 : rows);
     for (std::size_t r = 0; r < rows; ++r) {
-        rowData[r] = m_rowData[m_order[r]];
-        rowHeight[r] = m_rowHeight[m_order[r]];
+        if (!m_rowData.empty())
+            rowData[r] = m_rowData[m_order[r]];
+        if (!m_rowHeight.empty())
+            rowHeight[r] = m_rowHeight[m_order[r]];
         m_order[r] = static_cast<std::uint32_t>(r);
     }
     m_rowData.swap(rowData);
     m_rowHeight.swap(rowHeight);
+    m_rowIdCount = rows;
+    m_rowIdCapacity = rows;
+    for (Column& column : m_columns)
+        column.styles.SetRowIdCapacity(rows);
     m_freeIds.clear();
     m_freeIds.shrink_to_fit();
 }
 
 void ResultsGrid::ReserveRows(int rows)
 {
-    if (rows > 0)
-        m_order.reserve(static_cast<std::size_t>(rows));
+    if (rows <= 0)
+        return;
+    m_order.reserve(static_cast<std::size_t>(rows));
+    // Appended rows take fresh ids (AppendRows), so room is made beyond the ids handed out.
+    const std::size_t ids = m_rowIdCount + static_cast<std::size_t>(std::max(0, rows - Rows()));
+    if (ids > m_rowIdCapacity) {
+        m_rowIdCapacity = ids;
+        ReserveIdStores();
+    }
 }
 
 // --- Shape ---------------------------------------------------------------------------------------
@@ -127,14 +155,14 @@ void ResultsGrid::SetRows(int rows)
     if (rows > old) {
         const auto add = static_cast<std::size_t>(rows - old);
         // Fresh ids in one go; free ids are reused first.
-        m_order.reserve(m_order.size() + add);
+        m_order.grow(add);
         std::size_t fromFree = std::min(add, m_freeIds.size());
         for (std::size_t i = 0; i < fromFree; ++i) {
             m_order.push_back(m_freeIds.back());
             m_freeIds.pop_back();
         }
         const std::size_t fresh = add - fromFree;
-        const auto firstFresh = static_cast<std::uint32_t>(m_rowData.size());
+        const auto firstFresh = static_cast<std::uint32_t>(m_rowIdCount);
         GrowRowIds(fresh);
         for (std::size_t i = 0; i < fresh; ++i)
             m_order.push_back(firstFresh + static_cast<std::uint32_t>(i));
@@ -142,7 +170,7 @@ void ResultsGrid::SetRows(int rows)
     } else {
         for (int r = rows; r < old; ++r)
             FreeRowId(m_order[static_cast<std::size_t>(r)]);
-        m_order.resize(static_cast<std::size_t>(rows));
+        m_order.truncate(static_cast<std::size_t>(rows));
         if (m_fixedRows > rows)
             m_fixedRows = rows;
         MaybeRenumberRowIds();
@@ -160,7 +188,7 @@ void ResultsGrid::SetCols(int cols)
     if (cols > old) {
         m_columns.resize(static_cast<std::size_t>(cols));
         for (int c = old; c < cols; ++c)
-            m_columns[static_cast<std::size_t>(c)].styles.SetRowIdCapacity(m_rowData.size());
+            m_columns[static_cast<std::size_t>(c)].styles.SetRowIdCapacity(m_rowIdCapacity);
         Notify(GridChange::Kind::ColumnsInserted, 0, Rows() - 1, old, cols - 1);
     } else {
         m_columns.resize(static_cast<std::size_t>(cols));
@@ -294,9 +322,9 @@ void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, in
         return;
     const int firstRow = Rows();
     const auto first = static_cast<std::size_t>(firstRow);
-    m_order.reserve(first + static_cast<std::size_t>(count));
+    m_order.grow(static_cast<std::size_t>(count));
     // Appended rows take fresh ids so their text lands in id order at the end of each arena.
-    const auto firstId = static_cast<std::uint32_t>(m_rowData.size());
+    const auto firstId = static_cast<std::uint32_t>(m_rowIdCount);
     GrowRowIds(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         m_order.push_back(firstId + static_cast<std::uint32_t>(i));
@@ -341,7 +369,7 @@ bool ResultsGrid::AddItemUtf8(std::string_view text, int index)
     if (index < 0 || index > Rows())
         return false;
     const std::uint32_t id = NewRowId();
-    m_order.insert(m_order.begin() + index, id);
+    m_order.insert(static_cast<std::size_t>(index), id);
     std::size_t col = 0;
     std::size_t start = 0;
     while (col < m_columns.size() && start <= text.size()) {
@@ -362,7 +390,7 @@ bool ResultsGrid::RemoveItem(int index)
     if (!ValidRow(index) || index < m_fixedRows || Rows() - m_fixedRows <= 1)
         return false;
     FreeRowId(m_order[static_cast<std::size_t>(index)]);
-    m_order.erase(m_order.begin() + index);
+    m_order.erase(static_cast<std::size_t>(index));
     MaybeRenumberRowIds();
     Notify(GridChange::Kind::RowsRemoved, index, index, 0, Cols() - 1);
     ClampPositions();
@@ -428,24 +456,42 @@ void ResultsGrid::Refresh()
 
 int ResultsGrid::RowData(int row) const
 {
-    return ValidRow(row) ? m_rowData[m_order[static_cast<std::size_t>(row)]] : 0;
+    if (!ValidRow(row) || m_rowData.empty())
+        return 0;
+    return m_rowData[m_order[static_cast<std::size_t>(row)]];
 }
 
 void ResultsGrid::SetRowData(int row, int value)
 {
-    if (ValidRow(row))
-        m_rowData[m_order[static_cast<std::size_t>(row)]] = value;
+    if (!ValidRow(row))
+        return;
+    if (m_rowData.empty()) {
+        if (value == 0)
+            return;
+        m_rowData.reserve(m_rowIdCapacity);
+        m_rowData.assign(m_rowIdCount, 0);
+    }
+    m_rowData[m_order[static_cast<std::size_t>(row)]] = value;
 }
 
 int ResultsGrid::RowHeight(int row) const
 {
-    return ValidRow(row) ? m_rowHeight[m_order[static_cast<std::size_t>(row)]] : 0;
+    if (!ValidRow(row))
+        return 0;
+    return m_rowHeight.empty() ? DefaultRowHeight : m_rowHeight[m_order[static_cast<std::size_t>(row)]];
 }
 
 void ResultsGrid::SetRowHeight(int row, int twips)
 {
     if (!ValidRow(row))
         return;
+    twips = std::max(0, twips);
+    if (m_rowHeight.empty()) {
+        if (twips == DefaultRowHeight)
+            return;
+        m_rowHeight.reserve(m_rowIdCapacity);
+        m_rowHeight.assign(m_rowIdCount, DefaultRowHeight);
+    }
     int& height = m_rowHeight[m_order[static_cast<std::size_t>(row)]];
     if (height == twips)
         return;
