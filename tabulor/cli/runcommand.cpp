@@ -11,6 +11,9 @@
 #include "core/reportconnection.h"
 #include "core/reportsession.h"
 #include "core/sessionstate.h"
+#include "gridtools/gridtoolscontext.h"
+#include "gridtools/gridtoolsrequest.h"
+#include "gridtools/groupfunctions.h"
 
 #include <QFileInfo>
 
@@ -188,11 +191,30 @@ int ExitFor(ReportSession::PrepareResult result, ReportSession& session)
     return ExitOk;
 }
 
+// The grid tools change the record count through the session, as the window does.
+class SessionToolsHost : public GridToolsHost
+{
+public:
+    explicit SessionToolsHost(ReportSession& session) : m_session(session) {}
+    void SetRecordCount(c_typReportDefinition&, long count) override { m_session.SetRecordCount(count); }
+
+private:
+    ReportSession& m_session;
+};
+
 } // namespace
 
 int RunRun(const QStringList& args)
 {
-    const std::optional<RunOptions> options = ParseArguments(args);
+    // Sorts and report functions (--sort, --subtotals, ...) run on the loaded grid.
+    GridToolsRequest tools;
+    QStringList rest = args;
+    QString toolsError;
+    if (!tools.TakeFrom(rest, toolsError)) {
+        PrintError(toolsError);
+        return ExitUsage;
+    }
+    const std::optional<RunOptions> options = ParseArguments(rest);
     if (!options)
         return ExitUsage;
     if (!SessionState::FileExists(options->report)) {
@@ -208,6 +230,13 @@ int RunRun(const QStringList& args)
     session.SetCacheFolder(QString());
     if (!options->connect.isEmpty())
         session.Report().SetConnectionString(options->connect);
+    SessionToolsHost toolsHost(session);
+    GridToolsContext toolsContext{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
+                                  session.Report(), &prompter, &sink, nullptr, &toolsHost};
+    // Automatic sub-totals of a report run after loading, as in the window.
+    session.Executor().insertGroupFunctions = [&toolsContext] {
+        return GroupFunctions(toolsContext).InsertGroupFunctions(3, true, false);
+    };
 
     const QString path = QFileInfo(options->report).absoluteFilePath();
     switch (session.LoadReport(path)) {
@@ -244,6 +273,7 @@ int RunRun(const QStringList& args)
     const int exitCode = ExitFor(result, session);
     if (exitCode != ExitOk)
         return exitCode;
+    tools.Apply(toolsContext);
 
     if (options->out.isEmpty()) {
         if (!GridTextWriter::WriteTsv(session, stdout)) {

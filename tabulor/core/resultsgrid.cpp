@@ -418,12 +418,21 @@ bool ResultsGrid::RebuildRows(int firstRow, int lastRow, std::span<const int> pl
         if (!used[i])
             FreeRowId(m_order[static_cast<std::size_t>(firstRow) + i]);
     }
-    const auto begin = m_order.begin() + firstRow;
     if (ids.size() == count) {
-        std::copy(ids.begin(), ids.end(), begin);
+        if (count > 0)
+            std::copy(ids.begin(), ids.end(), m_order.Contiguous(static_cast<std::size_t>(firstRow), count));
     } else {
-        m_order.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
-        m_order.insert(m_order.begin() + firstRow, ids.begin(), ids.end());
+        // Cut at the range, append the new ids, then the rows below: one pass.
+        std::vector<std::uint32_t> tail;
+        tail.reserve(m_order.size() - static_cast<std::size_t>(lastRow + 1));
+        for (std::size_t r = static_cast<std::size_t>(lastRow + 1); r < m_order.size(); ++r)
+            tail.push_back(m_order[r]);
+        m_order.truncate(static_cast<std::size_t>(firstRow));
+        m_order.grow(ids.size() + tail.size());
+        for (const std::uint32_t id : ids)
+            m_order.push_back(id);
+        for (const std::uint32_t id : tail)
+            m_order.push_back(id);
     }
     MaybeRenumberRowIds();
     if (ids.size() == count)
