@@ -59,16 +59,87 @@ const QStringList& TimeFormats()
     return formats;
 }
 
-bool LooksLikeDate(QStringView text)
+// What a locale contributes to date reading, built once per locale and thread.
+struct LocaleDateData
 {
-    // Cheap pre-check so plain words and numbers never go through the format list.
+    QString localeName;
+    QStringList names;        // lower-case month and day names (locale and English), am/pm texts
+    QStringList wideFormats;  // the locale's formats with four-digit years
+    QStringList formats;      // the locale's own formats, with and without a time
+};
+
+const LocaleDateData& DateDataFor(const TextConventions& conventions, const QLocale& asked)
+{
+    thread_local LocaleDateData data;
+    if (!data.localeName.isNull() && data.localeName == asked.name())
+        return data;
+    data = LocaleDateData{};
+    data.localeName = asked.name();
+    const QLocale& user = conventions.Locale();
+    for (const QLocale& locale : {user, QLocale::c()}) {
+        for (int i = 1; i <= 12; ++i) {
+            data.names << locale.monthName(i, QLocale::LongFormat).toLower()
+                       << locale.monthName(i, QLocale::ShortFormat).toLower()
+                       << locale.standaloneMonthName(i, QLocale::LongFormat).toLower();
+        }
+        for (int i = 1; i <= 7; ++i)
+            data.names << locale.dayName(i, QLocale::LongFormat).toLower()
+                       << locale.dayName(i, QLocale::ShortFormat).toLower();
+        data.names << locale.amText().toLower() << locale.pmText().toLower();
+    }
+    data.names << QStringLiteral("am") << QStringLiteral("pm") << QStringLiteral("t");
+    data.names.removeDuplicates();
+
+    // The locale's own forms; under C the en-US ones stand in for them.
+    for (const QString& date : {user.dateFormat(QLocale::ShortFormat),
+                                user.dateFormat(QLocale::LongFormat)}) {
+        data.formats << date;
+        for (const QString& time : {user.timeFormat(QLocale::ShortFormat),
+                                    QStringLiteral("H:mm:ss"), QStringLiteral("h:mm:ss AP"),
+                                    QStringLiteral("H:mm")})
+            data.formats << date + u' ' + time;
+    }
+    // Four-digit years first, so "1/5/2024" is not read as the year 20 by a "yy" format.
+    for (const QString& format : std::as_const(data.formats)) {
+        if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"))) {
+            QString wide = format;
+            wide.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+            data.wideFormats << wide;
+        }
+    }
+    return data;
+}
+
+// Cheap shape test so that plain words, numbers and texts such as "12 Main St" never go through
+// the format list: a date has digits, a separator, and no words but month or day names and am/pm.
+bool LooksLikeDate(QStringView text, const LocaleDateData& data)
+{
     bool digit = false;
     bool separator = false;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c.isLetter()) {
+            qsizetype j = i;
+            while (j < text.size() && text[j].isLetter())
+                ++j;
+            const QString word = text.mid(i, j - i).toString().toLower();
+            bool known = false;
+            for (const QString& name : data.names) {
+                if (name == word || (word.size() >= 3 && name.startsWith(word))) {
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+                return false;
+            i = j;
+            continue;
+        }
         if (c.isDigit())
             digit = true;
         else if (c == u'-' || c == u'/' || c == u'.' || c == u':' || c == u' ' || c == u',')
             separator = true;
+        ++i;
     }
     return digit && separator;
 }
@@ -106,9 +177,12 @@ bool DateTimeValue::HasDate() const { return date.isValid() && date != kSerialEp
 std::optional<DateTimeValue> ParseDateText(QStringView view, const QLocale& locale)
 {
     const QString text = view.trimmed().toString();
-    if (text.size() < 4 || !LooksLikeDate(text))
+    if (text.size() < 4)
         return std::nullopt;
     const TextConventions& conventions = TextConventions::For(locale);
+    const LocaleDateData& data = DateDataFor(conventions, locale);
+    if (!LooksLikeDate(text, data))
+        return std::nullopt;
     const QLocale c = QLocale::c();
 
     if (auto value = TryFormats(text, IsoFormats(), c))
@@ -118,35 +192,15 @@ std::optional<DateTimeValue> ParseDateText(QStringView view, const QLocale& loca
         if (time.isValid())
             return DateTimeValue{kSerialEpoch, time};
     }
-    if (auto value = TryFormats(text, NamedMonthFormats(), conventions.Locale()))
+    const QLocale& user = conventions.Locale();
+    if (auto value = TryFormats(text, NamedMonthFormats(), user))
         return value;
     if (auto value = TryFormats(text, NamedMonthFormats(), c))
         return value;
-
-    // The locale's own forms; under C the en-US ones stand in for them.
-    const QLocale& user = conventions.Locale();
-    QStringList localeFormats;
-    for (const QString& date : {user.dateFormat(QLocale::ShortFormat),
-                                user.dateFormat(QLocale::LongFormat)}) {
-        localeFormats << date;
-        for (const QString& time : {user.timeFormat(QLocale::ShortFormat),
-                                    QStringLiteral("H:mm:ss"), QStringLiteral("h:mm:ss AP"),
-                                    QStringLiteral("H:mm")})
-            localeFormats << date + u' ' + time;
-    }
-    // Four-digit years first, so "1/5/2024" is not read as the year 20 by a "yy" format.
-    QStringList wideFormats;
-    for (const QString& format : localeFormats) {
-        if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"))) {
-            QString wide = format;
-            wide.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-            wideFormats << wide;
-        }
-    }
-    if (auto value = TryFormats(text, wideFormats, user))
+    if (auto value = TryFormats(text, data.wideFormats, user))
         return value;
     QString matched;
-    if (auto value = TryFormats(text, localeFormats, user, &matched)) {
+    if (auto value = TryFormats(text, data.formats, user, &matched)) {
         if (!matched.contains(QLatin1String("yyyy")) && matched.contains(QLatin1String("yy"))) {
             // Two-digit years: 00-29 are this century, 30-99 the last one.
             const int y = value->date.year() % 100;
