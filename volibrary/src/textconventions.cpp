@@ -53,7 +53,11 @@ TextConventions::TextConventions(const QLocale& locale)
         m_longTime = QStringLiteral("HH:mm:ss");
         m_shortTime = QStringLiteral("HH:mm");
     } else {
+        // Short dates keep four-digit years (as the classic short date of most systems does), so
+        // a written date never loses its century and reads back as the same day.
         m_shortDate = m_locale.dateFormat(QLocale::ShortFormat);
+        if (!m_shortDate.contains(QLatin1String("yyyy")))
+            m_shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
         m_longDate = m_locale.dateFormat(QLocale::LongFormat);
         m_longTime = WithoutTimeZone(m_locale.timeFormat(QLocale::LongFormat));
         m_shortTime = WithoutTimeZone(m_locale.timeFormat(QLocale::ShortFormat));
