@@ -207,6 +207,10 @@ std::int32_t clsRegistryData::SetKeyValue(const QString& MachineName, const QStr
     if (path.isEmpty())
         return error;
     const QString keyPath = RegistryFile::NormaliseKeyPath(KeyPathWithoutRoot);
+    // A line break in a key name would split its section line in the file.
+    for (const QChar c : keyPath)
+        if (c.unicode() < 32)
+            return kInvalidParameter;
     RegistryFile::Value stored = StoredValue(SubKeyRef, KeyValue);
     return ChangeFile(path, RootKeyStringName, [&](RegistryFile& file) {
         file.SetValue(keyPath, stored);

@@ -128,6 +128,9 @@ TEST_F(RegistryData, UnknownRootsAndRemoteMachinesFailEveryMember)
     EXPECT_FALSE(m_registry.IsValidRegKey("server", kUser, kKey, ""));
     EXPECT_FALSE(m_registry.RemoveRegKey("server", kUser, "Software", "Tabulor"));
     EXPECT_EQ(Read(kKey, "A"), "1");
+    EXPECT_EQ(m_registry.SetKeyValue("", kUser, "Software\\Bad\nKey", "A", 1),
+              clsRegistryData::kInvalidParameter);
+    EXPECT_FALSE(FileText().contains("Bad"));
     EXPECT_EQ(clsRegistryData::RootKeyHandle(kUser), 0x80000001u);
     EXPECT_EQ(clsRegistryData::RootKeyHandle("HKEY_DYN_DATA"), 0x80000006u);
 }

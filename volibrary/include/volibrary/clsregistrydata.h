@@ -44,6 +44,7 @@ public:
     static constexpr std::int32_t kWriteFault = 29;
     static constexpr std::int32_t kLockViolation = 33;
     static constexpr std::int32_t kBadNetPath = 53;
+    static constexpr std::int32_t kInvalidParameter = 87;
 
     // The longest value that can be read, in bytes.
     static constexpr int kMaxValueBytes = 1024;
