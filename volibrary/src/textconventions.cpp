@@ -41,7 +41,7 @@ QChar SingleChar(const QString& text, QChar fallback)
 
 TextConventions::TextConventions(const QLocale& locale)
     : m_locale(IsCLocale(locale) ? QLocale(QLocale::English, QLocale::UnitedStates) : locale),
-      m_sourceName(locale.name()), m_isoDates(IsCLocale(locale))
+      m_source(locale), m_isoDates(IsCLocale(locale))
 {
     m_decimalPoint = SingleChar(m_locale.decimalPoint(), u'.');
     m_groupSeparator = SingleChar(m_locale.groupSeparator(), u',');
@@ -68,7 +68,7 @@ TextConventions::TextConventions(const QLocale& locale)
 
 bool SameLocale(const TextConventions& conventions, const QLocale& locale)
 {
-    return conventions.m_sourceName == locale.name();
+    return conventions.m_source == locale;
 }
 
 const TextConventions& TextConventions::For(const QLocale& locale)
