@@ -202,6 +202,8 @@ int ColumnSorter::SortCurrentColumn(bool descending)
     AddSortKeyColumn();
     SortColumnByKey(sortCol, first, last, descending ? 2 : 1);
     RemoveSortKeyColumn();
+    if (first == 1 && last >= 2)
+        grid.CompactRowStorage(); // later full passes read the rows in their new order
 
     if (m_ctx.AnyHideDuplicates()) {
         grid.SetCol(sortCol);
@@ -223,6 +225,8 @@ int ColumnSorter::SortCurrentColumn(bool descending)
         grid.SetTopRow(topRow);
     }
     m_ctx.HidePopup();
+    m_ctx.RefreshRecordViewer();
+    m_ctx.FocusGrid();
     return topRow;
 }
 
