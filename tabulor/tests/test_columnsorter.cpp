@@ -271,3 +271,57 @@ TEST_F(ColumnSorterTest, SortColumnByKeyNeedsTheKeyColumn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColumnSorterTest, HierarchyViewIsSwitchedOffAndOnAroundSorts)
+{
+    f.Load({{"region", 10}, {"n", 7}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.columns[0].blnHideDuplicates = true;
+    f.settings.strDataSortingColumns = {"0+", "", ""};
+    ColumnSorter(f.ctx).SortReportColumns(false);
+    EXPECT_TRUE(f.columns[0].blnHideDuplicates);
+    EXPECT_EQ(f.host.hierarchyChanged, (std::vector<int>{0, 0})); // off before, on after
+
+    f.grid.SetRow(1);
+    f.grid.SetCol(1);
+    ColumnSorter(f.ctx).SortCurrentColumn(true);
+    EXPECT_EQ(f.host.hierarchyReapplied, 1);
+    EXPECT_EQ(f.Column(1), (QStringList{"3", "2", "1"}));
+}
+
+TEST(ResultsGridRebuildRows, MovesInsertsAndRemovesRowsWithTheirMarks)
+{
+    ResultsGrid grid;
+    grid.SetCols(2);
+    grid.SetRows(5);
+    for (int r = 1; r < 5; ++r) {
+        grid.SetTextMatrix(r, 0, QString::number(r));
+        grid.SetRowData(r, r * 10);
+    }
+    grid.SetCellBackColorAt(3, 1, 0x123456);
+    const std::vector<int> plan{3, -1, 1};
+    ASSERT_TRUE(grid.RebuildRows(1, 3, plan)); // row 2 goes, a new row between 3 and 1
+    ASSERT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "3");
+    EXPECT_EQ(grid.RowData(1), 30);
+    EXPECT_EQ(grid.CellBackColorAt(1, 1), 0x123456u);
+    EXPECT_EQ(grid.TextMatrix(2, 0), "");
+    EXPECT_EQ(grid.RowData(2), 0);
+    EXPECT_EQ(grid.TextMatrix(3, 0), "1");
+    EXPECT_EQ(grid.TextMatrix(4, 0), "4"); // rows below the range stay
+    grid.CompactRowStorage();
+    EXPECT_EQ(grid.TextMatrix(1, 0), "3");
+    EXPECT_EQ(grid.CellBackColorAt(1, 1), 0x123456u);
+
+    // A row outside the range or named twice is refused and nothing changes.
+    EXPECT_FALSE(grid.RebuildRows(1, 2, std::vector<int>{4}));
+    EXPECT_FALSE(grid.RebuildRows(1, 2, std::vector<int>{1, 1}));
+    EXPECT_FALSE(grid.RebuildRows(0, 2, std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(grid.TextMatrix(4, 0), "4");
+    // An empty range at the end appends.
+    ASSERT_TRUE(grid.RebuildRows(5, 4, std::vector<int>{-1}));
+    EXPECT_EQ(grid.Rows(), 6);
+}
+
+} // namespace

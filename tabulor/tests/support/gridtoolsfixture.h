@@ -43,11 +43,13 @@ public:
     }
     void ClearSearchMatches() override { ++searchClears; }
     void ReapplyHierarchyView() override { ++hierarchyReapplied; }
+    void HierarchyViewChanged(int col) override { hierarchyChanged.push_back(col); }
     int GridHeightTwips() const override { return gridHeight; }
 
     std::vector<long> recordCounts;
     int searchClears = 0;
     int hierarchyReapplied = 0;
+    std::vector<int> hierarchyChanged;
     int gridHeight = 2400;
 };
 
