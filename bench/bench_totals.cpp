@@ -14,17 +14,15 @@
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/gridtoolsrequest.h"
 
-#include <volibrary/data/command.h>
-#include <volibrary/data/connection.h>
-#include <volibrary/data/dataerror.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSaveFile>
-
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <volibrary/data/command.h>
+#include <volibrary/data/connection.h>
+#include <volibrary/data/dataerror.h>
 
 using namespace tabulor;
 
@@ -107,8 +105,9 @@ int main(int argc, char* argv[])
     file.commit();
     const qint64 writeMs = timer.elapsed();
     const long writeCpu = cpuMs();
-    std::fprintf(stderr,
-                 "rows %d  load %lld ms (cpu %ld)  sort+totals %lld ms (cpu %ld)  write %lld ms (cpu %ld)\n",
-                 grid.Rows() - 1, loadMs, loadCpu, toolsMs, toolsCpu, writeMs, writeCpu);
+    std::fprintf(
+        stderr,
+        "rows %d  load %lld ms (cpu %ld)  sort+totals %lld ms (cpu %ld)  write %lld ms (cpu %ld)\n",
+        grid.Rows() - 1, loadMs, loadCpu, toolsMs, toolsCpu, writeMs, writeCpu);
     return 0;
 }

@@ -1,12 +1,10 @@
 #include "gridtools/cellvaluereader.h"
 
-#include <volibrary/datetext.h>
-#include <volibrary/numerictext.h>
-
 #include <QDateTime>
 #include <QString>
-
 #include <charconv>
+#include <volibrary/datetext.h>
+#include <volibrary/numerictext.h>
 
 namespace tabulor {
 
@@ -73,21 +71,21 @@ bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& v
 std::optional<std::int64_t> ReadIsoStamp(std::string_view text)
 {
     int year, month, day, hour = 0, minute = 0, second = 0;
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !ReadDigits(text, 0, 4, year)
-        || !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day))
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !ReadDigits(text, 0, 4, year) ||
+        !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day))
         return std::nullopt;
     if (text.size() != 10) {
-        if ((text[10] != ' ' && text[10] != 'T') || text.size() < 16 || text[13] != ':'
-            || !ReadDigits(text, 11, 2, hour) || !ReadDigits(text, 14, 2, minute))
+        if ((text[10] != ' ' && text[10] != 'T') || text.size() < 16 || text[13] != ':' ||
+            !ReadDigits(text, 11, 2, hour) || !ReadDigits(text, 14, 2, minute))
             return std::nullopt;
-        if (text.size() != 16
-            && (text.size() != 19 || text[16] != ':' || !ReadDigits(text, 17, 2, second)))
+        if (text.size() != 16 &&
+            (text.size() != 19 || text[16] != ':' || !ReadDigits(text, 17, 2, second)))
             return std::nullopt;
     }
     if (!QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    return ((std::int64_t(year) * 100 + month) * 100 + day) * 1000000
-           + (std::int64_t(hour) * 100 + minute) * 100 + second;
+    return ((std::int64_t(year) * 100 + month) * 100 + day) * 1000000 +
+           (std::int64_t(hour) * 100 + minute) * 100 + second;
 }
 
 } // namespace
@@ -105,8 +103,8 @@ std::optional<std::int64_t> CellValueReader::ReadDateStamp(std::string_view text
         return std::nullopt;
     const QDate d = value->date;
     const QTime t = value->time;
-    return ((std::int64_t(d.year()) * 100 + d.month()) * 100 + d.day()) * 1000000
-           + (std::int64_t(t.hour()) * 100 + t.minute()) * 100 + t.second();
+    return ((std::int64_t(d.year()) * 100 + d.month()) * 100 + d.day()) * 1000000 +
+           (std::int64_t(t.hour()) * 100 + t.minute()) * 100 + t.second();
 }
 
 } // namespace tabulor

@@ -20,8 +20,9 @@ constexpr int kEventsEvery = 100;
 const QString kSortingText = QStringLiteral("Sorting information...");
 
 // Runs of consecutive rows (first, last) whose texts in all `cols` are equal, exact comparison.
-template <typename F> void ForEachRun(const ResultsGrid& grid, const std::vector<int>& cols,
-                                      int firstRow, int lastRow, F&& f)
+template <typename F>
+void ForEachRun(const ResultsGrid& grid, const std::vector<int>& cols, int firstRow, int lastRow,
+                F&& f)
 {
     int runStart = firstRow;
     for (int r = firstRow + 1; r <= lastRow + 1; ++r) {
@@ -37,10 +38,7 @@ template <typename F> void ForEachRun(const ResultsGrid& grid, const std::vector
 }
 } // namespace
 
-ColumnSorter::ColumnSorter(GridToolsContext& context)
-    : m_ctx(context)
-{
-}
+ColumnSorter::ColumnSorter(GridToolsContext& context) : m_ctx(context) {}
 
 void ColumnSorter::AddSortKeyColumn()
 {
@@ -106,8 +104,8 @@ void ColumnSorter::SortReportColumns(bool useGrouping)
     // A specification names grouping slot k when it is not empty and its column is that slot's.
     // (An empty one reads as column 0 but names no column.)
     const auto names = [&](int k) {
-        return groups[k] == -1
-               || (!specs[k].isEmpty() && SortSpecification::Parse(specs[k]).column == groups[k]);
+        return groups[k] == -1 ||
+               (!specs[k].isEmpty() && SortSpecification::Parse(specs[k]).column == groups[k]);
     };
     bool takeGrouping;
     if (specs[0].isEmpty()) {

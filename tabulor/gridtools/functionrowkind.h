@@ -7,7 +7,8 @@ namespace tabulor {
 // What a grid row is, kept in the row's RowData: 0 for data rows, 1 to 8 for the rows the report
 // functions add. The values are stored with reports and read by every part that skips function
 // rows, so they never change.
-enum c_enuFunctionRow : long {
+enum c_enuFunctionRow : long
+{
     vbFuncNone = 0,
     vbFuncAverage = 1,
     vbFuncSum = 2,

@@ -6,10 +6,7 @@
 
 namespace tabulor {
 
-FunctionRowLocator::FunctionRowLocator(GridToolsContext& context)
-    : m_ctx(context)
-{
-}
+FunctionRowLocator::FunctionRowLocator(GridToolsContext& context) : m_ctx(context) {}
 
 int FunctionRowLocator::RemoveFunctionRows(ResultsGrid& grid)
 {

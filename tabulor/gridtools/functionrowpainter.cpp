@@ -7,22 +7,29 @@
 namespace tabulor {
 
 FunctionRowPainter::FunctionRowPainter(ResultsGrid& grid, const c_typGridSettings& settings)
-    : m_grid(grid)
-    , m_settings(settings)
+    : m_grid(grid), m_settings(settings)
 {
 }
 
 ColourPair FunctionRowPainter::Colours(const c_typGridSettings& settings, long kind)
 {
     switch (kind) {
-    case vbFuncAverage: return settings.Colours(CellKind::Average);
-    case vbFuncSum: return settings.Colours(CellKind::Sum);
-    case vbFuncSubTotal: return settings.Colours(CellKind::SubTotal);
-    case vbFuncGrandTotal: return settings.Colours(CellKind::FinalTotal);
-    case vbFuncMin: return settings.Colours(CellKind::MinValues);
-    case vbFuncMax: return settings.Colours(CellKind::MaxValues);
-    case vbFuncCount: return settings.Colours(CellKind::Count);
-    default: return settings.Colours(CellKind::Text);
+    case vbFuncAverage:
+        return settings.Colours(CellKind::Average);
+    case vbFuncSum:
+        return settings.Colours(CellKind::Sum);
+    case vbFuncSubTotal:
+        return settings.Colours(CellKind::SubTotal);
+    case vbFuncGrandTotal:
+        return settings.Colours(CellKind::FinalTotal);
+    case vbFuncMin:
+        return settings.Colours(CellKind::MinValues);
+    case vbFuncMax:
+        return settings.Colours(CellKind::MaxValues);
+    case vbFuncCount:
+        return settings.Colours(CellKind::Count);
+    default:
+        return settings.Colours(CellKind::Text);
     }
 }
 

@@ -28,15 +28,15 @@ QString GridToolsContext::Format(int col) const
 
 bool GridToolsContext::IsFunctionColumn(int col) const
 {
-    return col >= 0 && col < static_cast<int>(columns.size())
-           && columns[static_cast<std::size_t>(col)].strColumnName
-                  == QLatin1String(kFunctionColumnName);
+    return col >= 0 && col < static_cast<int>(columns.size()) &&
+           columns[static_cast<std::size_t>(col)].strColumnName ==
+               QLatin1String(kFunctionColumnName);
 }
 
 bool GridToolsContext::HideDuplicates(int col) const
 {
-    return col >= 0 && col < static_cast<int>(columns.size())
-           && columns[static_cast<std::size_t>(col)].blnHideDuplicates;
+    return col >= 0 && col < static_cast<int>(columns.size()) &&
+           columns[static_cast<std::size_t>(col)].blnHideDuplicates;
 }
 
 bool GridToolsContext::AnyHideDuplicates() const

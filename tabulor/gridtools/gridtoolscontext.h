@@ -44,12 +44,12 @@ public:
 struct GridToolsContext
 {
     ResultsGrid& grid;
-    ColumnInfoList& columns;           // one entry per grid column, the last for "(Function)"
-    c_typGridSettings& settings;       // colours, totals and sort settings, switches
-    c_typReportDefinition& report;     // record count, blnAutoDataSort
+    ColumnInfoList& columns;                 // one entry per grid column, the last for "(Function)"
+    c_typGridSettings& settings;             // colours, totals and sort settings, switches
+    c_typReportDefinition& report;           // record count, blnAutoDataSort
     volibrary::Prompter* prompter = nullptr; // the ask-first totals page
-    ActivitySink* activity = nullptr;  // activity text, pop-ups, letting events through
-    const TextMeasurer* measurer = nullptr; // text widths in the grid's font
+    ActivitySink* activity = nullptr;        // activity text, pop-ups, letting events through
+    const TextMeasurer* measurer = nullptr;  // text widths in the grid's font
     GridToolsHost* host = nullptr;
 
     // Column facts with safe defaults for columns the list does not describe.

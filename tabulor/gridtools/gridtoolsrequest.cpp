@@ -130,7 +130,8 @@ void GridToolsRequest::Apply(GridToolsContext& context) const
 
     if (!sorts.isEmpty()) {
         for (int k = 0; k < 3; ++k)
-            settings.strDataSortingColumns[std::size_t(k)] = k < sorts.size() ? sorts[k] : QString();
+            settings.strDataSortingColumns[std::size_t(k)] =
+                k < sorts.size() ? sorts[k] : QString();
         settings.strLastSortApplied.clear();
         ColumnSorter(context).SortReportColumns(false);
     }
@@ -154,13 +155,15 @@ void GridToolsRequest::Apply(GridToolsContext& context) const
 QString GridToolsRequest::Usage()
 {
     return QStringLiteral(
-        "  --sort SPEC            sort column and direction, up to three (e.g. --sort 2+ --sort 0-)\n"
+        "  --sort SPEC            sort column and direction, up to three (e.g. --sort 2+ --sort "
+        "0-)\n"
         "  --group COLS           grouping columns (e.g. 1,3; default: the report's)\n"
         "  --values COLS          value columns (e.g. 4,5; default: the report's)\n"
         "  --subtotals            sub-totals per group and a grand total\n"
         "  --rollup               one row per group (roll-up)\n"
         "  --group-function F     average | count | max | min per group\n"
-        "  --function F           sum | average | count | max | min over all rows of the value columns\n");
+        "  --function F           sum | average | count | max | min over all rows of the value "
+        "columns\n");
 }
 
 } // namespace tabulor

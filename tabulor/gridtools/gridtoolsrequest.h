@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -25,8 +24,8 @@ struct GridToolsRequest
     QStringList sorts;
     std::optional<std::vector<int>> groupColumns;
     std::optional<std::vector<int>> valueColumns;
-    int groupFunction = 0;      // 0 none, else the group engine's kind (1, 3, 5, 6, 7, 8)
-    int selectionFunction = 0;  // 0 none, else the function row kind (2, 1, 7, 6, 5)
+    int groupFunction = 0;     // 0 none, else the group engine's kind (1, 3, 5, 6, 7, 8)
+    int selectionFunction = 0; // 0 none, else the function row kind (2, 1, 7, 6, 5)
 
     bool Empty() const;
 

@@ -10,15 +10,13 @@
 #include "gridtools/functionrowpainter.h"
 #include "gridtools/functionvalueformat.h"
 
-#include <volibrary/prompter.h>
-
 #include <QVariantList>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
+#include <volibrary/prompter.h>
 
 namespace tabulor {
 
@@ -99,15 +97,12 @@ QString ProcessedText(double processed, double divisor)
 {
     if (divisor <= 0)
         return QString();
-    return QStringLiteral("Processed: ")
-           + FunctionValueFormat::Value(processed / divisor * 100.0, QStringLiteral("0"))
-           + QLatin1Char('%');
+    return QStringLiteral("Processed: ") +
+           FunctionValueFormat::Value(processed / divisor * 100.0, QStringLiteral("0")) +
+           QLatin1Char('%');
 }
 
-GroupFunctions::GroupFunctions(GridToolsContext& context)
-    : m_ctx(context)
-{
-}
+GroupFunctions::GroupFunctions(GridToolsContext& context) : m_ctx(context) {}
 
 bool GroupFunctions::AskTotalsPage()
 {
@@ -152,8 +147,8 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
         return Finish(result);
     if (settings.intTotalGroupingColumns[0] == -1 || settings.intTotalValueColumns[0] == -1)
         return Finish(result);
-    if (kind != vbFuncAverage && kind != vbFuncSubTotal && kind != vbFuncMin && kind != vbFuncMax
-        && kind != vbFuncCount && kind != vbFuncRollUp)
+    if (kind != vbFuncAverage && kind != vbFuncSubTotal && kind != vbFuncMin && kind != vbFuncMax &&
+        kind != vbFuncCount && kind != vbFuncRollUp)
         return Finish(result);
 
     if (sortFirst)
@@ -169,7 +164,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
     if (kind == vbFuncRollUp)
         settings.strLastSortApplied.clear();
     FunctionRowPainter painter(grid, settings);
-    const int labelCol = painter.FindAndWidenLabelColumn();
+    painter.FindAndWidenLabelColumn();
     bool grandTotalWanted = kind == vbFuncSubTotal;
     double divisor = 2.0 * double(m_ctx.report.lngRecordCount);
     double processed = 0;
@@ -276,7 +271,8 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
             }
             ++groupRows;
             for (const int col : valueCols) {
-                const std::optional<double> value = CellValueReader::ReadNumber(grid.TextUtf8(r, col));
+                const std::optional<double> value =
+                    CellValueReader::ReadNumber(grid.TextUtf8(r, col));
                 for (TotalSlot& slot : table) {
                     if (slot.intValueCol != col)
                         continue;
@@ -303,7 +299,8 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                 painter.FillRest(r);
             for (int k = 0; k < kSlotCount; ++k) {
                 const TotalSlot& slot = table[std::size_t(k)];
-                if (rowData == vbFuncRollUp && slot.intGroupCol >= 0 && group < long(rollUp.size())) {
+                if (rowData == vbFuncRollUp && slot.intGroupCol >= 0 &&
+                    group < long(rollUp.size())) {
                     const int g = slot.intGroupCol;
                     const QString text = grid.TextMatrix(r - 1, g).trimmed();
                     rollUp[std::size_t(group)][std::size_t(k)] = text;
@@ -319,19 +316,23 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                 const QString format = m_ctx.Format(v);
                 switch (rowData) {
                 case vbFuncAverage:
-                    painter.WriteResult(r, v, FunctionValueFormat::Average(slot.dblGroupAverage, format), rowData);
+                    painter.WriteResult(
+                        r, v, FunctionValueFormat::Average(slot.dblGroupAverage, format), rowData);
                     break;
                 case vbFuncCount:
                     painter.WriteResult(r, v, FunctionValueFormat::Count(groupRows), rowData);
                     break;
                 case vbFuncMax:
-                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupMax, format), rowData);
+                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupMax, format),
+                                        rowData);
                     break;
                 case vbFuncMin:
-                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupMin, format), rowData);
+                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupMin, format),
+                                        rowData);
                     break;
                 case vbFuncSubTotal:
-                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupSum, format), rowData);
+                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupSum, format),
+                                        rowData);
                     break;
                 case vbFuncGrandTotal: {
                     const QString text = FunctionValueFormat::Value(slot.dblGrandSum, format);
@@ -343,7 +344,8 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                 }
                 case vbFuncRollUp:
                     if (group < long(rollUp.size()))
-                        rollUp[std::size_t(group)][std::size_t(k + 5)] = FunctionValueFormat::Value(slot.dblGroupSum, format);
+                        rollUp[std::size_t(group)][std::size_t(k + 5)] =
+                            FunctionValueFormat::Value(slot.dblGroupSum, format);
                     break;
                 default: // a selection Sum row keeps its own figures
                     break;
@@ -361,7 +363,8 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
         for (int col = 0; col < grid.Cols(); ++col) {
             GridCellStyle style = grid.StyleAt(1, col);
             style.foreColor = 0;
-            style.fontFlags = std::uint8_t((style.fontFlags | GridCellStyle::BoldSet) & ~GridCellStyle::Bold);
+            style.fontFlags =
+                std::uint8_t((style.fontFlags | GridCellStyle::BoldSet) & ~GridCellStyle::Bold);
             if (style.backColor != 0 && style.backColor != back && style.backColor != backFixed)
                 style.backColor = 0;
             grid.SetStyleAt(1, col, style);
@@ -374,16 +377,18 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
             for (int k = 0; k < kSlotCount; ++k) {
                 const TotalSlot& slot = table[std::size_t(k)];
                 if (slot.intGroupCol >= 0)
-                    grid.SetTextMatrix(row, slot.intGroupCol, rollUp[std::size_t(g)][std::size_t(k)]);
+                    grid.SetTextMatrix(row, slot.intGroupCol,
+                                       rollUp[std::size_t(g)][std::size_t(k)]);
                 if (slot.intValueCol >= 0)
-                    grid.SetTextMatrix(row, slot.intValueCol, rollUp[std::size_t(g)][std::size_t(k + 5)]);
+                    grid.SetTextMatrix(row, slot.intValueCol,
+                                       rollUp[std::size_t(g)][std::size_t(k + 5)]);
             }
             progress(row, kRollUpProgressEvery);
         }
         for (int col = 0; col < grid.Cols(); ++col) {
             const bool kept = std::find_if(table.begin(), table.end(), [col](const TotalSlot& s) {
-                return s.intGroupCol == col || s.intValueCol == col;
-            }) != table.end();
+                                  return s.intGroupCol == col || s.intValueCol == col;
+                              }) != table.end();
             if (kept) {
                 if (m_ctx.HideDuplicates(col))
                     m_ctx.SetHideDuplicates(col, false);
@@ -393,7 +398,6 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
         }
         m_ctx.SetRecordCount(grid.Rows() - 1);
     }
-    (void)labelCol;
 
     grid.SetTag(QStringLiteral("Modified"));
     grid.SetRedraw(true);

@@ -17,10 +17,7 @@ constexpr int kPopupAboveRows = 500;
 constexpr int kEventsEvery = 100;
 } // namespace
 
-SelectionFunctions::SelectionFunctions(GridToolsContext& context)
-    : m_ctx(context)
-{
-}
+SelectionFunctions::SelectionFunctions(GridToolsContext& context) : m_ctx(context) {}
 
 int SelectionFunctions::TargetRow(long kind, int lastRow)
 {
@@ -76,16 +73,23 @@ int SelectionFunctions::Apply(long kind, int firstRow, int lastRow, int firstCol
         const QString format = m_ctx.Format(col);
         QString text;
         switch (kind) {
-        case vbFuncSum: text = FunctionValueFormat::Value(sum, format); break;
+        case vbFuncSum:
+            text = FunctionValueFormat::Value(sum, format);
+            break;
         case vbFuncAverage:
             if (rows == 0)
                 continue; // nothing to divide by: the cell is left alone
             text = FunctionValueFormat::Average(sum / rows, format);
             break;
-        case vbFuncCount: text = FunctionValueFormat::Count(rows); break;
+        case vbFuncCount:
+            text = FunctionValueFormat::Count(rows);
+            break;
         case vbFuncMax:
-        case vbFuncMin: text = FunctionValueFormat::Value(extreme, format); break;
-        default: continue;
+        case vbFuncMin:
+            text = FunctionValueFormat::Value(extreme, format);
+            break;
+        default:
+            continue;
         }
         painter.WriteResult(target, col, text, kind);
     }
@@ -128,13 +132,26 @@ void SelectionFunctions::RunFunctionMenu(int index)
         }
         selection(vbFuncSum);
         break;
-    case MenuAverage: oneRow ? groupEngine(vbFuncAverage) : selection(vbFuncAverage); break;
-    case MenuCount: oneRow ? groupEngine(vbFuncCount) : selection(vbFuncCount); break;
-    case MenuMax: oneRow ? groupEngine(vbFuncMax) : selection(vbFuncMax); break;
-    case MenuMin: oneRow ? groupEngine(vbFuncMin) : selection(vbFuncMin); break;
-    case MenuSubTotals: groupEngine(vbFuncSubTotal); break;
-    case MenuRollUp: groupEngine(vbFuncRollUp); break;
-    default: break;
+    case MenuAverage:
+        oneRow ? groupEngine(vbFuncAverage) : selection(vbFuncAverage);
+        break;
+    case MenuCount:
+        oneRow ? groupEngine(vbFuncCount) : selection(vbFuncCount);
+        break;
+    case MenuMax:
+        oneRow ? groupEngine(vbFuncMax) : selection(vbFuncMax);
+        break;
+    case MenuMin:
+        oneRow ? groupEngine(vbFuncMin) : selection(vbFuncMin);
+        break;
+    case MenuSubTotals:
+        groupEngine(vbFuncSubTotal);
+        break;
+    case MenuRollUp:
+        groupEngine(vbFuncRollUp);
+        break;
+    default:
+        break;
     }
 
     newTop = std::clamp(newTop, 1, std::max(1, grid.Rows() - 1));

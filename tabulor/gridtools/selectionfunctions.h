@@ -11,7 +11,8 @@ class SelectionFunctions
 {
 public:
     // Menu indexes of mnuFuncOptions.
-    enum MenuIndex {
+    enum MenuIndex
+    {
         MenuSum = 0,
         MenuAverage = 1,
         MenuCount = 2,

@@ -4,7 +4,6 @@
 #include "gridtools/functionrowkind.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -33,8 +32,7 @@ void FoldCase(std::string_view text, std::string& out)
 }
 } // namespace
 
-SortKeyBuilder::SortKeyBuilder(int dataKind, std::size_t expectedRows)
-    : m_dataKind(dataKind)
+SortKeyBuilder::SortKeyBuilder(int dataKind, std::size_t expectedRows) : m_dataKind(dataKind)
 {
     m_keys.reserve(expectedRows);
 }
@@ -109,10 +107,13 @@ void SortKeyBuilder::Finish()
 int SortKeyBuilder::GridSortSetting(bool descending) const
 {
     switch (m_dataKind) {
-    case kDataKindText: return descending ? 6 : 5;
+    case kDataKindText:
+        return descending ? 6 : 5;
     case kDataKindNumber:
-    case kDataKindDate: return descending ? 2 : 1;
-    default: return 0;
+    case kDataKindDate:
+        return descending ? 2 : 1;
+    default:
+        return 0;
     }
 }
 
@@ -155,8 +156,8 @@ void SortKeyBuilder::StableOrder(std::size_t begin, std::size_t end, bool descen
     if (m_dataKind == kDataKindDate && !TimedRange(begin, end)) {
         // Day keys: times of the same day do not order rows.
         sortWith([keys](std::uint32_t a, std::uint32_t b) {
-            return static_cast<std::int64_t>(keys[a].value) / kTimeDigits
-                   < static_cast<std::int64_t>(keys[b].value) / kTimeDigits;
+            return static_cast<std::int64_t>(keys[a].value) / kTimeDigits <
+                   static_cast<std::int64_t>(keys[b].value) / kTimeDigits;
         });
         return;
     }
@@ -174,8 +175,10 @@ std::string SortKeyBuilder::KeyText(std::size_t row)
         return {};
     const Key& key = m_keys[row];
     switch (key.cls) {
-    case Empty: return {};
-    case Text: return m_texts[m_idOfRank[static_cast<std::uint32_t>(key.value)]];
+    case Empty:
+        return {};
+    case Text:
+        return m_texts[m_idOfRank[static_cast<std::uint32_t>(key.value)]];
     case Number:
     default: {
         char buffer[32];

@@ -48,7 +48,12 @@ public:
     std::size_t Count() const { return m_keys.size(); }
 
 private:
-    enum KeyClass : std::uint8_t { Empty = 0, Number = 1, Text = 2 };
+    enum KeyClass : std::uint8_t
+    {
+        Empty = 0,
+        Number = 1,
+        Text = 2
+    };
     struct Key
     {
         double value; // number, date stamp, or text id (its rank once finished)

@@ -1,8 +1,7 @@
 #include "gridtools/sortspecification.h"
 
-#include <volibrary/leadingnumber.h>
-
 #include <cmath>
+#include <volibrary/leadingnumber.h>
 
 namespace tabulor {
 

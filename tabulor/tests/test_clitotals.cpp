@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,8 +39,8 @@ protected:
         QProcess cli;
         cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli",
                   QStringList{"run", report, "--connect",
-                              "Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath()}
-                      + options);
+                              "Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath()} +
+                      options);
         cli.waitForFinished(120000);
         return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
                 QString::fromUtf8(cli.readAllStandardOutput()),
@@ -62,7 +61,8 @@ TEST_F(CliTotals, RollUpByRegionMatchesTheDatabase)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.Lines();
     const QStringList expected =
-        Sqlite("SELECT region || '|' || SUM(amount) FROM order_lines GROUP BY region ORDER BY region")
+        Sqlite(
+            "SELECT region || '|' || SUM(amount) FROM order_lines GROUP BY region ORDER BY region")
             .split(u'\n');
     ASSERT_EQ(lines.size(), expected.size() + 1);
     EXPECT_EQ(lines[0], "region\tamount"); // every other column is hidden
@@ -100,9 +100,9 @@ TEST_F(CliTotals, SortsThenSelectionFunction)
     const QStringList lines = r.Lines();
     const QStringList first = lines[1].split(u'\t');
     EXPECT_EQ(first[0], Sqlite("SELECT MAX(region) FROM order_lines"));
-    EXPECT_DOUBLE_EQ(Number(first[1]),
-                     Sqlite("SELECT MAX(amount) FROM order_lines WHERE region = "
-                            "(SELECT MAX(region) FROM order_lines)").toDouble());
+    EXPECT_DOUBLE_EQ(Number(first[1]), Sqlite("SELECT MAX(amount) FROM order_lines WHERE region = "
+                                              "(SELECT MAX(region) FROM order_lines)")
+                                           .toDouble());
     const QStringList last = lines.last().split(u'\t');
     EXPECT_EQ(last.last(), "Max");
     EXPECT_DOUBLE_EQ(Number(last[1]), Sqlite("SELECT MAX(amount) FROM order_lines").toDouble());
@@ -119,9 +119,10 @@ TEST_F(CliTotals, GroupCountAndBadOptions)
     for (qsizetype i = 0; i < counts.size(); ++i)
         EXPECT_EQ(counts[i].split(u'\t').value(3), expected[i]);
 
-    for (const QStringList& bad : {QStringList{"--group-function", "median"},
-                                   QStringList{"--sort", "x+"}, QStringList{"--group", "a,b"},
-                                   QStringList{"--sort", "0+", "--sort", "1+", "--sort", "2+", "--sort", "3+"}}) {
+    for (const QStringList& bad :
+         {QStringList{"--group-function", "median"}, QStringList{"--sort", "x+"},
+          QStringList{"--group", "a,b"},
+          QStringList{"--sort", "0+", "--sort", "1+", "--sort", "2+", "--sort", "3+"}}) {
         const CliResult b = Run(bad);
         EXPECT_EQ(b.exitCode, 2) << bad.join(' ').toStdString();
         EXPECT_FALSE(b.err.isEmpty());

@@ -1,10 +1,9 @@
-#include "support/gridtoolsfixture.h"
-
 #include "gridtools/columnsorter.h"
 #include "gridtools/functionrowkind.h"
 #include "gridtools/groupfunctions.h"
 #include "gridtools/selectionfunctions.h"
 #include "gridtools/sortkeybuilder.h"
+#include "support/gridtoolsfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +45,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"NumbersNumerically", 7, false, {"10", "9", "100"}, {"9", "10", "100"}},
         KeyCase{"NumbersDescending", 7, true, {"10", "9", "100"}, {"100", "10", "9"}},
-        KeyCase{"NumbersWithSeparators", 7, false, {"1,234.50", "-3", "", "999", "abc"},
+        KeyCase{"NumbersWithSeparators",
+                7,
+                false,
+                {"1,234.50", "-3", "", "999", "abc"},
                 {"", "-3", "999", "1,234.50", "abc"}},
-        KeyCase{"EqualNumbersKeepOrder", 7, false, {"1234.5", "1,234.50", "1234.50"},
+        KeyCase{"EqualNumbersKeepOrder",
+                7,
+                false,
+                {"1234.5", "1,234.50", "1234.50"},
                 {"1234.5", "1,234.50", "1234.50"}},
         KeyCase{"TextIgnoresCase", 10, false, {"b", "A", "c"}, {"A", "b", "c"}},
         KeyCase{"TextDescendingStable", 10, true, {"a", "B", "A", "b"}, {"B", "b", "a", "A"}},
-        KeyCase{"NonDatesFirst", 8, false, {"2024-03-05", "n/a", "2023-01-01", ""},
+        KeyCase{"NonDatesFirst",
+                8,
+                false,
+                {"2024-03-05", "n/a", "2023-01-01", ""},
                 {"n/a", "", "2023-01-01", "2024-03-05"}},
-        KeyCase{"DatesWithTimes", 8, false,
+        KeyCase{"DatesWithTimes",
+                8,
+                false,
                 {"2024-03-05 10:00:00", "2024-03-05 09:00:00", "05-Mar-2023"},
                 {"05-Mar-2023", "2024-03-05 09:00:00", "2024-03-05 10:00:00"}},
         KeyCase{"OtherKindNeverSorts", 11, false, {"b", "a"}, {}}),
@@ -125,7 +135,8 @@ TEST_F(ColumnSorterTest, OneColumnSortOfPartialRangeLeavesOtherRowsAndSelection)
     f.grid.SetRowSel(9);
     f.grid.SetCol(0);
     ColumnSorter(f.ctx).SortCurrentColumn(false);
-    EXPECT_EQ(f.Column(0), (QStringList{"12", "11", "10", "9", "4", "5", "6", "7", "8", "3", "2", "1"}));
+    EXPECT_EQ(f.Column(0),
+              (QStringList{"12", "11", "10", "9", "4", "5", "6", "7", "8", "3", "2", "1"}));
     EXPECT_EQ(f.grid.Row(), 5);
     EXPECT_EQ(f.grid.RowSel(), 9);
     EXPECT_EQ(f.grid.Col(), 0);
@@ -133,8 +144,7 @@ TEST_F(ColumnSorterTest, OneColumnSortOfPartialRangeLeavesOtherRowsAndSelection)
 
 TEST_F(ColumnSorterTest, SortRemovesFunctionRowsAndPutsSubTotalsBackWhenActive)
 {
-    f.Load({{"region", 10}, {"amount", 7, "General Number"}},
-           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.Load({{"region", 10}, {"amount", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
     f.grid.SetRow(1);
     f.grid.SetRowSel(3);
     f.grid.SetCol(1);
@@ -152,7 +162,8 @@ TEST_F(ColumnSorterTest, SortRemovesFunctionRowsAndPutsSubTotalsBackWhenActive)
     f.settings.blnSubTotalsActive = true;
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
-    f.prompter.Script(QVariantMap{{"GroupingColumns", QVariantList{0}}, {"ValueColumns", QVariantList{1}}});
+    f.prompter.Script(
+        QVariantMap{{"GroupingColumns", QVariantList{0}}, {"ValueColumns", QVariantList{1}}});
     f.grid.SetRow(1);
     f.grid.SetCol(1);
     const int top = ColumnSorter(f.ctx).SortCurrentColumn(false);
@@ -176,8 +187,7 @@ TEST_F(ColumnSorterTest, SecondLevelSortsWithinRunsOfTheFirstColumn)
 
     // A last row that starts a new value of the first column is never moved by the second level.
     GridToolsFixture g;
-    g.Load({{"id", 7}, {"x", 10}, {"group", 10}},
-           {{"1", "", "A"}, {"3", "", "A"}, {"2", "", "B"}});
+    g.Load({{"id", 7}, {"x", 10}, {"group", 10}}, {{"1", "", "A"}, {"3", "", "A"}, {"2", "", "B"}});
     g.settings.strDataSortingColumns = {"2+", "0-", ""};
     ColumnSorter(g.ctx).SortReportColumns(false);
     EXPECT_EQ(g.Column(0), (QStringList{"3", "1", "2"}));
@@ -185,8 +195,8 @@ TEST_F(ColumnSorterTest, SecondLevelSortsWithinRunsOfTheFirstColumn)
 
 TEST_F(ColumnSorterTest, ThirdLevelAndHiddenColumnsEndTheLevels)
 {
-    const std::vector<QStringList> rows{{"b", "2", "x"}, {"a", "1", "y"}, {"b", "1", "z"},
-                                        {"a", "1", "w"}, {"b", "2", "a"}};
+    const std::vector<QStringList> rows{
+        {"b", "2", "x"}, {"a", "1", "y"}, {"b", "1", "z"}, {"a", "1", "w"}, {"b", "2", "a"}};
     f.Load({{"k1", 10}, {"k2", 7}, {"k3", 10}}, rows);
     f.settings.strDataSortingColumns = {"0+", "1-", "2+"};
     ColumnSorter(f.ctx).SortReportColumns(false);
@@ -240,8 +250,7 @@ TEST_F(ColumnSorterTest, GroupingColumnsBecomeSortColumns)
 
 TEST_F(ColumnSorterTest, RepeatedSortIsSkippedAndKeepsFunctionRows)
 {
-    f.Load({{"region", 10}, {"amount", 7, "General Number"}},
-           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.Load({{"region", 10}, {"amount", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
     GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncSubTotal, true, false);

@@ -1,9 +1,8 @@
-#include "support/gridtoolsfixture.h"
-
 #include "gridtools/functionrowkind.h"
 #include "gridtools/functionrowlocator.h"
 #include "gridtools/groupfunctions.h"
 #include "gridtools/selectionfunctions.h"
+#include "support/gridtoolsfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +126,13 @@ class GroupEngine : public ::testing::Test
 protected:
     void LoadSales()
     {
-        f.Load({{"region", 10}, {"rep", 10}, {"sales", 7, "#,##0.00"}, {"units", 7, "General Number"}},
-               {{"East", "ann", "100", "1"},
-                {"east", "bob", "50.5", "2"},
-                {"North", "cy", "10", "3"},
-                {"West", "di", "1000", "4"},
-                {"West", "ed", "", "5"}});
+        f.Load(
+            {{"region", 10}, {"rep", 10}, {"sales", 7, "#,##0.00"}, {"units", 7, "General Number"}},
+            {{"East", "ann", "100", "1"},
+             {"east", "bob", "50.5", "2"},
+             {"North", "cy", "10", "3"},
+             {"West", "di", "1000", "4"},
+             {"West", "ed", "", "5"}});
         f.settings.intTotalGroupingColumns[0] = 0;
         f.settings.intTotalValueColumns[0] = 2;
         f.settings.intTotalValueColumns[1] = 3;
@@ -235,8 +235,8 @@ TEST_F(GroupEngine, ProgressTexts)
     GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncSubTotal, false, false);
     // Divisor 2 x 250 records; shown at rows 200 and 100 going up (51 and 151 rows processed),
     // then at rows 100 and 200 going down (250 + 100, 250 + 200).
-    EXPECT_EQ(f.activity.activities,
-              (QStringList{"Processed: 10%", "Processed: 30%", "Processed: 70%", "Processed: 90%"}));
+    EXPECT_EQ(f.activity.activities, (QStringList{"Processed: 10%", "Processed: 30%",
+                                                  "Processed: 70%", "Processed: 90%"}));
     EXPECT_EQ(f.activity.popups, QStringList{"Formatting information..."});
     EXPECT_GE(f.activity.hides, 1);
 }
@@ -250,7 +250,8 @@ TEST_F(GroupEngine, AskFirstCancelledOrEmptySlotsChangeNothing)
     EXPECT_TRUE(f.grid.Tag().isEmpty());
 
     // The answered page's columns are used.
-    f.prompter.Script(QVariantMap{{"GroupingColumns", QVariantList{1}}, {"ValueColumns", QVariantList{3}}});
+    f.prompter.Script(
+        QVariantMap{{"GroupingColumns", QVariantList{1}}, {"ValueColumns", QVariantList{3}}});
     GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncCount, false, true);
     EXPECT_EQ(f.settings.intTotalGroupingColumns[0], 1);
     EXPECT_EQ(f.settings.intTotalValueColumns[1], -1);

@@ -9,7 +9,8 @@ GridToolsFixture::GridToolsFixture()
 {
 }
 
-void GridToolsFixture::Load(const std::vector<FixtureColumn>& cols, const std::vector<QStringList>& rows)
+void GridToolsFixture::Load(const std::vector<FixtureColumn>& cols,
+                            const std::vector<QStringList>& rows)
 {
     const int n = int(cols.size());
     grid.SetFixedCols(0);

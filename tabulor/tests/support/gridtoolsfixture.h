@@ -6,12 +6,10 @@
 #include "core/reportdefinition.h"
 #include "core/resultsgrid.h"
 #include "gridtools/gridtoolscontext.h"
-
 #include "support/scriptedprompter.h"
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace tabulor::testing {
@@ -55,8 +53,14 @@ public:
 
 struct FixtureColumn
 {
+    FixtureColumn(const char* columnName, int dataKind = 10, const char* displayFormat = "")
+        : name(QString::fromUtf8(columnName))
+        , kind(dataKind)
+        , format(QString::fromUtf8(displayFormat))
+    {
+    }
     QString name;
-    int kind = 10;
+    int kind;
     QString format;
 };
 
