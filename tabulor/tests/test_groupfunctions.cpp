@@ -301,3 +301,34 @@ TEST_F(GroupEngine, CentredTopRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FunctionMenu, OneSelectedRowStartsTheGroupEngineAfterAsking)
+{
+    GridToolsFixture f;
+    f.Load({{"region", 10}, {"v", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "4"}});
+    f.settings.intTotalGroupingColumns[0] = 0;
+    f.settings.intTotalValueColumns[0] = 1;
+    f.grid.SetRow(2);
+    f.grid.SetCol(1);
+    f.prompter.Script(QVariantMap{}); // the page answered without changes
+    SelectionFunctions(f.ctx).RunFunctionMenu(SelectionFunctions::MenuAverage);
+    ASSERT_EQ(f.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(f.prompter.Prompts()[0].kind, "Form");
+    EXPECT_EQ(f.prompter.Prompts()[0].details.value("GroupingColumns").toList().value(0).toInt(), 0);
+    // Sorted by the grouping column first (no specification), then one Average per group.
+    EXPECT_EQ(f.Column(0), (QStringList{"a", "", "b", "b", ""}));
+    EXPECT_EQ(f.Column(1), (QStringList{"2", "2", "1", "4", "2.5"}));
+    EXPECT_EQ(f.grid.Tag(), "Modified");
+
+    // A cancelled page changes nothing but still marks the grid.
+    f.grid.SetTag(QString());
+    f.prompter.Script(std::nullopt);
+    f.grid.SetRow(1);
+    SelectionFunctions(f.ctx).RunFunctionMenu(SelectionFunctions::MenuRollUp);
+    EXPECT_EQ(f.grid.Rows(), 6);
+    EXPECT_EQ(f.grid.Tag(), "Modified");
+}
+
+} // namespace
