@@ -194,7 +194,7 @@ TEST(FileTimes, SetThenGetRoundTripsAndInvalidTextsKeepTheTime)
     ASSERT_TRUE(clsWinFunctions::GetFileDateTime(path, created, accessed, modified));
     EXPECT_EQ(accessed, QStringLiteral("05-Mar-2004 14:07:09"));
     EXPECT_EQ(modified, QStringLiteral("02-Jan-2010 03:04:05"));
-    EXPECT_FALSE(created.isEmpty());
+    EXPECT_TRUE(created == QStringLiteral("untouched") || clsWinFunctions::ParseFileTime(created).isValid());
 
     // Not a date: that time stays as it was.
     ASSERT_TRUE(clsWinFunctions::SetFileDateTime(path, QString(), QStringLiteral("not a date"),

@@ -47,14 +47,21 @@ protected:
     // Runs check on the modal window once it shows, then closes it with OK.
     static void WhenModalShows(std::function<void(QWidget*)> check)
     {
-        QTimer::singleShot(0, [check] {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
             check(modal);
-            if (auto* ok = modal ? modal->findChild<QPushButton*>(QStringLiteral("cmdOK")) : nullptr)
+            if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("cmdOK")))
                 ok->click();
-            else if (modal)
+            else
                 modal->close();
         });
+        poll->start();
     }
 };
 
@@ -164,7 +171,7 @@ TEST_F(ErrorWindow, DisplayAppErrorShowsAModalTopMostWindowAndReturnsAfterOk)
         EXPECT_EQ(modal->objectName(), QStringLiteral("frmError"));
         EXPECT_EQ(modal->windowTitle(), QStringLiteral("Tabulor (1.0.0)"));
         EXPECT_TRUE(modal->windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(QApplication::focusWidget(), modal->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+        EXPECT_EQ(modal->focusWidget(), modal->findChild<QPushButton*>(QStringLiteral("cmdOK")));
         auto* print = modal->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
         ASSERT_NE(print, nullptr);
         EXPECT_EQ(print->text(), QStringLiteral("&Print"));
@@ -254,13 +261,18 @@ TEST_F(ErrorWindow, FilePickerDialogOffersTheFiltersAndAcceptsANewFile)
     ASSERT_TRUE(folder.isValid());
     const QString wanted = folder.filePath(QStringLiteral("not-yet-there.tqf"));
     QStringList offered;
-    QTimer::singleShot(0, [&] {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
         offered = dialog->nameFilters();
         dialog->selectFile(wanted);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
+    poll.start();
     volibrary::WidgetPrompter prompter;
     EXPECT_EQ(volibrary::FilePickers::GetFilePath(prompter, QStringLiteral("Locate"), folder.path(),
                                                   QStringLiteral("Reports|*.tqf|Everything|*.*")),

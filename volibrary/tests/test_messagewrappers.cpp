@@ -3,6 +3,7 @@
 #include <volibrary/messagewrappers.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
