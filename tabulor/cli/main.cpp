@@ -1,12 +1,36 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "cli/clicommands.h"
+#include "cli/clioutput.h"
 
-#include "tabulorversion.h"
+#include "core/programinfo.h"
+
+#include <QCoreApplication>
+
+#include <functional>
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream err(stderr);
-    err << "usage: tabulor-cli <command> ...\n";
-    return 2;
+    QCoreApplication::setApplicationName(QStringLiteral("tabulor"));
+
+    using Command = std::function<int(const QStringList&)>;
+    const QList<QPair<QString, Command>> commands{
+        {QStringLiteral("info"), tabulor::cli::RunInfo},
+        {QStringLiteral("save"), tabulor::cli::RunSave},
+        {QStringLiteral("help"), tabulor::cli::RunHelp},
+    };
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        tabulor::cli::PrintError(QStringLiteral("no command given; try 'tabulor-cli help'"));
+        return tabulor::cli::ExitUsage;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+        return tabulor::cli::RunHelp(args);
+    for (const auto& [commandName, run] : commands) {
+        if (commandName == name)
+            return run(args);
+    }
+    tabulor::cli::PrintError(QStringLiteral("unknown command '%1'; try 'tabulor-cli help'").arg(name));
+    return tabulor::cli::ExitUsage;
 }

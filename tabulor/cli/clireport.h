@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/filedialogmemory.h"
+#include "core/gridsettings.h"
+#include "core/queryfilereader.h"
+#include "core/reportdefinition.h"
+#include "core/reportparameters.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tabulor::cli {
+
+class CliPrompter;
+
+// A report loaded from its file without connecting or running it.
+struct CliReport
+{
+    c_typReportDefinition report;
+    c_typGridSettings grid;
+    ReportParameters params;
+    FileDialogMemory dialog;
+    LoadedReport loaded;
+};
+
+// Loads path; prints one error line and returns false when it cannot be read.
+bool LoadCliReport(const QString& path, CliPrompter& prompter, CliReport& out);
+
+} // namespace tabulor::cli

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+
+namespace tabulor {
+
+// The one report in memory: data source, title, the six clauses of the base query and the prepared
+// SQL, time-outs, cache switches, export defaults, the open-resource command and the DDE link.
+// Fields with a normalisation are reached through their setter; every setter trims.
+class c_typReportDefinition
+{
+public:
+    static QString UntitledReport();
+
+    // Connection string handed over by a host program; when set, every connection uses it.
+    QString strConnectionString() const { return m_connectionString; }
+    void SetConnectionString(const QString& value);
+
+    // DataSourceName= of the query file: an ODBC data source name or a connection string.
+    QString strDataSourceName() const { return m_dataSourceName; }
+    void SetDataSourceName(const QString& value);
+    // What a connection should be opened with: the data source name with a relative SQLite
+    // database path resolved against the folder of the report file (strQueryFolder).
+    QString ConnectionDataSource() const;
+
+    QString strReportTitle() const { return m_reportTitle; }
+    // An empty title becomes "Untitled Report"; also derives strQueryFileName.
+    void SetReportTitle(const QString& title);
+    QString strOriginalTitle() const { return m_originalTitle; }
+    void SetOriginalTitle(const QString& title) { m_originalTitle = title.trimmed(); }
+    // Default file name for Save: the title without characters a file name cannot hold.
+    QString strQueryFileName() const { return m_queryFileName; }
+    // Caption of the main window for the current title.
+    QString WindowCaption() const;
+
+    QString strQueryFolder() const { return m_queryFolder; }
+    // A folder that does not exist is replaced by the program's query folder.
+    void SetQueryFolder(const QString& folder);
+
+    QString strExportFilePath() const { return m_exportFilePath; }
+    // Emptied when the folder does not exist.
+    void SetExportFilePath(const QString& folder);
+    QString strExportFileName() const { return m_exportFileName; }
+    // Each of ! . [ ] becomes a space and runs of spaces shrink to one.
+    void SetExportFileName(const QString& name);
+
+    long lngDDETimeOut() const { return m_ddeTimeOut; }
+    // Seconds; a negative value is stored as 0.
+    void SetDDETimeOut(long seconds);
+
+    // Both read as 30 (and keep 30) while they are 0 or less.
+    int intQueryTimeOut();
+    int intConnectTimeOut();
+    int intQueryTimeOut() const { return m_queryTimeOut > 0 ? m_queryTimeOut : 30; }
+    int intConnectTimeOut() const { return m_connectTimeOut > 0 ? m_connectTimeOut : 30; }
+    void SetQueryTimeOut(int seconds) { m_queryTimeOut = seconds; }
+    void SetConnectTimeOut(int seconds) { m_connectTimeOut = seconds; }
+
+    // The base query as its six clauses joined, each clause beginning with its keyword.
+    QString BaseQuery() const;
+
+    bool blnViewSqlQuery = false;
+    bool blnQueryFileFormat = false;
+    bool blnSaveQueryLocal = false;
+    QString strServerName;
+    QString strDatabaseName;
+    QString strDbUserName;
+    QString strSqlSelect;
+    QString strSqlFrom;
+    QString strSqlWhere;
+    QString strSqlGroupBy;
+    QString strSqlHaving;
+    QString strSqlOrderBy;
+    QString strSqlQuery;
+    bool blnBusy = false;
+    long lngRecordCount = 0;
+    QString strDDEProgram;
+    QString strDDEServer;
+    QString strDDETopic;
+    QString strDDEItem;
+    QString strDDECommand;
+    QString strDDEColName;
+    QString strDDEValueSeparator;
+    long lngDDEValueColumn = -1;
+    bool blnAutoDataSort = false;
+    QString strOpenResourceCommand;
+    bool blnUseDataCache = false;
+    bool blnDataCacheValid = false;
+
+private:
+    // Connection texts: in memory as given (see the report notes on scrambling).
+    QString m_connectionString;
+    QString m_dataSourceName;
+    QString m_reportTitle = UntitledReport();
+    QString m_originalTitle;
+    QString m_queryFileName = UntitledReport();
+    QString m_queryFolder;
+    QString m_exportFilePath;
+    QString m_exportFileName;
+    long m_ddeTimeOut = 0;
+    int m_queryTimeOut = 0;
+    int m_connectTimeOut = 0;
+};
+
+} // namespace tabulor
