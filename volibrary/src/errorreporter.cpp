@@ -2,6 +2,8 @@
 
 #include "frmerror.h"
 
+#include <volibrary/stringutilities.h>
+
 #include <QApplication>
 #include <QTextStream>
 
@@ -47,10 +49,11 @@ AppErrorReport ErrorReporter::Normalised(AppErrorReport report)
         report.procedureName = NotSupplied();
     if (report.applicationName.trimmed().isEmpty())
         report.applicationName = NotSupplied();
-    // Every CR and every LF becomes one space, so a CR LF pair shows as two spaces.
-    report.message.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    report.message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    report.message = report.message.trimmed();
+    // Every CR, then every LF, becomes one space, so a CR LF pair shows as two spaces. The
+    // substitution trims before it replaces; the last trim takes the spaces that a break at
+    // either end of the message turned into.
+    report.message = StringSubstitute(report.message, QStringLiteral("\r"), QStringLiteral(" "));
+    report.message = StringSubstitute(report.message, QStringLiteral("\n"), QStringLiteral(" ")).trimmed();
     return report;
 }
 

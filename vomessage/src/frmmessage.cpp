@@ -142,7 +142,9 @@ void frmMessage::Load()
         move(frame.topLeft());
     }
     show();
-    raise();
+    // The offscreen platform (servers without a display) has no stacking to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
     StartTimer();
 }
 
