@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 
@@ -62,8 +63,15 @@ void ErrorReporter::DisplayAppError(std::int32_t& errorNo, QString& errorMsg, QS
 {
     try {
         if (HasWidgetApplication()) {
-            frmError window;
-            window.ShowError(errorNo, errorMsg, applicationName, procedureName);
+            const auto show = [&] {
+                frmError window;
+                window.ShowError(errorNo, errorMsg, applicationName, procedureName);
+            };
+            // Windows live on the user-interface thread; a worker's report waits there.
+            if (QThread::currentThread() == qApp->thread())
+                show();
+            else
+                QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
             return;
         }
         AppErrorReport report = Normalised({errorNo, errorMsg, applicationName, procedureName});

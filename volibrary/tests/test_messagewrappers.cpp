@@ -32,6 +32,12 @@ protected:
     {
         if (qEnvironmentVariableIsSet(ChildVariable))
             GTEST_SKIP() << "child run";
+        // The process keeps its first session bus and its link to the server: one test per
+        // process, as CTest runs them.
+        static bool busUsed = false;
+        if (busUsed)
+            GTEST_SKIP() << "run one PopupServer test per process (--gtest_filter)";
+        busUsed = true;
         StartBus(QStringLiteral(TABULOR_BINARY_DIR "/share/dbus-1/services"));
     }
 
