@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <utility>
 
 using volibrary::MessageWrappers;
 
@@ -34,11 +34,15 @@ protected:
             GTEST_SKIP() << "child run";
         // The process keeps its first session bus and its link to the server: one test per
         // process, as CTest runs them.
-        static bool busUsed = false;
-        if (busUsed)
-            GTEST_SKIP() << "run one PopupServer test per process (--gtest_filter)";
-        busUsed = true;
+        if (!ClaimBus())
+            GTEST_SKIP() << "run one pop-up test per process (--gtest_filter)";
         StartBus(QStringLiteral(TABULOR_BINARY_DIR "/share/dbus-1/services"));
+    }
+
+    static bool ClaimBus()
+    {
+        static bool used = false;
+        return !std::exchange(used, true);
     }
 
     void TearDown() override
@@ -262,6 +266,8 @@ TEST(PopupWithoutActivation, ServerBesideTheLibraryIsStarted)
         void TestBody() override {}
         void Run()
         {
+            if (!ClaimBus())
+                GTEST_SKIP() << "run one pop-up test per process (--gtest_filter)";
             QTemporaryDir empty;
             StartBus(empty.path());
             ASSERT_FALSE(ServerRuns());
