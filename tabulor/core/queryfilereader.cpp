@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 
 #include <cmath>
 #include <span>
@@ -173,8 +174,12 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     if (loaded.sqlText.trimmed().startsWith(QLatin1String("http:"), Qt::CaseInsensitive)) {
         loaded.kind = LoadedReport::Kind::WebSource;
         loaded.sqlText = loaded.sqlText.trimmed();
-        m_report.SetReportTitle(loaded.sqlText);
-        m_report.SetOriginalTitle(loaded.sqlText);
+        // The title is shown and saved: an address with "user:password@" appears without the password.
+        const QUrl url(loaded.sqlText);
+        const QString title = url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemovePassword)
+                                                                          : loaded.sqlText;
+        m_report.SetReportTitle(title);
+        m_report.SetOriginalTitle(title);
     } else {
         m_report.SetDataSourceName(dataSource);
     }

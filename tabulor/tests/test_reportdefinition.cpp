@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
