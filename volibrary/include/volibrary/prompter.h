@@ -43,6 +43,7 @@ struct FileRequest
     QString folder;
     QString fileName;
     bool overwritePrompt = true;
+    bool mustExist = true; // Open mode: the chosen file must exist
 };
 
 // What the error window shows; see ErrorReporter for the filling rules.

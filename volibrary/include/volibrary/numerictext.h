@@ -1,0 +1,25 @@
+#pragma once
+
+#include <volibrary/volibrary_export.h>
+
+#include <QLocale>
+#include <QStringView>
+
+#include <optional>
+
+namespace volibrary {
+
+// Reads a "numeric" text the way the user writes numbers: the locale's decimal point and thousands
+// separator, its currency symbol before or after the number, a leading sign, an exponent, brackets
+// for a negative amount, spaces around; also "&H" hexadecimal. Thousands separators are accepted
+// only between digits of the whole part.
+//   en-US: "1,234.50" -> 1234.5, "($1,234.50)" -> -1234.5, "-$3" -> -3, "1.5E3" -> 1500
+//   de-DE: "1.234,50 €" -> 1234.5
+// Under the C/POSIX locale numbers are read as en-US ("." decimal point, "," thousands, "$").
+// Empty texts, dates and other texts give no value.
+VOLIBRARY_EXPORT std::optional<double> ParseNumericText(QStringView text,
+                                                        const QLocale& locale = QLocale::system());
+
+VOLIBRARY_EXPORT bool IsNumericText(QStringView text, const QLocale& locale = QLocale::system());
+
+} // namespace volibrary

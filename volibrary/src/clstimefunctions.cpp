@@ -1,0 +1,110 @@
+#include <volibrary/clstimefunctions.h>
+
+#include <cmath>
+
+namespace volibrary {
+
+namespace {
+
+// The number at the start of a text after leading spaces (digits with an optional sign and
+// decimal point); 0 when the text does not start with one.
+double LeadingNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed.at(end) == QLatin1Char('+') || trimmed.at(end) == QLatin1Char('-')))
+        ++end;
+    bool seenPoint = false;
+    while (end < trimmed.size()) {
+        const QChar c = trimmed.at(end);
+        if (c.isDigit() && c.unicode() < 128) {
+            ++end;
+        } else if (c == QLatin1Char('.') && !seenPoint) {
+            seenPoint = true;
+            ++end;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double value = trimmed.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// A whole number the way a "00" display pattern rounds it: halves away from zero.
+long long DisplayRound(double value) { return std::llround(value); }
+
+QString TwoDigits(long long value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+QVariant clsTimeFunctions::ConvertMinsToHours(double minutes, enuTimeTypes& returnFormat)
+{
+    if (!(minutes > 0))
+        return QVariant(0);
+    switch (returnFormat) {
+    case intReturnDecimalFormat: {
+        // "#00.00": two decimals, at least two digits before the point.
+        const QString text = QString::number(minutes / 60.0, 'f', 2);
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        return QVariant(point < 2 ? QString(2 - point, QLatin1Char('0')) + text : text);
+    }
+    case intReturnStringFormat: {
+        // Rounded once, before splitting, so 119.6 minutes read 02:00 rather than 01:00.
+        const long long total = DisplayRound(minutes);
+        return QVariant(TwoDigits(total / 60) + QLatin1Char(':') + TwoDigits(total % 60));
+    }
+    }
+    return QVariant(QString());
+}
+
+std::int32_t clsTimeFunctions::ConvertHoursToMins(const QVariant& hours)
+{
+    if (hours.typeId() == QMetaType::QString) {
+        const QString text = hours.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
+        if (text.contains(QLatin1Char(':'))) {
+            const qsizetype colon = text.indexOf(QLatin1Char(':'));
+            const double wholeHours = LeadingNumber(text.left(colon));
+            const double minutes = LeadingNumber(text.mid(colon + 1));
+            const double total = wholeHours * 60.0 + (wholeHours < 0 ? -minutes : minutes);
+            return total > 0 ? static_cast<std::int32_t>(DisplayRound(total)) : 0;
+        }
+    }
+    bool ok = false;
+    const double value = hours.toDouble(&ok);
+    if (!ok || !(value > 0) || value * 60.0 > 2147483647.0)
+        return 0;
+    return static_cast<std::int32_t>(DisplayRound(value * 60.0));
+}
+
+QString clsTimeFunctions::ConvertDecimalToNormalTime(double decimalTime)
+{
+    if (!std::isfinite(decimalTime))
+        return QString();
+    const double magnitude = std::fabs(decimalTime);
+    long long hours = static_cast<long long>(std::floor(magnitude));
+    long long minutes = DisplayRound((magnitude - static_cast<double>(hours)) * 60.0);
+    if (minutes >= 60) {
+        hours += minutes / 60;
+        minutes %= 60;
+    }
+    const QString text = TwoDigits(hours) + QLatin1Char(':') + TwoDigits(minutes);
+    return decimalTime < 0 && (hours > 0 || minutes > 0) ? QLatin1Char('-') + text : text;
+}
+
+double clsTimeFunctions::ConvertNormalToDecimalTime(const QString& normalTime)
+{
+    const qsizetype colon = normalTime.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return 0.0;
+    const double hours = LeadingNumber(normalTime.left(colon));
+    double minutes = LeadingNumber(normalTime.mid(colon + 1));
+    if (minutes > 0)
+        minutes /= 60.0;
+    // "#0.000": three decimals, halves away from zero.
+    return std::round((hours + minutes) * 1000.0) / 1000.0;
+}
+
+} // namespace volibrary
