@@ -1,7 +1,7 @@
 #include "core/queryfilereader.h"
 
 #include "core/gridsettings.h"
-#include "core/leadingvalue.h"
+#include "core/leadingint.h"
 #include "core/programinfo.h"
 #include "core/reportdefinition.h"
 #include "core/reportparameters.h"
@@ -64,7 +64,7 @@ void ReadColumnList(const QString& value, std::span<int> columns)
 
 long DataTypeFromText(const QString& value)
 {
-    if (detail::LeadingValue(value) > 0)
+    if (volibrary::LeadingNumber(value) > 0)
         return detail::LeadingInt(value);
     const QString word = value.left(4).toUpper();
     if (word == QLatin1String("BOOL") || word == QLatin1String("CHEC") || word == QLatin1String("TICK"))

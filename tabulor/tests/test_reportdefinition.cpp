@@ -78,3 +78,19 @@ TEST(GridSettings, NormalisedValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportDefinition, ConnectionTextsRoundTripThroughTheirLockedForm)
+{
+    c_typReportDefinition r;
+    const QString text = QString::fromUtf8("Driver={PostgreSQL Unicode};Server=h;UID=ü;PWD={p;w}}d}");
+    r.SetDataSourceName("  " + text + "  ");
+    r.SetConnectionString(text);
+    EXPECT_EQ(r.strDataSourceName(), text);
+    EXPECT_EQ(r.strConnectionString(), text);
+    r.SetDataSourceName("   ");
+    EXPECT_EQ(r.strDataSourceName(), "");
+}
+
+} // namespace
