@@ -157,7 +157,7 @@ TEST_F(TabulorCli, SaveWritesLayoutByExtension)
     QFile file(sql);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("-- Orders of the last year"));
+    EXPECT_TRUE(bytes.startsWith("SELECT o.order_id, o.order_date"));
     EXPECT_TRUE(bytes.endsWith("ORDER BY o.order_date DESC, o.order_id\r\n\r\n"));
 }
 
