@@ -1,16 +1,13 @@
 #include "core/gridsettings.h"
 #include "core/reportdefinition.h"
 #include "core/sessionstate.h"
-
-#include <gtest/gtest.h>
-
 #include "support/qtprinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,14 +77,16 @@ TEST(SessionStateSettings, StoredPairsAndTheEqualPairRule)
     EXPECT_EQ(grid.Colours(CellKind::Sum), c_typGridSettings::DefaultColours(CellKind::Sum));
     EXPECT_EQ(grid.Colours(CellKind::Count), (ColourPair{0x000000, 0x00FF00}));
     EXPECT_EQ(grid.Colours(CellKind::Formula), (ColourPair{0x10, 0}));
-    EXPECT_EQ(grid.Colours(CellKind::Numeric), c_typGridSettings::DefaultColours(CellKind::Numeric));
+    EXPECT_EQ(grid.Colours(CellKind::Numeric),
+              c_typGridSettings::DefaultColours(CellKind::Numeric));
 }
 
 TEST(SessionStateSettings, NegativeDdeTimeOutIsZero)
 {
     c_typReportDefinition report;
     c_typGridSettings grid;
-    SessionState::ReadRegistrySettings(MapReader({{"HKEY_LOCAL_MACHINE|DDE-TimeOut", "-5"}}), report, grid);
+    SessionState::ReadRegistrySettings(MapReader({{"HKEY_LOCAL_MACHINE|DDE-TimeOut", "-5"}}),
+                                       report, grid);
     EXPECT_EQ(report.lngDDETimeOut(), 0);
 }
 
@@ -105,7 +104,9 @@ protected:
     QString Path() const { return m_runtime.filePath("tabulor"); }
     static mode_t Mode(const QString& path)
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         ::lstat(QFile::encodeName(path).constData(), &st);
         return st.st_mode;
     }
@@ -163,7 +164,8 @@ TEST_F(WorkFolder, FileOrForeignFolderIsRefused)
 TEST_F(WorkFolder, WithoutRuntimeFolderUsesPrivateFolderUnderTemp)
 {
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(SessionState::WorkFolderCandidate(), QDir::tempPath() + "/tabulor-" + QString::number(::geteuid()));
+    EXPECT_EQ(SessionState::WorkFolderCandidate(),
+              QDir::tempPath() + "/tabulor-" + QString::number(::geteuid()));
     // A runtime folder that is not ours is not used.
     qputenv("XDG_RUNTIME_DIR", "relative/path");
     EXPECT_TRUE(SessionState::WorkFolderCandidate().startsWith(QDir::tempPath()));
