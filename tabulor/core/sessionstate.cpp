@@ -4,6 +4,8 @@
 #include "core/leadingint.h"
 #include "core/reportdefinition.h"
 
+#include <volibrary/clsregistrydata.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,6 +30,13 @@ const QString kLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE");
 QString SessionState::SettingsKeyPath()
 {
     return QStringLiteral("Software\\Tabulor");
+}
+
+SessionState::SettingReader SessionState::RegistryReader(const volibrary::clsRegistryData& registry)
+{
+    return [registry](const QString& root, const QString& keyPath, const QString& valueName) {
+        return registry.GetKeyValue(QString(), root, keyPath, valueName).toString();
+    };
 }
 
 std::uint32_t SessionState::ColourFromSetting(const QString& text)

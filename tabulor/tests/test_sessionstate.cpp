@@ -3,6 +3,8 @@
 #include "core/sessionstate.h"
 #include "support/qtprinters.h"
 
+#include <volibrary/clsregistrydata.h>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -88,6 +90,29 @@ TEST(SessionStateSettings, NegativeDdeTimeOutIsZero)
     SessionState::ReadRegistrySettings(MapReader({{"HKEY_LOCAL_MACHINE|DDE-TimeOut", "-5"}}),
                                        report, grid);
     EXPECT_EQ(report.lngDDETimeOut(), 0);
+}
+
+TEST(SessionStateSettings, ReadThroughTheSettingsStore)
+{
+    QTemporaryDir user;
+    QTemporaryDir machine;
+    volibrary::clsRegistryData registry(user.path(), machine.path());
+    const QString key = SessionState::SettingsKeyPath();
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_LOCAL_MACHINE", key, "DDE-TimeOut", 25), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_LOCAL_MACHINE", key, "DDE-ValueSeparator", "|"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "MinValuesForeColour", "H00FFFF"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "MinValuesBackColour", "H800000"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "CountForeColour", "H123456"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "CountBackColour", "H123456"), 0);
+
+    c_typReportDefinition report;
+    c_typGridSettings grid;
+    SessionState::ReadRegistrySettings(SessionState::RegistryReader(registry), report, grid);
+    EXPECT_EQ(report.lngDDETimeOut(), 25);
+    EXPECT_EQ(report.strDDEValueSeparator, "|");
+    EXPECT_EQ(grid.Colours(CellKind::MinValues), (ColourPair{0x00FFFF, 0x800000}));
+    EXPECT_EQ(grid.Colours(CellKind::Count), c_typGridSettings::DefaultColours(CellKind::Count));
+    EXPECT_EQ(grid.Colours(CellKind::Text), c_typGridSettings::DefaultColours(CellKind::Text));
 }
 
 // Points XDG_RUNTIME_DIR at a private folder for one test.
