@@ -172,6 +172,7 @@ void ResultsGrid::Clear()
         column.styles.ClearAll();
     }
     m_styles.resize(1);
+    ++m_styleGeneration;
     m_styleIndex.clear();
     m_styleIndex.emplace(GridCellStyle{}, 0);
     m_fontNames.clear();
@@ -216,7 +217,8 @@ void ResultsGrid::SetRowHeight(int row, int twips)
 {
     if (!ValidRow(row))
         return;
-    twips = std::max(0, twips);
+    // -1 restores the default height, as with the flex grid.
+    twips = twips < 0 ? DefaultRowHeight : twips;
     if (m_rowHeight.empty()) {
         if (twips == DefaultRowHeight)
             return;
@@ -226,7 +228,7 @@ void ResultsGrid::SetRowHeight(int row, int twips)
     int& height = m_rowHeight[m_order[static_cast<std::size_t>(row)]];
     if (height == twips)
         return;
-    height = std::max(0, twips);
+    height = twips;
     Notify(GridChange::Kind::RowFormat, row, row, 0, Cols() - 1);
 }
 
