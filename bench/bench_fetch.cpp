@@ -1,6 +1,6 @@
 // Fetches one query through the data layer and reports rows, wall time and peak memory.
 //
-//   bench_fetch <connection> <sql> [grid|stream|recordset]
+//   bench_fetch <connection> <sql> [grid|stream|recordset] [rows per block]
 //
 // grid      (default) loads the rows into a ResultsGrid block by block, as the report does;
 // stream    only walks the fetched blocks (the data layer's own cost);
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <vector>
@@ -57,6 +58,9 @@ int main(int argc, char** argv)
     const QString connection = QString::fromUtf8(argv[1]);
     const QString sql = QString::fromUtf8(argv[2]);
     const char* mode = argc > 3 ? argv[3] : "grid";
+    FetchOptions options;
+    if (argc > 4)
+        options.blockRows = std::atoi(argv[4]);
     const auto start = std::chrono::steady_clock::now();
     std::int64_t rows = 0;
     try {
@@ -68,10 +72,10 @@ int main(int argc, char** argv)
         cmd.SetCommandTimeout(600);
         if (std::strcmp(mode, "stream") == 0) {
             CountingSink sink;
-            cmd.ExecuteStream(sink);
+            cmd.ExecuteStream(sink, options);
             rows = sink.rows;
         } else if (std::strcmp(mode, "recordset") == 0) {
-            rows = cmd.Execute()->RecordCount();
+            rows = cmd.Execute(options)->RecordCount();
         } else {
             // The report's layout: a fixed header row with the field names, then the rows.
             struct HeaderThenRows final : RowSink
@@ -92,7 +96,7 @@ int main(int argc, char** argv)
             };
             tabulor::ResultsGrid grid;
             HeaderThenRows sink(grid);
-            cmd.ExecuteStream(sink);
+            cmd.ExecuteStream(sink, options);
             rows = grid.Rows() - 1;
         }
     } catch (const DataError& e) {
