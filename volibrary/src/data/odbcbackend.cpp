@@ -1,0 +1,247 @@
+// The ODBC backend: connecting (with streaming switched on for drivers that cache whole results),
+// connection properties, and read-only sessions enforced by the database.
+
+#include "connectionstring.h"
+#include "odbcbackend.h"
+#include "odbccursor.h"
+#include "odbchandles.h"
+#include "sqltext.h"
+
+#include <volibrary/data/dataerror.h>
+
+#include <odbcinst.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace volibrary::data::internal {
+
+namespace {
+
+bool IsPostgresDriver(const QString& driver)
+{
+    return driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)
+        || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
+QString DriverOf(const ConnectionString& parts)
+{
+    QString driver = parts.Value(QStringLiteral("Driver"));
+    if (driver.isEmpty() && parts.Has(QStringLiteral("DSN"))) {
+        char buffer[512] = {0};
+        const QByteArray dsn = parts.Value(QStringLiteral("DSN")).toUtf8();
+        if (SQLGetPrivateProfileString(dsn.constData(), "Driver", "", buffer, sizeof buffer, "ODBC.INI") > 0)
+            driver = QString::fromUtf8(buffer);
+    }
+    return driver;
+}
+
+} // namespace
+
+QString OdbcBackend::InfoText(SQLUSMALLINT info) const
+{
+    SQLWCHAR buffer[1024] = {0};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetInfoW(m_dbc, info, buffer, sizeof buffer, &length);
+    if (!Succeeded(rc))
+        throw DataError(DataError::ItemNotFound, QStringLiteral("The driver does not give this property."));
+    return FromSqlW(buffer, std::min<SQLLEN>(length / SQLLEN(sizeof(SQLWCHAR)), SQLLEN(std::size(buffer) - 1)));
+}
+
+void OdbcBackend::RunInternal(const QString& sql)
+{
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement)))
+        ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
+    const SQLRETURN rc = SQLExecDirectW(statement, const_cast<SQLWCHAR*>(ToSqlW(sql)), SQL_NTS);
+    if (!Succeeded(rc) && rc != SQL_NO_DATA) {
+        try {
+            ThrowOdbc(SQL_HANDLE_STMT, statement, DataError::DataSourceNotFound);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            throw;
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+}
+
+void OdbcBackend::MakeReadOnly()
+{
+    // Drivers accept SQL_ATTR_ACCESS_MODE and ignore it; it is still set for those that honour it.
+    SQLSetConnectAttrW(m_dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    if (!m_postgres)
+        return;
+    // PostgreSQL: every transaction of this session is read-only, and report statements run in
+    // explicit transactions (manual commit) that are rolled back after the fetch, so a statement
+    // cannot commit half-way and continue read-write.
+    SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    RunInternal(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT)))
+        ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
+}
+
+std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
+{
+    if (!request.storedProcedure && !IsSingleStatement(request.text))
+        throw DataError(DataError::PermissionDenied, QStringLiteral("Only one SQL statement is allowed in a query."));
+    if (m_postgres) {
+        // Re-assert the read-only session before every statement: an earlier statement may have
+        // changed the session default.
+        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        RunInternal(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT)))
+            ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
+    }
+
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement)))
+        ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
+    auto failAndFree = [&](std::int32_t fallback) {
+        try {
+            ThrowOdbc(SQL_HANDLE_STMT, statement, fallback);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            EndStatement();
+            throw;
+        }
+    };
+    SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(0, request.timeoutSeconds))), 0);
+    if (request.maxRecords > 0)
+        SQLSetStmtAttrW(statement, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(SQLULEN(request.maxRecords)), 0);
+
+    QString sql = request.text;
+    // Drivers that wrap the statement (psqlODBC's DECLARE ... CURSOR FOR <sql>) append text after
+    // it; a final line comment would swallow that.
+    if (sql.contains(QLatin1String("--")))
+        sql += QLatin1Char('\n');
+    if (request.storedProcedure) {
+        QStringList marks;
+        for (int i = 0; i < request.parameters.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("{call %1(%2)}").arg(request.text.trimmed(), marks.join(QLatin1Char(',')));
+    }
+    // Parameters go as text; the database converts them to the placeholder's type.
+    std::vector<QString> values;
+    std::vector<SQLLEN> lengths(std::size_t(request.parameters.size()));
+    values.reserve(std::size_t(request.parameters.size()));
+    for (int i = 0; i < request.parameters.size(); ++i) {
+        const QVariant& value = request.parameters[i];
+        values.push_back(value.toString());
+        const QString& text = values.back();
+        lengths[std::size_t(i)] = value.isNull() ? SQL_NULL_DATA : SQLLEN(text.size() * 2);
+        const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                              SQLULEN(std::max<qsizetype>(1, text.size())), 0,
+                                              const_cast<SQLWCHAR*>(ToSqlW(text)), SQLLEN(text.size() * 2),
+                                              &lengths[std::size_t(i)]);
+        if (!Succeeded(rc))
+            failAndFree(DataError::SyntaxError);
+    }
+    const SQLRETURN rc = SQLExecDirectW(statement, const_cast<SQLWCHAR*>(ToSqlW(sql)), SQL_NTS);
+    if (!Succeeded(rc) && rc != SQL_NO_DATA)
+        failAndFree(DataError::SyntaxError);
+    try {
+        return std::make_unique<OdbcCursor>(*this, statement, request.maxRecords);
+    } catch (...) {
+        EndStatement();
+        throw;
+    }
+}
+
+QVariant OdbcBackend::Property(const QString& name) const
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("server name"))
+        return InfoText(SQL_SERVER_NAME);
+    if (key == QLatin1String("user name"))
+        return InfoText(SQL_USER_NAME);
+    if (key == QLatin1String("database"))
+        return InfoText(SQL_DATABASE_NAME);
+    if (key == QLatin1String("current catalog")) {
+        SQLWCHAR buffer[512] = {0};
+        SQLINTEGER length = 0;
+        if (Succeeded(SQLGetConnectAttrW(m_dbc, SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length)) && length > 0)
+            return FromSqlW(buffer, std::min<SQLLEN>(length / SQLLEN(sizeof(SQLWCHAR)), SQLLEN(std::size(buffer) - 1)));
+        return InfoText(SQL_DATABASE_NAME);
+    }
+    if (key == QLatin1String("dbms name"))
+        return InfoText(SQL_DBMS_NAME);
+    if (key == QLatin1String("dbms version"))
+        return InfoText(SQL_DBMS_VER);
+    if (key == QLatin1String("data source name"))
+        return InfoText(SQL_DATA_SOURCE_NAME);
+    if (key == QLatin1String("extended properties"))
+        return ConnectionString::Parse(m_completed).WithoutSecrets();
+    if (key == QLatin1String("provider name"))
+        return QStringLiteral("unixODBC");
+    if (key == QLatin1String("provider friendly name"))
+        return QStringLiteral("voLibrary ODBC provider (unixODBC)");
+    if (key == QLatin1String("provider version"))
+        return InfoText(SQL_DM_VER);
+    if (key == QLatin1String("driver name"))
+        return InfoText(SQL_DRIVER_NAME);
+    if (key == QLatin1String("driver version"))
+        return InfoText(SQL_DRIVER_VER);
+    if (key == QLatin1String("connection status")) {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        SQLGetConnectAttrW(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+        return dead == SQL_CD_TRUE ? 2 : 1;
+    }
+    throw DataError(DataError::ItemNotFound,
+                    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+}
+
+std::unique_ptr<ConnectionBackend> OpenOdbc(const QString& connectionString, const OpenRequest& request)
+{
+    ConnectionString parts = ConnectionString::Parse(connectionString);
+    if (!request.user.isEmpty())
+        parts.Set(QStringLiteral("UID"), request.user);
+    if (!request.password.isEmpty())
+        parts.Set(QStringLiteral("PWD"), request.password);
+    const QString driver = DriverOf(parts);
+    const bool postgres = IsPostgresDriver(driver);
+    // Stream results instead of letting the driver cache them whole, and read booleans as bits.
+    if (postgres) {
+        if (!parts.Has(QStringLiteral("UseDeclareFetch"))) {
+            parts.Set(QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
+            if (!parts.Has(QStringLiteral("Fetch")))
+                parts.Set(QStringLiteral("Fetch"), QStringLiteral("10000"));
+        }
+        if (!parts.Has(QStringLiteral("BoolsAsChar")))
+            parts.Set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+    } else if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) && !parts.Has(QStringLiteral("StepAPI"))) {
+        parts.Set(QStringLiteral("StepAPI"), QStringLiteral("1"));
+    }
+
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, OdbcEnvironment(), &dbc)))
+        ThrowOdbc(SQL_HANDLE_ENV, OdbcEnvironment(), DataError::DataSourceNotFound);
+    const int timeout = request.connectionTimeout > 0 ? request.connectionTimeout : 30;
+    SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
+    SQLSetConnectAttrW(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
+
+    const QString text = parts.ToString();
+    std::vector<SQLWCHAR> completed(4096, 0);
+    SQLSMALLINT completedLength = 0;
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(ToSqlW(text)), SQL_NTS, completed.data(),
+                                           SQLSMALLINT(completed.size()), &completedLength, SQL_DRIVER_NOPROMPT);
+    if (!Succeeded(rc)) {
+        try {
+            ThrowOdbc(SQL_HANDLE_DBC, dbc, DataError::DataSourceNotFound);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            throw;
+        }
+    }
+    const QString completedText = FromSqlW(completed.data(), std::min<SQLLEN>(completedLength, SQLLEN(completed.size() - 1)));
+    // Decide by what the server says it is, not only by the driver's name.
+    SQLWCHAR dbms[128] = {0};
+    SQLSMALLINT dbmsLength = 0;
+    SQLGetInfoW(dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength);
+    const bool isPostgres = postgres || FromSqlW(dbms, std::min<SQLLEN>(dbmsLength / 2, 127)).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive);
+    auto backend = std::make_unique<OdbcBackend>(dbc, completedText.isEmpty() ? text : completedText, isPostgres);
+    backend->MakeReadOnly();
+    return backend;
+}
+
+} // namespace volibrary::data::internal
