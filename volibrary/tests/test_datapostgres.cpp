@@ -199,6 +199,27 @@ TEST_F(Postgres, WritesFailAndChangeNothing)
     }
 }
 
+TEST_F(Postgres, SemicolonsInsideQuotesAndCommentsAreNotStatements)
+{
+    const QStringList allowed = {
+        "SELECT 'a;b' AS x",
+        "SELECT 'it''s; fine' AS x;",
+        "SELECT $$;$$ AS x -- ; DELETE FROM da_target",
+        "SELECT $tag$ ; $tag$ AS x /* ; /* nested ; */ ; */",
+        "SELECT \"semi;colon\".x FROM (SELECT 1 AS x) \"semi;colon\"",
+        "SELECT E'back\\'; still inside' AS x",
+    };
+    for (const QString& sql : allowed) {
+        try {
+            EXPECT_EQ(Query(sql)->RecordCount(), 1) << sql.toStdString();
+        } catch (const DataError& e) {
+            ADD_FAILURE() << sql.toStdString() << ": " << e.Message().toStdString();
+        }
+    }
+    // A backslash does not escape a quote in a standard string: the ';' here ends the statement.
+    EXPECT_THROW(Query(QStringLiteral("SELECT 'a\\'; DELETE FROM da_target; --'")), DataError);
+}
+
 TEST_F(Postgres, ErrorsCarryNumbersAndDriverText)
 {
     try {
@@ -236,6 +257,27 @@ TEST_F(Postgres, ConnectionProperties)
     } catch (const DataError& e) {
         EXPECT_EQ(e.Number(), DataError::ItemNotFound);
     }
+}
+
+TEST_F(Postgres, CommandTimeoutAndParameters)
+{
+    Command slow;
+    slow.SetActiveConnection(&cn);
+    slow.SetCommandTimeout(1);
+    slow.SetCommandText(QStringLiteral("SELECT pg_sleep(30)"));
+    try {
+        slow.Execute();
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::Timeout) << e.Message().toStdString();
+    }
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandText(QStringLiteral("SELECT name FROM da_types WHERE id = ? OR code = ? ORDER BY id"));
+    cmd.SetParameters({3, QStringLiteral("AB  ")});
+    auto rs = cmd.Execute();
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Value(0), QString::fromUtf8("Zürich – 東京"));
 }
 
 TEST_F(Postgres, CancelStopsALongFetch)
