@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -73,6 +75,22 @@ TEST(GridSettings, NormalisedValues)
     EXPECT_EQ(g.intColumnFixed(), 5);
     EXPECT_EQ(g.intTotalValueColumns[9], -1);
     EXPECT_EQ(c_typGridSettings::CellKindName(tabulor::CellKind::MaxValues), "MaxValues");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportDefinition, ConnectionTextsRoundTripThroughTheirLockedForm)
+{
+    c_typReportDefinition r;
+    const QString text = QString::fromUtf8("Driver={PostgreSQL Unicode};Server=h;UID=ü;PWD={p;w}}d}");
+    r.SetDataSourceName("  " + text + "  ");
+    r.SetConnectionString(text);
+    EXPECT_EQ(r.strDataSourceName(), text);
+    EXPECT_EQ(r.strConnectionString(), text);
+    r.SetDataSourceName("   ");
+    EXPECT_EQ(r.strDataSourceName(), "");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 using tabulor::clsTabulorParam;
 using tabulor::ReportParameters;
 using Kind = clsTabulorParam::InputKind;
@@ -39,8 +41,9 @@ TEST(ReportParameters, InputFollowsTypeNumber)
         EXPECT_EQ(p.HasClearButton(), c.clear) << c.type;
         // Only text boxes get a browse button, and only with a look-up.
         EXPECT_EQ(p.HasBrowseButton(), c.input == Kind::TextBox) << c.type;
-        if (c.input == Kind::TextBox)
+        if (c.input == Kind::TextBox) {
             EXPECT_EQ(p.InputHeight(), 360);
+        }
     }
 }
 

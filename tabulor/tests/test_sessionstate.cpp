@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
