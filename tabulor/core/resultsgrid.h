@@ -94,11 +94,11 @@ public:
     int RowData(int row) const;
     void SetRowData(int row, int value);
     int RowHeight(int row) const;
-    void SetRowHeight(int row, int twips);
+    void SetRowHeight(int row, int twips);   // -1 restores the default height
     int ColData(int col) const;
     void SetColData(int col, int value);
     int ColWidth(int col) const;
-    void SetColWidth(int col, int twips);
+    void SetColWidth(int col, int twips);    // -1 restores the default width
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
     int ColAlignmentFixed(int col) const;          // alignment of the column's fixed (header) cells

@@ -277,8 +277,10 @@ void ResultsGrid::SetSort(int setting)
     // prefix (the number's bits, or the text's first 8 bytes). Sorting these keys in place keeps
     // the merge passes sequential in memory; full texts and further key columns are looked at only
     // when two prefixes tie.
+    const bool fold = mode == SortMode::TextNoCase;
     std::vector<const char*> firstText(count);
     std::vector<FastKey> fast(count);
+    std::vector<std::uint64_t> secondPrefix(mode == SortMode::Numeric ? 0 : count, 0);
     std::string folded; // case-folded copies of non-ASCII texts (TextNoCase only)
     std::vector<std::pair<std::size_t, std::size_t>> foldedRefs; // (key slot, offset in folded)
     std::vector<SortKey> more(count * static_cast<std::size_t>(keyCount - 1));
@@ -288,6 +290,7 @@ void ResultsGrid::SetSort(int setting)
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view text = column.Text(m_order[static_cast<std::size_t>(firstRow) + i]);
             SortKey key;
+            bool isFolded = false;
             key.text = text.data();
             key.length = static_cast<std::uint32_t>(text.size());
             switch (mode) {
@@ -302,11 +305,12 @@ void ResultsGrid::SetSort(int setting)
             case SortMode::TextNoCase:
                 key.rank = 2;
                 if (HasNonAscii(text)) {
-                    const QByteArray fold =
+                    const QByteArray foldedText =
                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toUtf8();
                     foldedRefs.emplace_back(static_cast<std::size_t>(k) * count + i, folded.size());
-                    folded.append(fold.constData(), static_cast<std::size_t>(fold.size()));
-                    key.length = static_cast<std::uint32_t>(fold.size());
+                    folded.append(foldedText.constData(), static_cast<std::size_t>(foldedText.size()));
+                    key.length = static_cast<std::uint32_t>(foldedText.size());
+                    isFolded = true;
                 }
                 break;
             case SortMode::TextCase:
@@ -317,6 +321,13 @@ void ResultsGrid::SetSort(int setting)
                 fast[i] = FastKey{key.rank == 1 ? NumberPrefix(key.number) : 0, static_cast<std::uint32_t>(i),
                                   std::min<std::uint32_t>(key.length, 0xFFFFFF) | (std::uint32_t(key.rank) << 24)};
                 firstText[i] = key.text;
+                // The first 16 bytes are read now, while the text is in cache; later passes over
+                // tied runs then touch the text itself only from byte 16 on.
+                if (key.rank == 2 && !isFolded) {
+                    fast[i].prefix = TextPrefix(key.text, key.length, fold);
+                    if (key.length > 8)
+                        secondPrefix[i] = TextPrefix(key.text + 8, key.length - 8, fold);
+                }
             } else {
                 out[i] = key;
             }
@@ -324,15 +335,19 @@ void ResultsGrid::SetSort(int setting)
     }
     for (const auto& [slot, offset] : foldedRefs) {
         const char* text = folded.data() + offset;
-        if (slot < count)
+        if (slot < count) {
             firstText[slot] = text;
-        else
+            const std::uint32_t length = fast[slot].Length();
+            fast[slot].prefix = TextPrefix(text, length, fold);
+            if (length > 8)
+                secondPrefix[slot] = TextPrefix(text + 8, length - 8, fold);
+        } else {
             more[slot - count].text = text;
+        }
     }
     // Texts are ordered 8 bytes at a time: one stable sort on the prefix at depth d, then only
     // the runs still tied (equal 8 bytes, both longer) are sorted again on their next 8 bytes.
     // Each pass reads each text once instead of once per comparison.
-    const bool fold = mode == SortMode::TextNoCase;
     const auto levelKey = [](const FastKey& k, std::uint32_t depth) {
         const std::uint32_t length = k.Length();
         const std::uint32_t done = depth * 8;
@@ -351,12 +366,17 @@ void ResultsGrid::SetSort(int setting)
         FastKey* const b = fast.data() + range.begin;
         FastKey* const e = fast.data() + range.end;
         const std::uint32_t depth = range.depth;
-        for (FastKey* k = b; k != e; ++k)
-            if (k->Rank() == 2) {
-                const std::uint32_t done = depth * 8;
-                const std::uint32_t length = k->Length();
-                k->prefix = length > done ? TextPrefix(firstText[k->pos] + done, length - done, fold) : 0;
-            }
+        if (depth > 0) {
+            for (FastKey* k = b; k != e; ++k)
+                if (k->Rank() == 2) {
+                    const std::uint32_t done = depth * 8;
+                    const std::uint32_t length = k->Length();
+                    if (depth == 1)
+                        k->prefix = secondPrefix[k->pos];
+                    else
+                        k->prefix = length > done ? TextPrefix(firstText[k->pos] + done, length - done, fold) : 0;
+                }
+        }
         std::stable_sort(b, e, [&](const FastKey& x, const FastKey& y) {
             int c = 0;
             if (x.Rank() != y.Rank())

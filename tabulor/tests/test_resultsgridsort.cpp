@@ -86,6 +86,11 @@ TEST(ResultsGridSort, TextSortsIgnoreCaseIncludingNonAsciiAndAreStable)
         {5, {"b", "A", "c", "a", "B"}, {"A", "a", "b", "B", "c"}},
         {6, {"b", "A", "c", "a", "B"}, {"c", "b", "B", "A", "a"}},
         {5, {"Émile", "zoe", "émile", "Zoe", "eve"}, {"eve", "zoe", "Zoe", "Émile", "émile"}},
+        // Non-ASCII texts longer than one 8-byte step, differing only at their ends.
+        {5, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C", "ünïcödé-long-text-"},
+         {"ünïcödé-long-text-", "ünïcödé-long-text-a", "Ünïcödé-long-text-B", "ÜNÏCÖDÉ-LONG-TEXT-C"}},
+        {6, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C"},
+         {"ÜNÏCÖDÉ-LONG-TEXT-C", "Ünïcödé-long-text-B", "ünïcödé-long-text-a"}},
         // Numbers are plain text here: "10" sorts before "9".
         {5, {"9", "10", "100"}, {"10", "100", "9"}},
         {7, {"b", "A", "c", "a", "B"}, {"A", "B", "a", "b", "c"}},
