@@ -1,28 +1,28 @@
 #include "cli/clicommands.h"
 #include "cli/clioutput.h"
-
 #include "core/programinfo.h"
 
 namespace tabulor::cli {
 
 QString UsageText()
 {
-    return QStringLiteral("usage: tabulor-cli <command> [arguments]\n"
-                          "  run REPORT [--param NAME=VALUE]... [--connect CONNSTR] [--format tsv] [--out PATH]\n"
-                          "                        run REPORT headless and write its grid as tab-separated text\n"
-                          "                        (exit 2 usage, 3 query refused, 4 connection failed,\n"
-                          "                        5 query failed, 6 filter values missing)\n"
-                          "    sorts and report functions, applied in this order:\n"
-                          "    --sort SPEC          up to three, e.g. --sort 2+ --sort 0- (column, + or -)\n"
-                          "    --group COLS         grouping columns, e.g. 1,3 (default: the report's)\n"
-                          "    --values COLS        value columns, e.g. 4,5 (default: the report's)\n"
-                          "    --subtotals          sub-totals per group and a grand total\n"
-                          "    --rollup             one row per group (roll-up)\n"
-                          "    --group-function F   average, count, max or min per group\n"
-                          "    --function F         sum, average, count, max or min of the value columns\n"
-                          "  info REPORT [--json]  print the report definition, grid settings and filters\n"
-                          "  save REPORT OUT       write REPORT to OUT (.tqf layout, else plain SQL)\n"
-                          "  help                  list the commands\n");
+    return QStringLiteral(
+        "usage: tabulor-cli <command> [arguments]\n"
+        "  run REPORT [--param NAME=VALUE]... [--connect CONNSTR] [--format tsv] [--out PATH]\n"
+        "                        run REPORT headless and write its grid as tab-separated text\n"
+        "                        (exit 2 usage, 3 query refused, 4 connection failed,\n"
+        "                        5 query failed, 6 filter values missing)\n"
+        "    sorts and report functions, applied in this order:\n"
+        "    --sort SPEC          up to three, e.g. --sort 2+ --sort 0- (column, + or -)\n"
+        "    --group COLS         grouping columns, e.g. 1,3 (default: the report's)\n"
+        "    --values COLS        value columns, e.g. 4,5 (default: the report's)\n"
+        "    --subtotals          sub-totals per group and a grand total\n"
+        "    --rollup             one row per group (roll-up)\n"
+        "    --group-function F   average, count, max or min per group\n"
+        "    --function F         sum, average, count, max or min of the value columns\n"
+        "  info REPORT [--json]  print the report definition, grid settings and filters\n"
+        "  save REPORT OUT       write REPORT to OUT (.tqf layout, else plain SQL)\n"
+        "  help                  list the commands\n");
 }
 
 int RunHelp(const QStringList&)

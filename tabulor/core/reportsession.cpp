@@ -23,7 +23,7 @@ namespace {
 bool IsXmlOrWebSource(const QString& text)
 {
     const QString lower = text.toLower();
-    return lower.startsWith(u"http:") || lower.endsWith(u".xml");
+    return lower.startsWith(u"http:") || lower.startsWith(u"https:") || lower.endsWith(u".xml");
 }
 
 } // namespace
@@ -173,6 +173,10 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
             m_report.strSqlQuery = given.trimmed();
         } else if (!CheckAndSplitSql(given)) {
             return PrepareResult::SyntaxError;
+        } else if (m_params.IsEmpty()) {
+            // Without filters the filtered build never runs, and with it went the session
+            // variables; they are replaced here so that such a report gets them too.
+            m_report.strSqlQuery = Variables().ReplaceIn(m_report.strSqlQuery);
         }
         noFlatten = true;
     }
