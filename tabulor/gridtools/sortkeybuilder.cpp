@@ -181,8 +181,11 @@ std::string SortKeyBuilder::KeyText(std::size_t row)
         return m_texts[m_idOfRank[static_cast<std::uint32_t>(key.value)]];
     case Number:
     default: {
+        double value = key.value;
+        if (m_dataKind == kDataKindDate && !TimedRange(0, m_keys.size()))
+            value = double(static_cast<std::int64_t>(value) / kTimeDigits);
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", key.value);
+        std::snprintf(buffer, sizeof buffer, "%.15g", value);
         return buffer;
     }
     }

@@ -85,7 +85,8 @@ TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
     const auto order = dayKeys.StableOrder(false);
     EXPECT_EQ(order[0], 10u);
     EXPECT_EQ(order[1], 11u);
-    EXPECT_EQ(dayKeys.KeyText(0), "20240120000000");
+    EXPECT_EQ(dayKeys.KeyText(0), "20240120");
+    EXPECT_EQ(dayKeys.KeyText(11), "20240101");
 
     // The same rows with a time among the first ten: second keys, 06:00 before 18:00.
     input[3] = QStringLiteral("2024-01-17 12:30:00");
@@ -93,6 +94,7 @@ TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
     for (const QString& text : input)
         secondKeys.Add(text.toStdString());
     const auto timed = secondKeys.StableOrder(false);
+    EXPECT_EQ(secondKeys.KeyText(3), "20240117123000");
     EXPECT_EQ(timed[0], 11u);
     EXPECT_EQ(timed[1], 10u);
 }
