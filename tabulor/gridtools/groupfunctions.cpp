@@ -1,5 +1,6 @@
 #include "gridtools/groupfunctions.h"
 
+#include "gridtools/compensatedsum.h"
 #include "core/gridsettings.h"
 #include "core/reportdefinition.h"
 #include "core/resultsgrid.h"
@@ -32,8 +33,8 @@ struct TotalSlot
 {
     int intGroupCol = -1;
     int intValueCol = -1;
-    double dblGroupSum = 0;
-    double dblGrandSum = 0;
+    CompensatedSum dblGroupSum;
+    CompensatedSum dblGrandSum;
     double dblGroupMin = 0;
     double dblGroupMax = 0;
     double dblGroupCount = 0;
@@ -42,7 +43,8 @@ struct TotalSlot
 
     void ResetGroup()
     {
-        dblGroupSum = dblGroupMin = dblGroupMax = dblGroupCount = dblGroupAverage = 0;
+        dblGroupSum.Reset();
+        dblGroupMin = dblGroupMax = dblGroupCount = dblGroupAverage = 0;
         hasValue = false;
     }
 };
@@ -288,7 +290,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                             slot.dblGroupMax = std::max(slot.dblGroupMax, *value);
                         }
                     }
-                    slot.dblGroupAverage = slot.dblGroupSum / slot.dblGroupCount;
+                    slot.dblGroupAverage = slot.dblGroupSum.Value() / slot.dblGroupCount;
                 }
             }
         } else {
@@ -331,11 +333,11 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                                         rowData);
                     break;
                 case vbFuncSubTotal:
-                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupSum, format),
+                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupSum.Value(), format),
                                         rowData);
                     break;
                 case vbFuncGrandTotal: {
-                    const QString text = FunctionValueFormat::Value(slot.dblGrandSum, format);
+                    const QString text = FunctionValueFormat::Value(slot.dblGrandSum.Value(), format);
                     painter.WriteResult(r, v, text, rowData);
                     const int wide = int(std::lround(1.5 * m_ctx.TextWidth(text)));
                     if (wide > grid.ColWidth(v))
@@ -345,7 +347,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                 case vbFuncRollUp:
                     if (group < long(rollUp.size()))
                         rollUp[std::size_t(group)][std::size_t(k + 5)] =
-                            FunctionValueFormat::Value(slot.dblGroupSum, format);
+                            FunctionValueFormat::Value(slot.dblGroupSum.Value(), format);
                     break;
                 default: // a selection Sum row keeps its own figures
                     break;

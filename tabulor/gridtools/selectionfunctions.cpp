@@ -1,5 +1,6 @@
 #include "gridtools/selectionfunctions.h"
 
+#include "gridtools/compensatedsum.h"
 #include "core/reportdefinition.h"
 #include "core/resultsgrid.h"
 #include "gridtools/cellvaluereader.h"
@@ -47,7 +48,7 @@ int SelectionFunctions::Apply(long kind, int firstRow, int lastRow, int firstCol
     for (int col = firstCol; col <= lastCol; ++col) {
         if (m_ctx.IsFunctionColumn(col))
             continue;
-        double sum = 0;
+        CompensatedSum sum;
         double rows = 0;
         double extreme = 0;
         bool anyNumber = false;
@@ -74,12 +75,12 @@ int SelectionFunctions::Apply(long kind, int firstRow, int lastRow, int firstCol
         QString text;
         switch (kind) {
         case vbFuncSum:
-            text = FunctionValueFormat::Value(sum, format);
+            text = FunctionValueFormat::Value(sum.Value(), format);
             break;
         case vbFuncAverage:
             if (rows == 0)
                 continue; // nothing to divide by: the cell is left alone
-            text = FunctionValueFormat::Average(sum / rows, format);
+            text = FunctionValueFormat::Average(sum.Value() / rows, format);
             break;
         case vbFuncCount:
             text = FunctionValueFormat::Count(rows);

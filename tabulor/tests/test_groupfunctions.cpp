@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"MinWithZero", 4, {"5", "0", "3"}, "0"},
                       SelectionCase{"MaxWithoutNumbers", 3, {"a", "b"}, "0"},
                       SelectionCase{"AverageFourDecimals", 1, {"10", "0", "0"}, "3.3333"},
-                      SelectionCase{"SumOfLocaleNumbers", 0, {"$1,000.50", "(0.50)"}, "1000"}),
+                      SelectionCase{"SumOfLocaleNumbers", 0, {"$1,000.50", "(0.50)"}, "1000"},
+                      // Plain running sums lose the small addend entirely.
+                      SelectionCase{"SumKeepsSmallAddends", 0,
+                                    {"10000000000000000", "1", "-10000000000000000"}, "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SelectionFunctions, SumOfOneSelectedRowTotalsAllRowsAndIsOverwritten)
