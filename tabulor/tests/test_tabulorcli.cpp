@@ -81,7 +81,7 @@ TEST_F(TabulorCli, InfoPrintsFieldsByName)
     for (const char* line :
          {"[c_typReportDefinition]", "strReportTitle=Sales orders by region",
           "strDataSourceName=Driver=SQLite3;Database=../sales.sqlite", "intConnectTimeOut=15",
-          "[c_typGridSettings]", "strDataSortingColumns=1+|5-|", "intColumnFixed=1",
+          "[c_typGridSettings]", "strDataSortingColumns=1+|3+|5-", "intColumnFixed=1",
           "[clsTabulorParam 5]", "DataType=11", "strDDEServer=TabulorHost"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(line) + '\n')) << line;
 
