@@ -1,8 +1,8 @@
+#include "support/clirunner.h"
 #include "support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,32 +11,18 @@ namespace {
 
 using tabulor::testing::TestEnvironment;
 
-struct CliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList Lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using tabulor::testing::CliResult;
 
 CliResult RunCli(const QStringList& args)
 {
-    QProcess cli;
-    cli.setWorkingDirectory(TestEnvironment::SourceDir() + "/examples/reports");
-    cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli", QStringList{"run"} + args);
-    cli.waitForFinished(120000);
-    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
-            QString::fromUtf8(cli.readAllStandardOutput()),
-            QString::fromUtf8(cli.readAllStandardError())};
+    return tabulor::testing::RunTabulorCli(QStringList{"run"} + args,
+                                           TestEnvironment::SourceDir() + "/examples/reports");
 }
 
 // The same question asked of the sample database directly.
 int SqliteCount(const QString& sql)
 {
-    QProcess sqlite;
-    sqlite.start("sqlite3", {TestEnvironment::SampleDatabasePath(), sql});
-    sqlite.waitForFinished();
-    return sqlite.readAllStandardOutput().trimmed().toInt();
+    return tabulor::testing::AskSampleDatabase(sql).toInt();
 }
 
 QString SampleConnection()

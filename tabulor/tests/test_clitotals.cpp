@@ -1,8 +1,8 @@
 // tabulor-cli run with sorts and report functions, end to end on the sample database.
+#include "support/clirunner.h"
 #include "support/testenvironment.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,20 +10,11 @@ namespace {
 
 using tabulor::testing::TestEnvironment;
 
-struct CliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList Lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using tabulor::testing::CliResult;
 
 QString Sqlite(const QString& sql)
 {
-    QProcess sqlite;
-    sqlite.start("sqlite3", {TestEnvironment::SampleDatabasePath(), sql});
-    sqlite.waitForFinished();
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+    return tabulor::testing::AskSampleDatabase(sql);
 }
 
 class CliTotals : public ::testing::Test
@@ -36,15 +27,10 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("SELECT region, amount, quantity, order_id FROM order_lines ORDER BY order_id");
         file.close();
-        QProcess cli;
-        cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli",
-                  QStringList{"run", report, "--connect",
-                              "Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath()} +
-                      options);
-        cli.waitForFinished(120000);
-        return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
-                QString::fromUtf8(cli.readAllStandardOutput()),
-                QString::fromUtf8(cli.readAllStandardError())};
+        return tabulor::testing::RunTabulorCli(
+            QStringList{"run", report, "--connect",
+                        "Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath()} +
+            options);
     }
     QTemporaryDir dir;
 };

@@ -1,4 +1,5 @@
 // Runs the built tabulor-cli program end to end.
+#include "support/clirunner.h"
 #include "support/qtprinters.h"
 
 #include <QCoreApplication>
@@ -7,30 +8,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using CliRun = tabulor::testing::CliResult;
 
 CliRun Cli(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(TABULOR_BINARY_DIR "/bin/tabulor-cli"), args);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return tabulor::testing::RunTabulorCli(args);
 }
 
 QString Sample(const char* name)

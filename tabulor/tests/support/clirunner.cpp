@@ -1,0 +1,32 @@
+#include "support/clirunner.h"
+
+#include "support/testenvironment.h"
+
+#include <QProcess>
+
+namespace tabulor::testing {
+
+CliResult RunTabulorCli(const QStringList& args, const QString& workingDir)
+{
+    QProcess cli;
+    if (!workingDir.isEmpty())
+        cli.setWorkingDirectory(workingDir);
+    cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli", args);
+    CliResult result;
+    if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = cli.exitCode();
+    result.out = QString::fromUtf8(cli.readAllStandardOutput());
+    result.err = QString::fromUtf8(cli.readAllStandardError());
+    return result;
+}
+
+QString AskSampleDatabase(const QString& sql)
+{
+    QProcess sqlite;
+    sqlite.start("sqlite3", {TestEnvironment::SampleDatabasePath(), sql});
+    sqlite.waitForFinished();
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+} // namespace tabulor::testing

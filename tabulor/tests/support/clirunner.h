@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tabulor::testing {
+
+// One run of the built tabulor-cli program.
+struct CliResult
+{
+    int exitCode = -1; // -1 when the program crashed or did not finish
+    QString out;
+    QString err;
+    QStringList Lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+// Runs tabulor-cli with the arguments, from workingDir when given.
+CliResult RunTabulorCli(const QStringList& args, const QString& workingDir = QString());
+
+// Asks the sample database the same question directly through the sqlite3 program.
+QString AskSampleDatabase(const QString& sql);
+
+} // namespace tabulor::testing
