@@ -6,7 +6,12 @@
 // stream    only walks the fetched blocks (the data layer's own cost);
 // recordset reads everything into a client-side Recordset.
 
-#include "core/gridrowloader.h"
+#include "core/activitysink.h"
+#include "core/gridloader.h"
+#include "core/gridrowsink.h"
+#include "core/gridsettings.h"
+#include "core/reportdefinition.h"
+#include "core/textmeasurer.h"
 #include "core/resultsgrid.h"
 
 #include <volibrary/data/command.h>
@@ -77,27 +82,19 @@ int main(int argc, char** argv)
         } else if (std::strcmp(mode, "recordset") == 0) {
             rows = cmd.Execute(options)->RecordCount();
         } else {
-            // The report's layout: a fixed header row with the field names, then the rows.
-            struct HeaderThenRows final : RowSink
-            {
-                tabulor::ResultsGrid& grid;
-                tabulor::GridRowLoader loader;
-                explicit HeaderThenRows(tabulor::ResultsGrid& g) : grid(g), loader(g) {}
-                void Begin(const std::vector<Field>& fields) override
-                {
-                    grid.SetCols(int(fields.size()));
-                    grid.SetRows(1);
-                    grid.SetFixedRows(1);
-                    for (int c = 0; c < int(fields.size()); ++c)
-                        grid.SetTextMatrix(0, c, fields[std::size_t(c)].Name());
-                    loader.Begin(fields);
-                }
-                bool Rows(const RowBlock& block) override { return loader.Rows(block); }
-            };
+            // The report's own load path: typed columns, "; " for line breaks, the hidden
+            // function column and the 100-row progress blocks.
             tabulor::ResultsGrid grid;
-            HeaderThenRows sink(grid);
+            tabulor::ColumnInfoList columns;
+            tabulor::c_typGridSettings settings;
+            tabulor::c_typReportDefinition report;
+            tabulor::AverageCharTextMeasurer measurer;
+            tabulor::ActivitySink activity;
+            tabulor::GridLoader loader(grid, columns, settings, report, measurer, activity);
+            tabulor::GridRowSink sink(loader, -1, nullptr);
             cmd.ExecuteStream(sink, options);
-            rows = grid.Rows() - 1;
+            loader.Finish();
+            rows = loader.RowsLoaded();
         }
     } catch (const DataError& e) {
         std::fprintf(stderr, "error 0x%08X: %s\n", unsigned(e.Number()), e.what());
