@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace tabulor {
+
+// What the program knows of one grid column besides its cells. One entry per grid column; the
+// last entry describes the hidden "(Function)" column.
+struct c_typColumnInfo
+{
+    QString strColumnName;
+    QString strFormat;
+    int intDataKind = 10; // 7 number, 8 date/time, 10 text and everything else
+    long lngMaxLength = 0;
+    bool blnHideDuplicates = false;
+};
+
+using ColumnInfoList = std::vector<c_typColumnInfo>;
+
+// How a field of a given ADO type number is shown.
+struct ColumnKindRule
+{
+    int dataKind = 10;
+    long maxLength = 0;
+    // Format to use when the column has none; empty with clearFormat means "no format".
+    QString defaultFormat;
+    bool clearFormat = false;
+    int alignment = 0; // grid column alignment
+};
+
+class ColumnKinds
+{
+public:
+    static ColumnKindRule ForAdoType(int adoType, long definedSize);
+    // Applies the rule to a column entry: kind, maximum length and format.
+    static void Apply(const ColumnKindRule& rule, c_typColumnInfo& info);
+};
+
+} // namespace tabulor

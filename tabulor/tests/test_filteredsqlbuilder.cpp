@@ -1,0 +1,177 @@
+#include "core/filteredsqlbuilder.h"
+#include "core/filtervalue.h"
+#include "core/reportparameters.h"
+#include "core/sqlclausesplitter.h"
+#include "support/scriptedprompter.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace tabulor;
+
+const QString kLineMark = QStringLiteral(" ⏎");
+
+struct GoldenCase
+{
+    QString name;
+    bool noFlatten = false;
+    QString sql;
+    QStringList filters;
+    QString expected;
+    QString critical;
+    QString lookup;
+};
+
+QString FromGolden(QStringList lines)
+{
+    // " ⏎" at a line end is " " + CR LF; other line ends are CR LF too (a query file's SQL keeps
+    // its line breaks) except after the last line.
+    QString text;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(kLineMark))
+            text += line.chopped(kLineMark.size()) + QStringLiteral(" \r\n");
+        else
+            text += line + (i + 1 < lines.size() ? QStringLiteral("\r\n") : QString());
+    }
+    return text;
+}
+
+std::vector<GoldenCase> ReadGolden(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    std::vector<GoldenCase> cases;
+    QString section;
+    QStringList block;
+    auto flush = [&]() {
+        if (cases.empty() || section.isEmpty())
+            return;
+        while (!block.isEmpty() && block.last().isEmpty())
+            block.removeLast();
+        GoldenCase& c = cases.back();
+        if (section == u"sql")
+            c.sql = FromGolden(block);
+        else if (section == u"filter")
+            c.filters = block;
+        else if (section == u"expected")
+            c.expected = FromGolden(block) + (block.isEmpty() ? QString() : QString());
+        else if (section == u"critical")
+            c.critical = block.join(u' ');
+        else if (section == u"lookup")
+            c.lookup = block.join(u'\n');
+        block.clear();
+    };
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (raw.startsWith(u"# name: ")) {
+            flush();
+            section.clear();
+            cases.push_back({});
+            cases.back().name = raw.mid(8);
+        } else if (raw.startsWith(u"## ")) {
+            flush();
+            section = raw.mid(3).trimmed();
+            if (section == u"noflatten" && !cases.empty()) {
+                cases.back().noFlatten = true;
+                section.clear();
+            }
+        } else if (raw.startsWith(u"#")) {
+            continue;
+        } else if (!section.isEmpty()) {
+            block << raw;
+        }
+    }
+    flush();
+    return cases;
+}
+
+QString ToGolden(QString text)
+{
+    return text.replace(QStringLiteral(" \r\n"), kLineMark + u'\n');
+}
+
+// "key=value | key=value" -> one filter added the way a query file adds it.
+void AddFilter(ReportParameters& filters, const QString& line)
+{
+    QString name, label, condition, op, format, lookup;
+    long type = 8;
+    std::optional<QVariant> value;
+    for (const QString& pair : line.split(QStringLiteral(" | "))) {
+        const qsizetype eq = pair.indexOf(u'=');
+        const QString key = pair.left(eq).trimmed();
+        const QString v = pair.mid(eq + 1);
+        if (key == u"name") name = v;
+        else if (key == u"label") label = v;
+        else if (key == u"type") type = v.toLong();
+        else if (key == u"condition") condition = v;
+        else if (key == u"operator") op = v;
+        else if (key == u"format") format = v;
+        else if (key == u"lookup") lookup = v;
+        else if (key == u"value") value = QVariant(v);
+        else if (key == u"date") value = QVariant(v == u"none" ? QStringLiteral("NULL") : v);
+        else if (key == u"check") value = QVariant(v == u"1" ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    volibrary::testing::ScriptedPrompter prompter;
+    ASSERT_TRUE(filters.AddReportParameter(prompter, name, label, type, condition, op, value,
+                                           format, lookup));
+    // Text defaults are trimmed when added; the golden value is what the user typed.
+    if (type != 7 && type != 11 && value)
+        filters.Item(filters.Count()).SetInputText(value->toString());
+}
+
+TEST(FilteredSqlBuilder, GoldenPreparedQueries)
+{
+    const auto cases = ReadGolden(QStringLiteral(TABULOR_SOURCE_DIR "/tabulor/tests/data/prepared_sql.golden"));
+    ASSERT_GE(cases.size(), 10u);
+    SqlSessionVariables variables{"sa", "o'neil", "box1", "/home/o'neil/Documents",
+                                  "/home/o'neil/.recent"};
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        SqlClauses clauses;
+        const QString sql = c.noFlatten ? c.sql : FlattenSql(c.sql);
+        ASSERT_EQ(SqlClauseSplitter::Split(sql, clauses), SqlClauseSplitter::Result::Ok);
+        ReportParameters filters;
+        for (const QString& line : c.filters)
+            AddFilter(filters, line);
+        const FilteredSql result = FilteredSqlBuilder::Build(clauses, filters, variables);
+        EXPECT_EQ(ToGolden(result.text).toStdString(), ToGolden(c.expected).toStdString());
+        if (!c.critical.isEmpty()) {
+            QStringList flags;
+            for (bool b : result.critical)
+                flags << (b ? "yes" : "no");
+            EXPECT_EQ(flags.join(u' '), c.critical);
+        }
+        if (!c.lookup.isEmpty()) {
+            ASSERT_FALSE(result.lookupSql.empty());
+            EXPECT_EQ(result.lookupSql.front(), c.lookup);
+        }
+    }
+}
+
+TEST(FilteredSqlBuilder, BaseClausesAreNeverChanged)
+{
+    SqlClauses clauses;
+    ASSERT_EQ(SqlClauseSplitter::Split("SELECT a FROM t", clauses), SqlClauseSplitter::Result::Ok);
+    const SqlClauses before = clauses;
+    volibrary::testing::ScriptedPrompter prompter;
+    ReportParameters filters;
+    filters.AddReportParameter(prompter, "@X", "X", 8, "a = '@X'", "", QVariant("x"), "", "");
+    const auto first = FilteredSqlBuilder::Build(clauses, filters, {});
+    FilterValue(filters.Item(1)).SetText("y");
+    const auto second = FilteredSqlBuilder::Build(clauses, filters, {});
+    EXPECT_TRUE(first.text.contains("a = 'x'"));
+    EXPECT_TRUE(second.text.contains("a = 'y'"));
+    EXPECT_EQ(clauses.where, before.where);
+    EXPECT_EQ(clauses.Joined(), "SELECT a FROM t");
+}
+
+} // namespace

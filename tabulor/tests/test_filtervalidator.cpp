@@ -1,0 +1,64 @@
+#include "core/filtervalidator.h"
+#include "core/filtervalue.h"
+#include "core/reportparameters.h"
+
+#include "support/scriptedprompter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tabulor;
+
+TEST(FilterValidator, ListsCriticalFiltersWithoutValues)
+{
+    volibrary::testing::ScriptedPrompter prompter;
+    ReportParameters filters;
+    filters.AddReportParameter(prompter, "@CITY", "City", 8, "", "", std::nullopt, "", "");
+    filters.AddReportParameter(prompter, "@DAY", "Day", 7, "", "", QVariant("NULL"), "", "");
+    filters.AddReportParameter(prompter, "@OK", "Shipped", 11, "", "", QVariant("No"), "", "");
+    filters.AddReportParameter(prompter, "@NOTE", "Note", 8, "", "", std::nullopt, "", "");
+    for (int key = 1; key <= 3; ++key)
+        filters.Item(key).SetParamCritical(true);
+    EXPECT_EQ(FilterValidator::MissingValuesMessage(filters),
+              "The following list of filter(s) require values before this query can be "
+              "executed: \r\n\r\n--->  \"City\"   ...   must have a value.\r\n--->  \"Day\"   ...   "
+              "must have a date.\r\n\r\nType in a suitable value for each filter and click on the "
+              "'Refresh' toolbar button to start your query.");
+    FilterValue city(filters.Item(1)), day(filters.Item(2));
+    city.SetText("Lyon");
+    day.SetDate(QDate(2024, 1, 2));
+    EXPECT_TRUE(FilterValidator::MissingValuesMessage(filters).isEmpty());
+    // A text of blanks is a value (only an empty text is missing).
+    city.SetText(" ");
+    EXPECT_TRUE(FilterValidator::MissingValuesMessage(filters).isEmpty());
+}
+
+TEST(FilterValue, BindsToTheFilterAndSignalsChangesOnce)
+{
+    clsTabulorParam param;
+    param.SetInput(clsTabulorParam::InputKind::DatePicker);
+    FilterValue day(param);
+    int changes = 0;
+    QObject::connect(&day, &FilterValue::Changed, [&] { ++changes; });
+    day.SetDate(QDate(2024, 3, 5));
+    day.SetDate(QDate(2024, 3, 5));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(param.InputDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(FilterValue::DefaultValueText(param), "05-Mar-2024");
+    day.Clear();
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(day.HasValue());
+    EXPECT_EQ(FilterValue::DefaultValueText(param), "");
+
+    clsTabulorParam box;
+    box.SetInput(clsTabulorParam::InputKind::CheckBox);
+    FilterValue tick(box);
+    tick.SetCheckValue(1);
+    EXPECT_EQ(FilterValue::DefaultValueText(box), "True");
+    EXPECT_TRUE(tick.HasValue());
+    tick.SetCheckValue(0);
+    EXPECT_FALSE(FilterValue::HasValue(box));
+}
+
+} // namespace
