@@ -1,0 +1,64 @@
+#pragma once
+
+// The two backends (ODBC, built-in SQLite) behind Connection, Command and Recordset.
+
+#include <volibrary/data/fetchoptions.h>
+#include <volibrary/data/field.h>
+#include <volibrary/data/rowblock.h>
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace volibrary::data::internal {
+
+struct ExecuteRequest
+{
+    QString text;
+    bool storedProcedure = false;
+    QVariantList parameters;
+    int timeoutSeconds = 30;
+    std::int64_t maxRecords = 0;
+    const std::atomic_bool* cancel = nullptr;
+};
+
+// One executed statement. Fetch fills `block` (cleared first) with up to maxRows rows.
+class Cursor
+{
+public:
+    virtual ~Cursor() = default;
+    virtual bool HasRowset() const = 0;
+    virtual const std::vector<Field>& Fields() const = 0;
+    // Returns false when no rows were left. Throws DataError.
+    virtual bool Fetch(RowBlock& block, int maxRows) = 0;
+    // Thread-safe: asks the database to stop the running statement.
+    virtual void Interrupt() = 0;
+};
+
+class ConnectionBackend
+{
+public:
+    virtual ~ConnectionBackend() = default;
+    virtual std::unique_ptr<Cursor> Execute(const ExecuteRequest& request) = 0;
+    // Throws DataError::ItemNotFound for a property the backend cannot give.
+    virtual QVariant Property(const QString& name) const = 0;
+    virtual bool IsNativeSqlite() const = 0;
+};
+
+struct OpenRequest
+{
+    QString connectionString;
+    QString user;
+    QString password;
+    int connectionTimeout = 30;
+    int commandTimeout = 30;
+};
+
+std::unique_ptr<ConnectionBackend> OpenSqlite(const QString& path, const QString& connectionText,
+                                              const QString& dataSourceName, const OpenRequest& request);
+std::unique_ptr<ConnectionBackend> OpenOdbc(const QString& connectionString, const OpenRequest& request);
+
+} // namespace volibrary::data::internal

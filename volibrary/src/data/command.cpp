@@ -1,0 +1,99 @@
+#include <volibrary/data/command.h>
+#include <volibrary/data/connection.h>
+#include <volibrary/data/dataerror.h>
+#include <volibrary/data/recordset.h>
+#include <volibrary/data/rowsink.h>
+
+#include "backend.h"
+
+namespace volibrary::data {
+
+namespace {
+
+[[noreturn]] void ThrowCancelled()
+{
+    throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
+}
+
+} // namespace
+
+Command::Command() = default;
+Command::~Command() = default;
+
+std::unique_ptr<Recordset> Command::Execute(const FetchOptions& options)
+{
+    auto recordset = std::make_unique<Recordset>();
+    auto filler = recordset->MakeFiller(m_maxRecords);
+    if (!ExecuteStream(*filler, options))
+        return recordset; // closed: a statement without rows
+    return recordset;
+}
+
+bool Command::ExecuteStream(RowSink& sink, const FetchOptions& options)
+{
+    if (!m_connection || m_connection->State() != ObjectState::Open)
+        throw DataError(DataError::ObjectClosed,
+                        QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
+    if (m_text.trimmed().isEmpty())
+        throw DataError(DataError::SyntaxError, QStringLiteral("Command text was not set for the command object."));
+    m_cancel = false;
+    // Either flag stops the fetch: the caller's own, or Cancel() on this command.
+    struct CancelFlags
+    {
+        const std::atomic_bool* caller;
+        const std::atomic_bool* own;
+        bool Raised() const { return (caller && caller->load()) || own->load(); }
+    } flags{options.cancel, &m_cancel};
+
+    internal::ExecuteRequest request;
+    request.text = m_text;
+    request.storedProcedure = m_type == CommandType::StoredProc;
+    request.parameters = m_parameters;
+    request.timeoutSeconds = m_timeout > 0 ? m_timeout : m_connection->CommandTimeout();
+    request.maxRecords = m_maxRecords;
+    request.cancel = &m_cancel;
+    std::unique_ptr<internal::Cursor> cursor = m_connection->Backend()->Execute(request);
+    if (!cursor->HasRowset())
+        return false;
+    {
+        std::lock_guard lock(m_runningMutex);
+        m_running = cursor.get();
+    }
+    struct Unregister
+    {
+        Command* self;
+        ~Unregister()
+        {
+            std::lock_guard lock(self->m_runningMutex);
+            self->m_running = nullptr;
+        }
+    } unregister{this};
+
+    sink.Begin(cursor->Fields());
+    RowBlock block(int(cursor->Fields().size()));
+    const int blockRows = options.blockRows > 0 ? options.blockRows : 1024;
+    std::int64_t fetched = 0;
+    for (;;) {
+        if (flags.Raised())
+            ThrowCancelled();
+        if (!cursor->Fetch(block, blockRows))
+            break;
+        fetched += block.RowCount();
+        if (!sink.Rows(block))
+            ThrowCancelled();
+        if (options.progress && !options.progress(fetched))
+            ThrowCancelled();
+    }
+    sink.End();
+    return true;
+}
+
+void Command::Cancel()
+{
+    m_cancel = true;
+    std::lock_guard lock(m_runningMutex);
+    if (m_running)
+        m_running->Interrupt();
+}
+
+} // namespace volibrary::data

@@ -1,0 +1,266 @@
+#include <volibrary/data/dataerror.h>
+#include <volibrary/data/resultfile.h>
+
+#include "crc32.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the result file is written little-endian");
+
+namespace volibrary::data {
+
+namespace {
+
+constexpr char kMagic[4] = {'T', 'B', 'R', 'S'};
+constexpr std::uint16_t kVersion = 1;
+constexpr char kBlockTag = 'B';
+constexpr char kEndTag = 'E';
+
+[[noreturn]] void ThrowDamaged(const QString& path, const QString& why)
+{
+    throw DataError(DataError::FileDamaged,
+                    QStringLiteral("The result file \"%1\" is damaged or not a result file (%2).").arg(path, why));
+}
+
+// Bounds-checked reading over the mapped file.
+class Reader
+{
+public:
+    Reader(const uchar* data, std::size_t size, const QString& path) : m_p(data), m_end(data + size), m_path(path) {}
+
+    const uchar* Take(std::size_t bytes)
+    {
+        if (std::size_t(m_end - m_p) < bytes)
+            ThrowDamaged(m_path, QStringLiteral("it ends early"));
+        const uchar* at = m_p;
+        m_p += bytes;
+        return at;
+    }
+    template <typename T> T Read()
+    {
+        T value;
+        std::memcpy(&value, Take(sizeof value), sizeof value);
+        return value;
+    }
+    std::size_t Left() const { return std::size_t(m_end - m_p); }
+
+private:
+    const uchar* m_p;
+    const uchar* m_end;
+    const QString& m_path;
+};
+
+} // namespace
+
+struct ResultFileWriter::Private
+{
+    QString path;
+    QSaveFile file;
+    std::uint32_t crc = 0;
+    std::uint64_t rows = 0;
+    int columns = 0;
+    bool ended = false;
+    std::string buffer;
+
+    void Put(const void* data, std::size_t size)
+    {
+        buffer.append(static_cast<const char*>(data), size);
+        if (buffer.size() >= (1u << 20))
+            Flush();
+    }
+    template <typename T> void Put(T value) { Put(&value, sizeof value); }
+    void Flush()
+    {
+        if (buffer.empty())
+            return;
+        crc = internal::Crc32(crc, buffer.data(), buffer.size());
+        if (file.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size()))
+            throw DataError(DataError::DataSourceNotFound,
+                            QStringLiteral("The result file \"%1\" could not be written: %2").arg(path, file.errorString()));
+        buffer.clear();
+    }
+};
+
+ResultFileWriter::ResultFileWriter(const QString& path) : d(std::make_unique<Private>())
+{
+    d->path = path;
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::WriteOnly))
+        throw DataError(DataError::DataSourceNotFound,
+                        QStringLiteral("The result file \"%1\" could not be created: %2").arg(path, d->file.errorString()));
+}
+
+ResultFileWriter::~ResultFileWriter()
+{
+    if (d->file.isOpen())
+        d->file.cancelWriting();
+}
+
+void ResultFileWriter::Begin(const std::vector<Field>& fields)
+{
+    d->Put(kMagic, sizeof kMagic);
+    d->Put(kVersion);
+    d->Put(std::uint16_t(0));
+    d->Put(std::uint32_t(fields.size()));
+    for (const Field& field : fields) {
+        const QByteArray name = field.Name().toUtf8();
+        d->Put(std::uint32_t(name.size()));
+        d->Put(name.constData(), std::size_t(name.size()));
+        d->Put(std::int32_t(field.Type()));
+        d->Put(std::int64_t(field.DefinedSize()));
+        d->Put(std::int32_t(field.Precision()));
+        d->Put(std::int32_t(field.NumericScale()));
+    }
+    d->columns = int(fields.size());
+}
+
+bool ResultFileWriter::Rows(const RowBlock& block)
+{
+    if (block.RowCount() == 0)
+        return true;
+    const auto rows = std::uint32_t(block.RowCount());
+    d->Put(kBlockTag);
+    d->Put(rows);
+    for (int col = 0; col < d->columns; ++col) {
+        const RowBlock::Column& c = block.ColumnData(col);
+        d->Put(std::uint32_t(c.bytes.size()));
+        d->Put(c.offsets.data() + 1, rows * sizeof(std::uint32_t));
+        d->Put(c.nulls.data(), rows);
+        d->Put(c.bytes.data(), c.bytes.size());
+    }
+    d->rows += rows;
+    return true;
+}
+
+void ResultFileWriter::End()
+{
+    d->ended = true;
+}
+
+void ResultFileWriter::Commit()
+{
+    if (!d->ended)
+        throw DataError(DataError::InvalidArgument, QStringLiteral("The result is incomplete and was not saved."));
+    d->Put(kEndTag);
+    d->Put(d->rows);
+    d->Flush();
+    const std::uint32_t crc = d->crc;
+    if (d->file.write(reinterpret_cast<const char*>(&crc), sizeof crc) != sizeof crc || !d->file.commit())
+        throw DataError(DataError::DataSourceNotFound,
+                        QStringLiteral("The result file \"%1\" could not be written: %2").arg(d->path, d->file.errorString()));
+}
+
+bool ResultFile::LooksLikeResultFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray(kMagic, 4);
+}
+
+void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool* cancel)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw DataError(DataError::DataSourceNotFound, QStringLiteral("The result file \"%1\" does not exist.").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(DataError::DataSourceNotFound,
+                        QStringLiteral("The result file \"%1\" could not be opened: %2").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (size < qint64(sizeof kMagic + 4 + 4 + 1 + 8 + 4))
+        ThrowDamaged(path, QStringLiteral("it is too short"));
+    QByteArray fallback;
+    const uchar* data = file.map(0, size);
+    if (!data) {
+        fallback = file.readAll();
+        data = reinterpret_cast<const uchar*>(fallback.constData());
+    }
+    if (std::memcmp(data, kMagic, sizeof kMagic) != 0)
+        ThrowDamaged(path, QStringLiteral("wrong file signature"));
+    std::uint16_t version = 0;
+    std::memcpy(&version, data + 4, sizeof version);
+    if (version != kVersion)
+        ThrowDamaged(path, QStringLiteral("unknown version %1").arg(version));
+    std::uint32_t storedCrc = 0;
+    std::memcpy(&storedCrc, data + size - 4, sizeof storedCrc);
+    if (internal::Crc32(0, data, std::size_t(size - 4)) != storedCrc)
+        ThrowDamaged(path, QStringLiteral("checksum mismatch"));
+
+    // Two passes over the checked bytes: the first proves the structure whole, the second
+    // hands the rows on, so a sink never sees part of a file that turns out bad.
+    for (int pass = 0; pass < 2; ++pass) {
+        Reader in(data, std::size_t(size - 4), path);
+        in.Take(8);
+        const auto fieldCount = in.Read<std::uint32_t>();
+        if (fieldCount > 100000)
+            ThrowDamaged(path, QStringLiteral("implausible field count"));
+        std::vector<Field> fields;
+        fields.reserve(fieldCount);
+        for (std::uint32_t i = 0; i < fieldCount; ++i) {
+            const auto nameLength = in.Read<std::uint32_t>();
+            const uchar* name = in.Take(nameLength);
+            const auto type = in.Read<std::int32_t>();
+            const auto definedSize = in.Read<std::int64_t>();
+            const auto precision = in.Read<std::int32_t>();
+            const auto scale = in.Read<std::int32_t>();
+            fields.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(name), qsizetype(nameLength)), type,
+                                definedSize, precision, scale);
+        }
+        if (pass == 1)
+            sink.Begin(fields);
+        RowBlock block{int(fieldCount)};
+        std::uint64_t rows = 0;
+        for (;;) {
+            const auto tag = in.Read<char>();
+            if (tag == kEndTag)
+                break;
+            if (tag != kBlockTag)
+                ThrowDamaged(path, QStringLiteral("unknown section"));
+            const auto blockRows = in.Read<std::uint32_t>();
+            if (pass == 1)
+                block.Clear();
+            for (std::uint32_t col = 0; col < fieldCount; ++col) {
+                const auto bytes = in.Read<std::uint32_t>();
+                const uchar* offsets = in.Take(std::size_t(blockRows) * 4);
+                const uchar* nulls = in.Take(blockRows);
+                const uchar* text = in.Take(bytes);
+                std::uint32_t previous = 0;
+                for (std::uint32_t r = 0; r < blockRows; ++r) {
+                    std::uint32_t end;
+                    std::memcpy(&end, offsets + std::size_t(r) * 4, 4);
+                    if (end < previous || end > bytes || nulls[r] > 1)
+                        ThrowDamaged(path, QStringLiteral("inconsistent row data"));
+                    if (pass == 1) {
+                        if (nulls[r])
+                            block.AppendNull(int(col));
+                        else
+                            block.Append(int(col), std::string_view(reinterpret_cast<const char*>(text) + previous, end - previous));
+                    }
+                    previous = end;
+                }
+                if (previous != bytes)
+                    ThrowDamaged(path, QStringLiteral("inconsistent row data"));
+            }
+            rows += blockRows;
+            if (pass == 1) {
+                for (std::uint32_t r = 0; r < blockRows; ++r)
+                    block.EndRow();
+                if (cancel && cancel->load())
+                    throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
+                if (!sink.Rows(block))
+                    throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
+            }
+        }
+        const auto storedRows = in.Read<std::uint64_t>();
+        if (storedRows != rows || in.Left() != 0)
+            ThrowDamaged(path, QStringLiteral("row count mismatch"));
+    }
+    sink.End();
+}
+
+} // namespace volibrary::data

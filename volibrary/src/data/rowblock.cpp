@@ -1,0 +1,53 @@
+#include <volibrary/data/rowblock.h>
+#include <volibrary/data/rowsink.h>
+
+namespace volibrary::data {
+
+RowSink::~RowSink() = default;
+
+std::size_t RowBlock::ByteCount() const
+{
+    std::size_t total = 0;
+    for (const Column& c : m_columns)
+        total += c.bytes.size();
+    return total;
+}
+
+void RowBlock::Reset(int columnCount)
+{
+    m_columns.resize(std::size_t(columnCount < 0 ? 0 : columnCount));
+    Clear();
+}
+
+void RowBlock::Clear()
+{
+    for (Column& c : m_columns) {
+        c.bytes.clear();
+        c.offsets.resize(1);
+        c.offsets[0] = 0;
+        c.nulls.clear();
+    }
+    m_rows = 0;
+}
+
+void RowBlock::AppendRow(const RowBlock& other, int row)
+{
+    for (int col = 0; col < ColumnCount(); ++col) {
+        if (other.IsNull(row, col))
+            AppendNull(col);
+        else
+            Append(col, other.Text(row, col));
+    }
+    EndRow();
+}
+
+void RowBlock::ShrinkToFit()
+{
+    for (Column& c : m_columns) {
+        c.bytes.shrink_to_fit();
+        c.offsets.shrink_to_fit();
+        c.nulls.shrink_to_fit();
+    }
+}
+
+} // namespace volibrary::data

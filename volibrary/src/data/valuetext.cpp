@@ -1,0 +1,203 @@
+#include "valuetext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace volibrary::data::internal {
+
+namespace {
+
+void AppendTwoDigits(std::string& out, int value)
+{
+    out.push_back(char('0' + (value / 10) % 10));
+    out.push_back(char('0' + value % 10));
+}
+
+void AppendYear(std::string& out, int year)
+{
+    if (year < 0) {
+        out.push_back('-');
+        year = -year;
+    }
+    out.push_back(char('0' + (year / 1000) % 10));
+    out.push_back(char('0' + (year / 100) % 10));
+    AppendTwoDigits(out, year % 100);
+}
+
+bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& value)
+{
+    if (pos + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+void AppendInteger(std::string& out, std::int64_t value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendDouble(std::string& out, double value)
+{
+    if (std::isnan(value)) {
+        out.append("NaN");
+        return;
+    }
+    if (std::isinf(value)) {
+        out.append(value < 0 ? "-Infinity" : "Infinity");
+        return;
+    }
+    if (value == 0) {
+        out.push_back('0');
+        return;
+    }
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    // Plain notation between 1e-5 and 1e15 (as people read amounts), shortest round trip always.
+    const auto format = (magnitude >= 1e-5 && magnitude < 1e15) ? std::chars_format::fixed
+                                                                 : std::chars_format::general;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    out.append(buffer, result.ptr);
+}
+
+void AppendBoolean(std::string& out, bool value)
+{
+    out.append(value ? "True" : "False");
+}
+
+void AppendDate(std::string& out, int year, int month, int day)
+{
+    AppendYear(out, year);
+    out.push_back('-');
+    AppendTwoDigits(out, month);
+    out.push_back('-');
+    AppendTwoDigits(out, day);
+}
+
+void AppendTime(std::string& out, int hour, int minute, int second)
+{
+    AppendTwoDigits(out, hour);
+    out.push_back(':');
+    AppendTwoDigits(out, minute);
+    out.push_back(':');
+    AppendTwoDigits(out, second);
+}
+
+void AppendDateTime(std::string& out, int year, int month, int day, int hour, int minute, int second)
+{
+    AppendDate(out, year, month, day);
+    // A date-time at midnight shows as the date alone, like the general date form does.
+    if (hour == 0 && minute == 0 && second == 0)
+        return;
+    out.push_back(' ');
+    AppendTime(out, hour, minute, second);
+}
+
+void AppendHex(std::string& out, const unsigned char* data, std::size_t size)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const std::size_t start = out.size();
+    out.resize(start + size * 2);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < size; ++i) {
+        *p++ = digits[data[i] >> 4];
+        *p++ = digits[data[i] & 15];
+    }
+}
+
+void AppendDateText(std::string& out, std::string_view text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (ReadDigits(text, 0, 4, year) && text.size() >= 10 && text[4] == '-' && text[7] == '-'
+        && ReadDigits(text, 5, 2, month) && ReadDigits(text, 8, 2, day)) {
+        if (text.size() == 10) {
+            AppendDate(out, year, month, day);
+            return;
+        }
+        if ((text[10] == ' ' || text[10] == 'T') && text.size() >= 16 && ReadDigits(text, 11, 2, hour)
+            && text[13] == ':' && ReadDigits(text, 14, 2, minute)) {
+            std::size_t end = 16;
+            if (text.size() >= 19 && text[16] == ':' && ReadDigits(text, 17, 2, second))
+                end = 19;
+            // Fractions of a second and a zone suffix are not shown.
+            bool restIsFraction = true;
+            for (std::size_t i = end; i < text.size(); ++i) {
+                const char c = text[i];
+                if (!((c >= '0' && c <= '9') || c == '.' || c == 'Z' || c == '+' || c == '-' || c == ':'))
+                    restIsFraction = false;
+            }
+            if (restIsFraction) {
+                AppendDateTime(out, year, month, day, hour, minute, second);
+                return;
+            }
+        }
+    } else if (text.size() >= 8 && ReadDigits(text, 0, 2, hour) && text[2] == ':'
+               && ReadDigits(text, 3, 2, minute) && text[5] == ':' && ReadDigits(text, 6, 2, second)) {
+        AppendTime(out, hour, minute, second);
+        return;
+    }
+    out.append(text.data(), text.size());
+}
+
+void AppendDecimalText(std::string& out, std::string_view text)
+{
+    if (!text.empty() && text.back() == '.')
+        text.remove_suffix(1);
+    if (text == "-0")
+        text = "0";
+    out.append(text.data(), text.size());
+}
+
+void AppendUtf16(std::string& out, const char16_t* data, std::size_t units)
+{
+    const std::size_t start = out.size();
+    out.resize(start + units * 3);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < units; ++i) {
+        std::uint32_t c = data[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && data[i + 1] >= 0xDC00 && data[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (std::uint32_t(data[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(std::size_t(p - out.data()));
+}
+
+} // namespace volibrary::data::internal

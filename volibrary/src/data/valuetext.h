@@ -1,0 +1,32 @@
+#pragma once
+
+// How values become text. Every backend and reader goes through these, so the shown form of a
+// date, a number or a boolean is decided in one place.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace volibrary::data::internal {
+
+void AppendInteger(std::string& out, std::int64_t value);
+void AppendUnsigned(std::string& out, std::uint64_t value);
+// Shortest text that reads back as the same double, plain notation for everyday magnitudes.
+void AppendDouble(std::string& out, double value);
+void AppendBoolean(std::string& out, bool value);
+// The one date/time text form: "yyyy-MM-dd" when there is no time part (or it is midnight and
+// hasTime is false), else "yyyy-MM-dd HH:mm:ss"; a time alone is "HH:mm:ss".
+void AppendDate(std::string& out, int year, int month, int day);
+void AppendDateTime(std::string& out, int year, int month, int day, int hour, int minute, int second);
+void AppendTime(std::string& out, int hour, int minute, int second);
+void AppendHex(std::string& out, const unsigned char* data, std::size_t size);
+// Re-forms ISO-like date/time text ("2024-01-05", "2024-01-05 10:20:30.000",
+// "2024-01-05T10:20:30") into the one form above; other text is appended unchanged.
+void AppendDateText(std::string& out, std::string_view text);
+// Trims a decimal text from a driver: "12.50" stays, "0012" never happens; exponent forms of
+// DECIMAL values are left alone. Only normalises "-0" and a trailing "." .
+void AppendDecimalText(std::string& out, std::string_view text);
+// Appends UTF-16 code units as UTF-8 (unpaired surrogates become U+FFFD).
+void AppendUtf16(std::string& out, const char16_t* data, std::size_t units);
+
+} // namespace volibrary::data::internal
