@@ -1,0 +1,389 @@
+#include "ui/frmreport.h"
+
+#include "core/programinfo.h"
+#include "core/reportworkflow.h"
+#include "core/streamingqueryrunner.h"
+#include "ui/filterpanel.h"
+#include "ui/keyboardrules.h"
+#include "ui/maintoolbar.h"
+#include "ui/reportcommands.h"
+#include "ui/resultsarea.h"
+#include "ui/resultsgridview.h"
+#include "ui/statusbarpanels.h"
+#include "ui/tabulorprompter.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tabulor::ui {
+
+namespace {
+
+// The central area lays its children out by the window's own rules on every resize.
+class CentralArea : public QWidget
+{
+public:
+    CentralArea(frmReport& window, QWidget* parent) : QWidget(parent), m_window(window) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_window.LayoutWindow();
+    }
+
+private:
+    frmReport& m_window;
+};
+
+QRect ScreenArea(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+frmReport::frmReport(std::unique_ptr<ReportRunner> runner, QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmReport"));
+    m_prompter = std::make_unique<TabulorPrompter>(this);
+    if (!runner)
+        runner = std::make_unique<StreamingQueryRunner>();
+    m_workflow = std::make_unique<ReportWorkflow>(*m_prompter, *this, std::move(runner));
+    m_workflow->onReportLoaded = [this] { ReportLoaded(); };
+
+    m_toolbar = new MainToolbar(this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    m_central = new CentralArea(*this, this);
+    m_central->setObjectName(QStringLiteral("frmReportClient"));
+    setCentralWidget(m_central);
+
+    m_filterPanel = new FilterPanel(*m_prompter, m_central);
+    m_filterPanel->SetBusyTest([this] { return m_workflow->IsBusy(); });
+    m_filterPanel->hide();
+
+    // The search panel's own controls come with the search feature; the window already switches it.
+    m_searchPanel = new QWidget(m_central);
+    m_searchPanel->setObjectName(QStringLiteral("picSearchPanel"));
+    m_searchPanel->setFocusPolicy(Qt::StrongFocus);
+    m_searchPanel->setAutoFillBackground(true);
+    auto* searchLayout = new QVBoxLayout(m_searchPanel);
+    auto* searchNote = new QLabel(tr("Search the grid: the search panel opens here."), m_searchPanel);
+    searchLayout->addWidget(searchNote);
+    m_searchPanel->setFixedHeight(TwipsToPixelsY(1200, this));
+    m_searchPanel->hide();
+
+    m_results = new ResultsArea(m_workflow->Grid(), m_central);
+    m_results->SetBusyTest([this] { return m_workflow->IsBusy(); });
+
+    m_status = new StatusBarPanels(this);
+    setStatusBar(m_status);
+
+    m_commands = std::make_unique<ReportCommands>(*this);
+    m_keyboard = std::make_unique<KeyboardRules>(*this);
+
+    connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
+    connect(m_filterPanel, &FilterPanel::FilterChanged, this, [this] { m_workflow->FilterChanged(); });
+    connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
+    connect(m_filterPanel, &FilterPanel::ControlFocused, this, [this](QWidget* control) { m_lastFocused = control; });
+    connect(m_results, &ResultsArea::TitleEdited, this, [this](const QString& title) {
+        m_workflow->SetReportTitle(title);
+        setWindowTitle(m_workflow->Report().WindowCaption());
+    });
+    connect(m_results, &ResultsArea::TitleFocused, this, [this] { m_lastFocused = m_results->TitleBox(); });
+    connect(m_results, &ResultsArea::ToolsRequested, this, [this] { m_commands->Run(MainToolbar::Tools); });
+    m_results->installEventFilter(this);
+
+    setWindowTitle(ProgramTitle());
+    m_results->SetTitleText(m_workflow->Report().strReportTitle());
+    for (int i = 1; i <= MainToolbar::ButtonCount; ++i)
+        if (!MainToolbar::IsSeparator(i) && !ReportCommands::IsBuilt(i))
+            m_toolbar->SetButtonEnabled(i, false);
+    SetResultCommandsEnabled(false);
+    ShowActivity(QString());
+    SetUserPanel(QStringLiteral(" --- "));
+    SetDatabasePanel(QStringLiteral(" --- "));
+    ApplyMinimumSize();
+}
+
+frmReport::~frmReport()
+{
+    Unload();
+    // The views hold the grid's observer; they go before the workflow that owns the grid.
+    delete m_results;
+    m_results = nullptr;
+}
+
+void frmReport::ApplyMinimumSize()
+{
+    const QRect area = ScreenArea(this);
+    setMinimumSize(int(area.width() * MinimumScreenShare), int(area.height() * MinimumScreenShare));
+}
+
+void frmReport::Load(const QString& commandLine)
+{
+    ReportWorkflow& flow = *m_workflow;
+    flow.Report().blnBusy = true;
+    m_toolbar->setEnabled(false);
+    setWindowTitle(ProgramTitle());
+    flow.Report().SetReportTitle(QString());
+    flow.Report().strSqlQuery.clear();
+    flow.Report().blnUseDataCache = false;
+    flow.Report().blnDataCacheValid = false;
+    flow.ClearResults();
+    flow.GridSettings().ResetGraphColumns();
+    flow.GridSettings().ResetCumulativeColumns();
+    m_results->SetTitleText(flow.Report().strReportTitle());
+
+    const QRect area = ScreenArea(this);
+    const int width = int(area.width() * StartScreenShare);
+    const int height = int(area.height() * StartScreenShare);
+    resize(width, height);
+    move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2 / 3);
+    flow.Initialise({});
+    SetUserPanel(QStringLiteral(" ") + flow.Session().g_strNetUserName + QStringLiteral(" "));
+    show();
+    flow.Report().blnBusy = false;
+
+    if (!flow.Session().g_blnAutomation && !flow.GridSettings().blnQueryAccepted) {
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        const QString trimmed = commandLine.trimmed();
+        QueryFileLoad(trimmed.isEmpty() ? SessionState::QueryFolder() : trimmed);
+    }
+    if (m_closedWhileBusy)
+        return;
+    m_toolbar->setEnabled(true);
+    LayoutWindow();
+    repaint();
+    activateWindow();
+    FocusRule();
+}
+
+void frmReport::QueryFileLoad(const QString& path)
+{
+    if (path.trimmed().isEmpty() || SessionState::FolderExists(path.trimmed()))
+        SessionState::EnsureQueryFolder();
+    m_workflow->QueryFileLoad(path);
+    if (m_closedWhileBusy)
+        return;
+    FocusRule();
+}
+
+void frmReport::ReportLoaded()
+{
+    if (m_closedWhileBusy)
+        return;
+    m_results->SetTitleText(m_workflow->Report().strReportTitle());
+    setWindowTitle(m_workflow->Report().strReportTitle() == c_typReportDefinition::UntitledReport()
+                           && m_workflow->Parameters().IsEmpty() && m_workflow->BaseClauses().select.isEmpty()
+                       ? ProgramTitle()
+                       : m_workflow->Report().WindowCaption());
+    m_toolbar->SetPressed(MainToolbar::Find, false);
+    m_searchPanel->hide();
+    if (m_filterPanel->FilterCount() != m_workflow->Parameters().Count() || m_workflow->Parameters().Count() > 0)
+        m_filterPanel->Rebuild(m_workflow->Parameters());
+    LayoutFilterPanel();
+}
+
+void frmReport::LayoutFilterPanel(bool noResize)
+{
+    m_searchPanel->hide();
+    m_toolbar->SetPressed(MainToolbar::Find, false);
+    if (m_workflow->Parameters().IsEmpty() || m_filterPanel->FilterCount() == 0) {
+        m_filterPanel->hide();
+    } else {
+        m_filterPanel->setFixedWidth(std::max(0, m_central->width() - TwipsToPixelsX(60, this)));
+        m_filterPanel->LayoutFilters();
+        m_filterPanel->show();
+        m_filterPanel->update();
+    }
+    if (!noResize)
+        LayoutWindow();
+    if (QWidget* last = m_filterPanel->LastFocusable(); last && m_filterPanel->isVisible()) {
+        QWidget::setTabOrder(last, m_results->TitleBox());
+        QWidget::setTabOrder(m_results->TitleBox(), m_results->GridView());
+    }
+}
+
+void frmReport::LayoutWindow()
+{
+    if (!m_central || !m_results)
+        return;
+    const int inner = m_central->width();
+    const int panelWidth = std::max(0, inner - TwipsToPixelsX(60, this));
+    const int left = TwipsToPixelsX(30, this);
+    const int gap = TwipsToPixelsY(30, this);
+    const bool graph = m_results->Graph()->isVisible();
+    int resultsTop = 0;
+    if (m_filterPanel->isVisible() && !graph) {
+        m_filterPanel->setFixedWidth(panelWidth);
+        m_filterPanel->move(left, 0);
+        m_filterPanel->LayoutFilters();
+        resultsTop = m_filterPanel->height() + gap;
+    } else if (m_searchPanel->isVisible() && !graph) {
+        m_searchPanel->setGeometry(left, 0, panelWidth, m_searchPanel->height());
+        resultsTop = m_searchPanel->height() + gap;
+    }
+    const int height = std::max(0, m_central->height() - (resultsTop + gap));
+    m_results->setGeometry(left, resultsTop, panelWidth, height);
+    m_results->LayoutArea();
+}
+
+void frmReport::FocusRule()
+{
+    if (m_closedWhileBusy || !isVisible())
+        return;
+    const bool busy = m_workflow->IsBusy();
+    if (m_workflow->Report().lngRecordCount == 0 && m_filterPanel->isVisible()) {
+        if (!busy)
+            m_filterPanel->FocusFirstFilter();
+        return;
+    }
+    if (m_searchPanel->isVisible()) {
+        m_searchPanel->setFocus();
+        return;
+    }
+    if (m_results->isVisible()) {
+        if (busy)
+            return;
+        if (m_results->Graph()->isVisible())
+            m_results->Graph()->setFocus();
+        else if (m_workflow->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
+            m_results->TitleBox()->setFocus();
+        else
+            m_results->GridView()->setFocus();
+        return;
+    }
+    m_results->GridView()->setFocus();
+}
+
+void frmReport::FocusFilterPanel()
+{
+    if (m_filterPanel->isVisible())
+        m_filterPanel->FocusFirstFilter();
+}
+
+void frmReport::ShowActivity(const QString& text)
+{
+    m_status->ShowActivity(text);
+}
+
+QString frmReport::Activity() const
+{
+    return m_status->ActivityText().trimmed();
+}
+
+void frmReport::SetUserPanel(const QString& text)
+{
+    m_status->SetUser(text);
+}
+
+void frmReport::SetDatabasePanel(const QString& text)
+{
+    m_status->SetDatabase(text);
+}
+
+void frmReport::SetRecordStatus(const QString& text)
+{
+    m_status->ShowActivity(text);
+}
+
+void frmReport::SetToolbarEnabled(bool enabled)
+{
+    m_toolbar->setEnabled(enabled);
+    if (enabled)
+        m_toolbar->repaint();
+}
+
+void frmReport::SetResultCommandsEnabled(bool enabled)
+{
+    if (m_results->Graph()->isVisible())
+        return;
+    for (int index : {MainToolbar::Save, MainToolbar::Export, MainToolbar::Graph, MainToolbar::Print,
+                      MainToolbar::View, MainToolbar::Tools, MainToolbar::Find})
+        m_toolbar->SetButtonEnabled(index, enabled && ReportCommands::IsBuilt(index));
+}
+
+void frmReport::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (m_closedWhileBusy)
+        m_workflow->CancelQuery();
+}
+
+void frmReport::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (m_workflow->IsBusy()) {
+        // Closing during a load: no question; the load stops at its next block and the window
+        // goes once it has unwound.
+        m_closedWhileBusy = true;
+        m_workflow->CancelQuery();
+        event->accept();
+        return;
+    }
+    if (m_workflow->HasConnection()) {
+        volibrary::MessageRequest request;
+        request.title = windowTitle();
+        request.text = QStringLiteral("Close Tabulor now?");
+        request.icon = volibrary::MessageIcon::Question;
+        request.buttons = volibrary::MessageButtons::YesNo;
+        request.defaultButton = 1;
+        if (m_prompter->Message(request) != volibrary::MessageResult::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    ShowActivity(QStringLiteral("Closing Tabulor..."));
+    Unload();
+    event->accept();
+}
+
+void frmReport::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_lastFocused = nullptr;
+    if (!m_workflow->IsBusy())
+        m_workflow->Shutdown();
+    else
+        m_workflow->CancelQuery();
+}
+
+void frmReport::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Activation gives the focus by the window's rule only when nothing of ours holds it.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != this)
+            FocusRule();
+    }
+}
+
+bool frmReport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_results && event->type() == QEvent::FocusIn && !m_workflow->IsBusy()) {
+        if (m_results->Graph()->isVisible())
+            m_results->Graph()->setFocus();
+        else if (m_workflow->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
+            m_results->TitleBox()->setFocus();
+        else
+            m_results->GridView()->setFocus();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace tabulor::ui
