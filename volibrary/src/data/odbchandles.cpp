@@ -53,8 +53,10 @@ void ThrowOdbc(SQLSMALLINT handleType, SQLHANDLE handle, std::int32_t fallback)
     if (number == 0)
         number = fallback;
     // psqlODBC reports a refused password as a general connection failure; its text says more.
-    if (diagnostic.message.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive)
-        || diagnostic.message.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive))
+    const QString& m = diagnostic.message;
+    if (m.contains(QLatin1String("authentication failed"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive)
+        || (m.contains(QLatin1String("role \""), Qt::CaseInsensitive) && m.contains(QLatin1String("does not exist"))))
         number = DataError::LoginFailed;
     const QString message = diagnostic.message.isEmpty() ? QStringLiteral("ODBC call failed") : diagnostic.message;
     throw DataError(number, message, diagnostic.sqlState, diagnostic.nativeError);

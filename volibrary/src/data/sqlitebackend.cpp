@@ -252,7 +252,7 @@ void SqliteBackend::Throw(int code, const QString& context) const
             number = DataError::Cancelled;
             message = QStringLiteral("Operation cancelled");
         }
-    } else if (primary == SQLITE_AUTH) {
+    } else if (primary == SQLITE_AUTH || !m_sandbox.denied.isEmpty()) {
         number = DataError::PermissionDenied;
         message = QStringLiteral("Reports are read-only: %1 is not allowed.")
                       .arg(m_sandbox.denied.isEmpty() ? QStringLiteral("this statement") : m_sandbox.denied);

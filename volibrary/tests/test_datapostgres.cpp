@@ -1,0 +1,311 @@
+// The data layer against the real PostgreSQL server of the test run, through psqlODBC.
+
+#include <volibrary/data/command.h>
+#include <volibrary/data/connection.h>
+#include <volibrary/data/dataerror.h>
+#include <volibrary/data/recordset.h>
+#include <volibrary/data/rowsink.h>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+using namespace volibrary::data;
+
+namespace {
+
+QString PgConnectionString()
+{
+    return QString::fromUtf8(qgetenv("TABULOR_TEST_PG_CONNSTR"));
+}
+
+// Writes through plain ODBC (autocommit): the data layer itself refuses to.
+void ExecWritable(const QString& sql)
+{
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLHSTMT stmt = nullptr;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    const QByteArray cs = PgConnectionString().toUtf8();
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)cs.constData(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    const QByteArray text = sql.toUtf8();
+    const SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)text.constData(), SQL_NTS);
+    EXPECT_TRUE(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) << sql.toStdString();
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+class Postgres : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (PgConnectionString().isEmpty())
+            return;
+        ExecWritable(QStringLiteral(
+            "DROP TABLE IF EXISTS da_types; DROP TABLE IF EXISTS da_target;"
+            "CREATE TABLE da_types (id integer, small smallint, big bigint, amount numeric(12,2), price money,"
+            " ratio real, score double precision, flag boolean, day date, at_time time, stamp timestamp,"
+            " code char(4), name varchar(40), notes text, raw bytea);"
+            "INSERT INTO da_types VALUES (1, 2, 9000000000, 1234.50, 12.34, 0.5, 3.25, true, '2024-02-29', '13:45:10',"
+            " '2024-02-29 13:45:10', 'AB', 'Zürich – 東京', repeat('x', 100000), '\\x00ff10'::bytea);"
+            "INSERT INTO da_types VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+            "INSERT INTO da_types VALUES (3, -1, -5, -0.75, 0, 1e20, -2.5e-7, false, '1999-12-31', '00:00:00',"
+            " '1999-12-31 00:00:00', 'C', '', 'short', ''::bytea);"
+            "CREATE TABLE da_target (n integer);"));
+    }
+
+    void SetUp() override
+    {
+        if (PgConnectionString().isEmpty()) {
+            if (qgetenv("TABULOR_REQUIRE_POSTGRES") == "1")
+                FAIL() << "TABULOR_TEST_PG_CONNSTR is empty but PostgreSQL is required";
+            GTEST_SKIP() << "no PostgreSQL server in this run";
+        }
+        cn.SetConnectionTimeout(10);
+        cn.Open(PgConnectionString());
+    }
+
+    std::unique_ptr<Recordset> Query(const QString& sql)
+    {
+        Command cmd;
+        cmd.SetActiveConnection(&cn);
+        cmd.SetCommandText(sql);
+        return cmd.Execute();
+    }
+
+    int TargetRows()
+    {
+        return Query(QStringLiteral("SELECT count(*) FROM da_target"))->Value(0).toInt();
+    }
+
+    Connection cn;
+};
+
+TEST_F(Postgres, TypesValuesAndNulls)
+{
+    auto rs = Query(QStringLiteral("SELECT * FROM da_types ORDER BY id"));
+    ASSERT_EQ(rs->RecordCount(), 3);
+    const std::vector<std::pair<QString, int>> expectedTypes = {
+        {"id", 3}, {"small", 2}, {"big", 20}, {"amount", 131}, {"price", 6}, {"ratio", 4}, {"score", 5},
+        {"flag", 11}, {"day", 133}, {"at_time", 134}, {"stamp", 135}, {"code", 129}, {"name", 200},
+        {"notes", 201}, {"raw", 205}};
+    ASSERT_EQ(rs->FieldCount(), int(expectedTypes.size()));
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        EXPECT_EQ(rs->Fields()[i].Name(), expectedTypes[i].first);
+        const int type = rs->Fields()[i].Type();
+        // psqlODBC Unicode reports text as wide types: either family is right.
+        const int expected = expectedTypes[i].second;
+        const bool textFamily = expected == 129 || expected == 200 || expected == 201;
+        if (textFamily)
+            EXPECT_TRUE(type == expected || type == expected + (expected == 129 ? 1 : 2)) << i << " " << type;
+        else
+            EXPECT_EQ(type, expected) << rs->Fields()[i].Name().toStdString();
+        EXPECT_LE(rs->Fields()[i].DefinedSize(), MaxDefinedSize);
+    }
+    EXPECT_EQ(rs->Fields()[12].DefinedSize(), 40);
+    EXPECT_EQ(rs->Fields()[13].DefinedSize(), 255) << "unbounded text must not report a driver's 65536-ish size";
+
+    const QStringList first = {"1", "2", "9000000000", "1234.50", "12.34", "0.5", "3.25", "True", "2024-02-29",
+                               "13:45:10", "2024-02-29 13:45:10", "AB  ", QString::fromUtf8("Zürich – 東京")};
+    for (int i = 0; i < first.size(); ++i)
+        EXPECT_EQ(rs->Value(i), first[i]) << i;
+    EXPECT_EQ(rs->Value(13), QString(100000, QLatin1Char('x'))) << "long text is completed piecewise";
+    EXPECT_EQ(rs->Value(14), QStringLiteral("00FF10"));
+
+    rs->MoveNext();
+    for (int i = 1; i < rs->FieldCount(); ++i) {
+        EXPECT_TRUE(rs->IsNull(i)) << i;
+        EXPECT_EQ(rs->Value(i), QString()) << i;
+    }
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(QStringLiteral("flag")), QStringLiteral("False"));
+    EXPECT_EQ(rs->Value(QStringLiteral("ratio")), QStringLiteral("1e+20"));
+    EXPECT_EQ(rs->Value(QStringLiteral("score")), QStringLiteral("-2.5e-07"));
+    EXPECT_EQ(rs->Value(QStringLiteral("stamp")), QStringLiteral("1999-12-31"));
+    EXPECT_FALSE(rs->IsNull(12));
+    EXPECT_EQ(rs->Value(12), QString());
+}
+
+TEST_F(Postgres, ZeroRowsAndStatementsWithoutRows)
+{
+    auto empty = Query(QStringLiteral("SELECT id, name FROM da_types WHERE id < 0"));
+    EXPECT_EQ(empty->State(), ObjectState::Open);
+    EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_EQ(empty->FieldCount(), 2);
+    EXPECT_TRUE(empty->Eof());
+    EXPECT_TRUE(empty->Bof());
+
+    auto none = Query(QStringLiteral("SET search_path TO public"));
+    EXPECT_EQ(none->State(), ObjectState::Closed);
+}
+
+TEST_F(Postgres, ManyRowsStreamInBlocksWithExactCount)
+{
+    auto rs = Query(QStringLiteral("SELECT g, 'row ' || g FROM generate_series(1, 25000) g"));
+    EXPECT_EQ(rs->RecordCount(), 25000);
+    rs->SetAbsolutePosition(25000);
+    EXPECT_EQ(rs->Value(1), QStringLiteral("row 25000"));
+}
+
+TEST_F(Postgres, WritesFailAndChangeNothing)
+{
+    const QStringList attempts = {
+        "INSERT INTO da_target VALUES (1)",
+        "WITH w AS (INSERT INTO da_target VALUES (2) RETURNING n) SELECT * FROM w",
+        "CREATE TABLE da_created (n integer)",
+        "DROP TABLE da_target",
+        "UPDATE da_types SET id = 9",
+        "SELECT 1; INSERT INTO da_target VALUES (3)",
+        "COMMIT; INSERT INTO da_target VALUES (4)",
+        "DO $$ BEGIN PERFORM set_config('default_transaction_read_only', 'off', false); COMMIT; "
+        "INSERT INTO da_target VALUES (5); END $$",
+        "DO $$ BEGIN SET TRANSACTION READ WRITE; INSERT INTO da_target VALUES (6); END $$",
+        "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE",
+    };
+    for (const QString& sql : attempts) {
+        try {
+            Query(sql);
+            // Only the session setting may "succeed": the next statement re-asserts read-only.
+            EXPECT_TRUE(sql.startsWith(QLatin1String("SET SESSION"))) << "not refused: " << sql.toStdString();
+        } catch (const DataError& e) {
+            EXPECT_NE(e.Message(), QString()) << sql.toStdString();
+        }
+    }
+    EXPECT_THROW(Query(QStringLiteral("INSERT INTO da_target VALUES (7)")), DataError)
+        << "read-only is re-asserted before each statement";
+    EXPECT_EQ(TargetRows(), 0);
+    EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = 'da_created'"))->Value(0), "0");
+    try {
+        Query(QStringLiteral("INSERT INTO da_target VALUES (8)"));
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::PermissionDenied);
+    }
+}
+
+TEST_F(Postgres, ErrorsCarryNumbersAndDriverText)
+{
+    try {
+        Query(QStringLiteral("SELEC 1"));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::SyntaxError);
+        EXPECT_TRUE(e.Message().contains(QLatin1String("syntax error"))) << e.Message().toStdString();
+    }
+    try {
+        Query(QStringLiteral("SELECT * FROM no_such_table"));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::SyntaxError);
+        EXPECT_TRUE(e.Message().contains(QLatin1String("no_such_table")));
+    }
+}
+
+TEST_F(Postgres, ConnectionProperties)
+{
+    EXPECT_EQ(cn.Property(QStringLiteral("DBMS Name")).toString(), QStringLiteral("PostgreSQL"));
+    EXPECT_FALSE(cn.Property(QStringLiteral("DBMS Version")).toString().isEmpty());
+    EXPECT_EQ(cn.Property(QStringLiteral("Current Catalog")).toString(), QStringLiteral("tabulor_test"));
+    EXPECT_EQ(cn.Property(QStringLiteral("User Name")).toString(), QStringLiteral("postgres"));
+    EXPECT_EQ(cn.Property(QStringLiteral("Connection Status")).toInt(), 1);
+    const QString extended = cn.Property(QStringLiteral("Extended Properties")).toString();
+    EXPECT_TRUE(extended.contains(QLatin1String("UseDeclareFetch=1"), Qt::CaseInsensitive)) << extended.toStdString();
+    EXPECT_FALSE(extended.contains(QLatin1String("PWD="), Qt::CaseInsensitive));
+    for (const char* name : {"Server Name", "Database", "Provider Name", "Provider Friendly Name", "Provider Version",
+                             "Driver Name", "Driver Version"})
+        EXPECT_NO_THROW(cn.Property(QString::fromLatin1(name))) << name;
+    try {
+        cn.Property(QStringLiteral("No Such Property"));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::ItemNotFound);
+    }
+}
+
+TEST_F(Postgres, CancelStopsALongFetch)
+{
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandText(QStringLiteral("SELECT g FROM generate_series(1, 200000) g"));
+    FetchOptions options;
+    options.progress = [](std::int64_t rows) { return rows < 5000; };
+    try {
+        cmd.Execute(options);
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::Cancelled);
+    }
+    // The connection stays usable.
+    EXPECT_EQ(Query(QStringLiteral("SELECT 42"))->Value(0), QStringLiteral("42"));
+}
+
+TEST_F(Postgres, BadSources)
+{
+    struct Case
+    {
+        QString connection;
+        std::int32_t number;
+    };
+    QString pg = PgConnectionString();
+    QString unknownRole = pg;
+    unknownRole.replace(QLatin1String("Uid=postgres"), QLatin1String("Uid=nobody_here"));
+    const std::vector<Case> cases = {
+        {QStringLiteral("DSN=NoSuchSourceAnywhere"), DataError::DataSourceNotFound},
+        {QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x;Uid=postgres"), DataError::DataSourceNotFound},
+        {unknownRole, DataError::LoginFailed},
+    };
+    for (const Case& c : cases) {
+        Connection other;
+        try {
+            other.Open(c.connection);
+            FAIL() << c.connection.toStdString();
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.connection.toStdString() << ": " << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        EXPECT_EQ(other.State(), ObjectState::Closed);
+    }
+}
+
+TEST_F(Postgres, UnreachableServerHonoursTheConnectionTimeout)
+{
+    // A listening socket nobody answers on: the connection is accepted by the kernel and the
+    // login then waits for a server that never speaks.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 8), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+
+    Connection silent;
+    silent.SetConnectionTimeout(2);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(silent.Open(QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=x;Uid=postgres").arg(port)),
+                 DataError);
+    // Far below the default time-out of 30 s, so the 2 s asked for was applied.
+    EXPECT_LT(timer.elapsed(), 20000);
+    ::close(fd);
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+// Saved results (our binary result file) and XML rowsets (from a file and over http).
+
+#include <volibrary/data/command.h>
+#include <volibrary/data/connection.h>
+#include <volibrary/data/dataerror.h>
+#include <volibrary/data/recordset.h>
+#include <volibrary/data/resultfile.h>
+#include <volibrary/data/xmlrowset.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace volibrary::data;
+
+namespace {
+
+QCoreApplication* App()
+{
+    static int argc = 1;
+    static char name[] = "test_dataresultfile";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return app;
+}
+
+std::unique_ptr<Recordset> SampleResult(const QString& folder, int rows)
+{
+    const QString path = folder + QStringLiteral("/source.sqlite");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE s (id INTEGER, name VARCHAR(30), amount NUMERIC(10,2), day DATE, note TEXT);"
+                 "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 10000)"
+                 " INSERT INTO s SELECT n, 'näme ' || n, n * 1.5, date('2020-01-01', '+' || n || ' days'),"
+                 " CASE WHEN n % 3 = 0 THEN NULL ELSE 'line1' || char(13, 10) || 'line2' END FROM g;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Connection cn;
+    cn.Open(path);
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandText(QStringLiteral("SELECT * FROM s WHERE id <= %1 ORDER BY id").arg(rows));
+    return cmd.Execute();
+}
+
+void ExpectSame(const Recordset& a, const Recordset& b)
+{
+    ASSERT_EQ(a.Fields(), b.Fields());
+    ASSERT_EQ(a.RecordCount(), b.RecordCount());
+    for (std::int64_t r = 0; r < a.RecordCount(); ++r)
+        for (int c = 0; c < a.FieldCount(); ++c) {
+            ASSERT_EQ(a.IsNull(r, c), b.IsNull(r, c)) << r << "," << c;
+            ASSERT_EQ(a.Text(r, c), b.Text(r, c)) << r << "," << c;
+        }
+}
+
+TEST(ResultFile, RoundTripGivesTheSameFieldsTypesAndRows)
+{
+    QTemporaryDir dir;
+    for (int rows : {0, 1, 9999}) {
+        auto original = SampleResult(dir.path(), rows);
+        const QString file = dir.filePath(QStringLiteral("result%1.ado").arg(rows));
+        original->Save(file);
+        Recordset reread;
+        reread.Open(file);
+        ExpectSame(*original, reread);
+        EXPECT_EQ(reread.Fields()[2].Type(), AdoType::Numeric);
+        EXPECT_EQ(reread.Fields()[2].NumericScale(), 2);
+        // Saving again over an existing file replaces it.
+        reread.Save(file);
+        Recordset again;
+        again.Open(file);
+        ExpectSame(*original, again);
+    }
+    Recordset limited;
+    limited.SetMaxRecords(501);
+    limited.Open(dir.filePath(QStringLiteral("result9999.ado")));
+    EXPECT_EQ(limited.RecordCount(), 501);
+}
+
+TEST(ResultFile, DamagedFilesAreRefusedWhole)
+{
+    QTemporaryDir dir;
+    auto original = SampleResult(dir.path(), 2000);
+    const QString good = dir.filePath(QStringLiteral("good.ado"));
+    original->Save(good);
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+
+    struct Case
+    {
+        const char* what;
+        QByteArray content;
+    };
+    QByteArray flipped = bytes;
+    flipped[bytes.size() / 2] = char(flipped[bytes.size() / 2] ^ 0x20);
+    QByteArray badVersion = bytes;
+    badVersion[4] = 9;
+    QByteArray badMagic = bytes;
+    badMagic[0] = 'X';
+    const std::vector<Case> cases = {
+        {"truncated", bytes.left(bytes.size() - 100)},
+        {"cut after the header", bytes.left(40)},
+        {"one bit flipped", flipped},
+        {"unknown version", badVersion},
+        {"wrong signature", badMagic},
+        {"empty", QByteArray()},
+        {"trailing garbage", bytes + "xx"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("bad.ado"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.content);
+        out.close();
+        Recordset rs;
+        try {
+            rs.Open(path);
+            ADD_FAILURE() << c.what;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.Number(), DataError::FileDamaged) << c.what;
+            EXPECT_TRUE(e.Message().contains(QLatin1String("damaged"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(rs.State(), ObjectState::Closed) << c.what;
+        EXPECT_EQ(rs.RecordCount(), -1) << "nothing half-read: " << c.what;
+    }
+    Recordset missing;
+    try {
+        missing.Open(dir.filePath(QStringLiteral("missing.ado")));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::DataSourceNotFound);
+    }
+}
+
+const char* kRowsetXml = R"(<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'
+	xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'
+	xmlns:rs='urn:schemas-microsoft-com:rowset'
+	xmlns:z='#RowsetSchema'>
+<s:Schema id='RowsetSchema'>
+	<s:ElementType name='row' content='eltOnly'>
+		<s:AttributeType name='c0' rs:name='Customer Name' rs:number='1' rs:nullable='true'>
+			<s:datatype dt:type='string' dt:maxLength='40'/>
+		</s:AttributeType>
+		<s:AttributeType name='c1' rs:name='Amount' rs:number='2'>
+			<s:datatype dt:type='number' rs:dbtype='numeric' dt:maxLength='19' rs:scale='2' rs:precision='12'/>
+		</s:AttributeType>
+		<s:AttributeType name='c2' rs:name='Ordered' rs:number='3'>
+			<s:datatype dt:type='dateTime' rs:dbtype='timestamp' dt:maxLength='16'/>
+		</s:AttributeType>
+		<s:AttributeType name='c3' rs:name='Paid' rs:number='4'>
+			<s:datatype dt:type='boolean' dt:maxLength='2'/>
+		</s:AttributeType>
+		<s:AttributeType name='Qty' rs:number='5'>
+			<s:datatype dt:type='int' dt:maxLength='4'/>
+		</s:AttributeType>
+		<s:extends type='rs:rowbase'/>
+	</s:ElementType>
+</s:Schema>
+<rs:data>
+	<z:row c0='Caf&#233; &amp; Co' c1='12.50' c2='2003-01-05T10:20:30' c3='True' Qty='3'/>
+	<z:row c1='0' c2='2003-01-05 10&#58;20&#58;30' c3='0'/>
+	<z:row c0='' Qty='-7'/>
+</rs:data>
+</xml>
+)";
+
+void ExpectRowsetXml(const Recordset& rs)
+{
+    ASSERT_EQ(rs.FieldCount(), 5);
+    EXPECT_EQ(rs.Fields()[0].Name(), QStringLiteral("Customer Name"));
+    EXPECT_EQ(rs.Fields()[0].DefinedSize(), 40);
+    EXPECT_EQ(rs.Fields()[4].Name(), QStringLiteral("Qty"));
+    const std::vector<int> types = {AdoType::VarWChar, AdoType::Numeric, AdoType::DBTimeStamp, AdoType::Boolean, AdoType::Integer};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(rs.Fields()[i].Type(), types[i]) << i;
+    ASSERT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.Text(0, 0), "Café & Co");
+    EXPECT_EQ(rs.Text(0, 1), "12.50");
+    EXPECT_EQ(rs.Text(0, 2), "2003-01-05 10:20:30");
+    EXPECT_EQ(rs.Text(0, 3), "True");
+    EXPECT_EQ(rs.Text(0, 4), "3");
+    EXPECT_TRUE(rs.IsNull(1, 0)) << "a missing attribute is NULL";
+    EXPECT_EQ(rs.Text(1, 2), "2003-01-05 10:20:30");
+    EXPECT_EQ(rs.Text(1, 3), "False");
+    EXPECT_TRUE(rs.IsNull(1, 4));
+    EXPECT_FALSE(rs.IsNull(2, 0)) << "an empty attribute is an empty text, not NULL";
+    EXPECT_TRUE(rs.IsNull(2, 1));
+    EXPECT_EQ(rs.Text(2, 4), "-7");
+}
+
+TEST(XmlRowset, ReadsTheRowsetLayoutFromAFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.XML"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kRowsetXml);
+    f.close();
+    Recordset rs;
+    rs.Open(path);
+    ExpectRowsetXml(rs);
+
+    for (const QByteArray& bad : {QByteArray("<xml><rs:data><z:row c0='1'"), QByteArray("not xml at all"), QByteArray("<xml/>")}) {
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bad);
+        f.close();
+        Recordset broken;
+        EXPECT_THROW(broken.Open(path), DataError) << bad.constData();
+        EXPECT_EQ(broken.State(), ObjectState::Closed);
+    }
+}
+
+// Answers every request with `body` (or never answers when `silent`).
+class TinyHttpServer
+{
+public:
+    TinyHttpServer(QByteArray status, QByteArray body, bool silent = false)
+    {
+        App();
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this, status, body, silent] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            if (silent)
+                return;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, status, body] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString Url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(QLatin1String(path)); }
+
+    QTcpServer server;
+};
+
+TEST(XmlRowset, ReadsTheRowsetLayoutOverHttp)
+{
+    TinyHttpServer ok("200 OK", kRowsetXml);
+    Recordset rs;
+    rs.Open(ok.Url("/reports/sales?x=1"));
+    ExpectRowsetXml(rs);
+
+    TinyHttpServer missing("404 Not Found", "gone");
+    Recordset notFound;
+    try {
+        notFound.Open(missing.Url("/nothing.xml"));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::DataSourceNotFound);
+    }
+
+    TinyHttpServer silent("200 OK", {}, true);
+    try {
+        struct Sink : RowSink
+        {
+            void Begin(const std::vector<Field>&) override {}
+            bool Rows(const RowBlock&) override { return true; }
+        } sink;
+        XmlRowset::Read(silent.Url("/slow.xml"), sink, 1);
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::Timeout);
+    }
+}
+
+} // namespace
