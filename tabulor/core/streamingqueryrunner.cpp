@@ -253,6 +253,14 @@ long StreamingQueryRunner::ExecuteQuery(const QString& sql, ResultsGrid& grid, c
     for (int row = 1; row < grid.Rows(); ++row)
         grid.SetRowData(row, 0);
     grid.SetTag(QString());
+    // The report's saved widths stay and are applied after every load.
+    const QStringList widths = settings.strColumnWidths.split(QLatin1Char('|'));
+    for (int col = 0; col < widths.size() && col < grid.Cols(); ++col) {
+        bool ok = false;
+        const int twips = widths[col].trimmed().toInt(&ok);
+        if (ok && twips >= 0)
+            grid.SetColWidth(col, twips);
+    }
     grid.SetRow(1);
     grid.SetCol(0);
     grid.SetTopRow(1);

@@ -239,7 +239,7 @@ void frmReport::LayoutWindow()
 
 void frmReport::FocusRule()
 {
-    if (m_closedWhileBusy || !isVisible())
+    if (!m_results || m_closedWhileBusy || !isVisible())
         return;
     const bool busy = m_workflow->IsBusy();
     if (m_workflow->Report().lngRecordCount == 0 && m_filterPanel->isVisible()) {
@@ -267,37 +267,51 @@ void frmReport::FocusRule()
 
 void frmReport::FocusFilterPanel()
 {
+    if (!m_filterPanel)
+        return;
     if (m_filterPanel->isVisible())
         m_filterPanel->FocusFirstFilter();
 }
 
 void frmReport::ShowActivity(const QString& text)
 {
+    if (!m_status)
+        return;
     m_status->ShowActivity(text);
 }
 
 QString frmReport::Activity() const
 {
+    if (!m_status)
+        return {};
     return m_status->ActivityText().trimmed();
 }
 
 void frmReport::SetUserPanel(const QString& text)
 {
+    if (!m_status)
+        return;
     m_status->SetUser(text);
 }
 
 void frmReport::SetDatabasePanel(const QString& text)
 {
+    if (!m_status)
+        return;
     m_status->SetDatabase(text);
 }
 
 void frmReport::SetRecordStatus(const QString& text)
 {
+    if (!m_status)
+        return;
     m_status->ShowActivity(text);
 }
 
 void frmReport::SetToolbarEnabled(bool enabled)
 {
+    if (!m_toolbar)
+        return;
     m_toolbar->setEnabled(enabled);
     if (enabled)
         m_toolbar->repaint();
@@ -305,6 +319,9 @@ void frmReport::SetToolbarEnabled(bool enabled)
 
 void frmReport::SetResultCommandsEnabled(bool enabled)
 {
+    // The engine reports from its first moment, before the window has built its parts.
+    if (!m_toolbar || !m_results)
+        return;
     if (m_results->Graph()->isVisible())
         return;
     for (int index : {MainToolbar::Save, MainToolbar::Export, MainToolbar::Graph, MainToolbar::Print,
