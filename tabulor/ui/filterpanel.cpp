@@ -56,8 +56,10 @@ FilterPanel::FilterPanel(volibrary::Prompter& prompter, QWidget* parent)
     m_title = new QLabel(m_titleStrip);
     m_title->setObjectName(QStringLiteral("lblParameterTitle"));
     m_title->setText(QStringLiteral("Change report filters below, then press the \"Refresh\" button to activate..."));
+    // The strip runs from the highlight-text colour into the highlight colour: a dark caption
+    // stays readable over both ends.
     QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
+    titlePalette.setColor(QPalette::WindowText, palette().color(QPalette::Text));
     m_title->setPalette(titlePalette);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);

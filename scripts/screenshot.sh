@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Renders the main window with the sample report and its filters to docs/screenshot.png.
+#   scripts/screenshot.sh [BUILD_DIR]
+set -euo pipefail
+BUILD_DIR=${1:-build}
+cd "$(dirname "$0")/.."
+cmake --build "$BUILD_DIR" --target tabulor-screenshot sample_database >/dev/null
+mkdir -p docs
+HOME_DIR=$(mktemp -d)
+trap 'rm -rf "$HOME_DIR"' EXIT
+mkdir -p "$HOME_DIR/data" "$HOME_DIR/config" "$HOME_DIR/runtime"
+chmod 700 "$HOME_DIR/runtime"
+export XDG_DATA_HOME="$HOME_DIR/data" XDG_CONFIG_HOME="$HOME_DIR/config" XDG_RUNTIME_DIR="$HOME_DIR/runtime"
+SHOT=("$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf docs/screenshot.png 1400 900)
+if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1600x1000x24" "${SHOT[@]}"
+else
+    QT_QPA_PLATFORM=offscreen "${SHOT[@]}"
+fi
+echo "wrote docs/screenshot.png"
