@@ -100,7 +100,27 @@ std::vector<Token> Tokenise(const QString& pattern)
     return tokens;
 }
 
-QString Padded(int number, int width) { return QStringLiteral("%1").arg(number, width, 10, QChar(u'0')); }
+QString Padded(int number, int width)
+{
+    QString text = QString::number(number);
+    if (text.size() < width)
+        text.prepend(QString(width - text.size(), u'0'));
+    return text;
+}
+
+// Grids format every cell of a column with the same pattern: keep the last one tokenised.
+const std::vector<Token>& CachedTokens(const QString& pattern)
+{
+    thread_local QString cachedPattern;
+    thread_local std::vector<Token> cachedTokens;
+    thread_local bool filled = false;
+    if (!filled || cachedPattern != pattern) {
+        cachedTokens = Tokenise(pattern);
+        cachedPattern = pattern;
+        filled = true;
+    }
+    return cachedTokens;
+}
 
 QString Designator(const QString& written, bool pm, const TextConventions& conventions)
 {
@@ -126,7 +146,7 @@ QString QtFormat(const DateTimeValue& value, const QString& format, const TextCo
 
 bool IsDatePattern(const QString& pattern)
 {
-    for (const Token& token : Tokenise(pattern))
+    for (const Token& token : CachedTokens(pattern))
         if (!token.letter.isNull())
             return true;
     return false;
@@ -146,7 +166,7 @@ QString FormatGeneralDate(const DateTimeValue& value, const TextConventions& con
 QString FormatDatePattern(const DateTimeValue& value, const QString& pattern,
                           const TextConventions& conventions)
 {
-    const std::vector<Token> tokens = Tokenise(pattern);
+    const std::vector<Token>& tokens = CachedTokens(pattern);
     bool twelveHour = false;
     for (const Token& token : tokens)
         if (token.letter == u'a')

@@ -305,16 +305,40 @@ bool IsNumberPattern(const QString& pattern)
     return false;
 }
 
+namespace {
+
+// Grids format thousands of cells with the same pattern: keep the last one parsed per thread.
+const std::vector<Section>& ParsedSections(const QString& pattern)
+{
+    thread_local QString cachedPattern;
+    thread_local std::vector<Section> cachedSections;
+    if (cachedSections.empty() || cachedPattern != pattern) {
+        cachedSections.clear();
+        for (const QString& section : SplitSections(pattern))
+            cachedSections.push_back(ParseSection(section));
+        cachedPattern = pattern;
+    }
+    return cachedSections;
+}
+
+bool IsEmptySection(const Section& section)
+{
+    return section.whole.empty() && section.fraction.empty() && !section.hasPoint
+           && !section.scientific;
+}
+
+} // namespace
+
 QString FormatNumberPattern(double value, const QString& pattern, const TextConventions& conventions)
 {
-    const QStringList sections = SplitSections(pattern);
+    const std::vector<Section>& sections = ParsedSections(pattern);
     // Section choice follows the classic rules: an empty negative or zero section falls back to
     // the first one; only the first section writes its own minus sign.
-    if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty())
-        return RenderSection(ParseSection(sections.at(1)), -value, false, conventions);
-    if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return RenderSection(ParseSection(sections.at(2)), 0.0, false, conventions);
-    return RenderSection(ParseSection(sections.at(0)), std::abs(value), value < 0, conventions);
+    if (value < 0 && sections.size() >= 2 && !IsEmptySection(sections[1]))
+        return RenderSection(sections[1], -value, false, conventions);
+    if (value == 0 && sections.size() >= 3 && !IsEmptySection(sections[2]))
+        return RenderSection(sections[2], 0.0, false, conventions);
+    return RenderSection(sections[0], std::abs(value), value < 0, conventions);
 }
 
 } // namespace volibrary::Internal

@@ -41,7 +41,7 @@ QChar SingleChar(const QString& text, QChar fallback)
 
 TextConventions::TextConventions(const QLocale& locale)
     : m_locale(IsCLocale(locale) ? QLocale(QLocale::English, QLocale::UnitedStates) : locale),
-      m_sourceName(locale.name()), m_isoDates(IsCLocale(locale))
+      m_source(locale), m_isoDates(IsCLocale(locale))
 {
     m_decimalPoint = SingleChar(m_locale.decimalPoint(), u'.');
     m_groupSeparator = SingleChar(m_locale.groupSeparator(), u',');
@@ -53,7 +53,11 @@ TextConventions::TextConventions(const QLocale& locale)
         m_longTime = QStringLiteral("HH:mm:ss");
         m_shortTime = QStringLiteral("HH:mm");
     } else {
+        // Short dates keep four-digit years (as the classic short date of most systems does), so
+        // a written date never loses its century and reads back as the same day.
         m_shortDate = m_locale.dateFormat(QLocale::ShortFormat);
+        if (!m_shortDate.contains(QLatin1String("yyyy")))
+            m_shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
         m_longDate = m_locale.dateFormat(QLocale::LongFormat);
         m_longTime = WithoutTimeZone(m_locale.timeFormat(QLocale::LongFormat));
         m_shortTime = WithoutTimeZone(m_locale.timeFormat(QLocale::ShortFormat));
@@ -64,7 +68,7 @@ TextConventions::TextConventions(const QLocale& locale)
 
 bool SameLocale(const TextConventions& conventions, const QLocale& locale)
 {
-    return conventions.m_sourceName == locale.name();
+    return conventions.m_source == locale;
 }
 
 const TextConventions& TextConventions::For(const QLocale& locale)

@@ -37,7 +37,7 @@ public:
 
 private:
     QLocale m_locale;       // the locale used for names and currency formatting
-    QString m_sourceName;   // the name of the locale asked for (C stays C)
+    QLocale m_source;       // the locale asked for (C stays C)
     bool m_isoDates = false;
     QChar m_decimalPoint;
     QChar m_groupSeparator;

@@ -112,8 +112,9 @@ TEST(FormatValue, CustomDatePatterns)
 TEST(FormatValue, NamedDateFormatsInUnitedStatesLocale)
 {
     Check(kUnitedStates, {
-        {"2024-01-05", "General Date", "1/5/24"},
-        {"2024-01-05 14:03:09", "General Date", "1/5/24 2:03:09 PM"},
+        {"2024-01-05", "General Date", "1/5/2024"},
+        {"2024-01-05", "Short Date", "1/5/2024"},   // four-digit years kept
+        {"2024-01-05 14:03:09", "General Date", "1/5/2024 2:03:09 PM"},
         {"2024-01-05", "Long Date", "Friday, January 5, 2024"},
         {"2024-01-05", "Medium Date", "05-Jan-24"},
     });

@@ -29,7 +29,8 @@ namespace volibrary {
 // into numbers behind the user's back. Rounding to the shown decimals takes halves away from zero,
 // as the classic formatting does (whole-number conversions use RoundHalfEven instead).
 //
-// Locale: the user's (QLocale::system()) unless one is passed. Under the C/POSIX locale numbers and
+// Locale: the user's (QLocale::system()) unless one is passed; its short date always shows
+// four-digit years (en-US "1/5/2024"), its long time no time-zone name. Under the C/POSIX locale numbers and
 // currency are written as in en-US ("1,234.50", "$1,234.50") while dates are written ISO-like:
 // "Short Date" is yyyy-MM-dd, "Long Time" HH:mm:ss, "General Date" "yyyy-MM-dd HH:mm:ss" (the
 // date alone at midnight, the time alone for a time without a date), "Long Date"

@@ -1,0 +1,246 @@
+#include <volibrary/clsregistrydata.h>
+
+#include "support/qtprinters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using volibrary::clsRegistryData;
+
+namespace {
+
+const QString kUser = QStringLiteral("HKEY_CURRENT_USER");
+const QString kMachine = QStringLiteral("HKEY_LOCAL_MACHINE");
+const QString kKey = QStringLiteral("Software\\Tabulor");
+
+class RegistryData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_registry = clsRegistryData(m_dir.filePath("user"), m_dir.filePath("machine"));
+    }
+
+    QString Read(const QString& key, const QString& name, const QString& root = kUser)
+    {
+        const QVariant value = m_registry.GetKeyValue("", root, key, name);
+        return value.isValid() ? value.toString() : QStringLiteral("<empty>");
+    }
+
+    QByteArray FileText(const QString& root = kUser)
+    {
+        QFile file(m_registry.RootFilePath(root));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    clsRegistryData m_registry;
+};
+
+} // namespace
+
+TEST_F(RegistryData, ValuesRoundTripWithTheirTypes)
+{
+    struct Case { QVariant written; const char* read; const char* stored; };
+    const Case cases[] = {
+        {255, "255", "dword:000000ff"},
+        {-1, "-1", "dword:ffffffff"},
+        {QStringLiteral("00123"), "123", "dword:0000007b"},
+        {QStringLiteral("1.5"), "2", "dword:00000002"},     // halves to even
+        {QStringLiteral("2.5"), "2", "dword:00000002"},
+        {3.7, "4", "dword:00000004"},
+        {true, "-1", "dword:ffffffff"},
+        {QStringLiteral("/home/user/Exports"), "/home/user/Exports", "\"/home/user/Exports\""},
+        {QStringLiteral("say \"hi\"\\now\r\nnext"), "say \"hi\"\\now\r\nnext",
+         "\"say \\\"hi\\\"\\\\now\\r\\nnext\""},
+        {QString::fromUtf8("caf\u00e9 \u20ac"), "caf\u00e9 \u20ac", "\"caf\u00e9 \u20ac\""},
+        {QString(), "", "\"\""},
+        {QStringLiteral("12 Main St"), "12 Main St", "\"12 Main St\""},
+        {5e9, "5000000000", "\"5000000000\""},              // beyond 32 bits: kept as text
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("Value%1").arg(i++);
+        ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, name, c.written), 0) << c.read;
+        EXPECT_EQ(Read(kKey, name), QString::fromUtf8(c.read));
+        EXPECT_TRUE(FileText().contains(QStringLiteral("\"%1\"=%2").arg(name, QString::fromUtf8(c.stored)).toUtf8()))
+            << FileText().toStdString();
+    }
+    // A fresh object reads the same file.
+    EXPECT_EQ(clsRegistryData(m_dir.filePath("user"), m_dir.filePath("machine"))
+                  .GetKeyValue("", kUser, kKey, "Value0").toString(),
+              "255");
+}
+
+TEST_F(RegistryData, OverwritingChangesTypeAndKeysIgnoreCaseAndSeparators)
+{
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Colour", 10), 0);
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, "/software//TABULOR/", "COLOUR", "red"), 0);
+    EXPECT_EQ(Read(kKey, "colour"), "red");
+    EXPECT_EQ(FileText().count("olour\"="), 1);
+    EXPECT_TRUE(FileText().contains("\"Colour\"=\"red\""));   // first spelling kept
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "", "default"), 0);
+    EXPECT_EQ(Read(kKey, ""), "default");
+    EXPECT_TRUE(FileText().contains("@=\"default\""));
+}
+
+TEST_F(RegistryData, MissingKeysAndValuesReadEmpty)
+{
+    EXPECT_EQ(Read(kKey, "Nothing"), "<empty>");
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "A", 1), 0);
+    EXPECT_EQ(Read(kKey, "Nothing"), "<empty>");
+    EXPECT_EQ(Read("Software\\Other", "A"), "<empty>");
+}
+
+TEST_F(RegistryData, ReadsAtMost1024Bytes)
+{
+    struct Case { QString text; bool readable; };
+    const Case cases[] = {
+        {QString(1024, u'x'), true},
+        {QString(1025, u'x'), false},
+        {QString(2000, u'x'), false},
+        {QString(512, QChar(0xE9)), true},    // 2 bytes each in UTF-8: 1024 bytes
+        {QString(513, QChar(0xE9)), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Long", c.text), 0);
+        EXPECT_EQ(Read(kKey, "Long"), c.readable ? c.text : QStringLiteral("<empty>")) << c.text.size();
+    }
+}
+
+TEST_F(RegistryData, UnknownRootsAndRemoteMachinesFailEveryMember)
+{
+    for (const QString& root : {QStringLiteral("HKEY_ROOT"), QStringLiteral("hkey_current_user"), QString()}) {
+        EXPECT_EQ(m_registry.SetKeyValue("", root, kKey, "A", 1), clsRegistryData::kInvalidHandle);
+        EXPECT_FALSE(m_registry.GetKeyValue("", root, kKey, "A").isValid());
+        EXPECT_FALSE(m_registry.IsValidRegKey("", root, kKey, ""));
+        EXPECT_FALSE(m_registry.RemoveRegKey("", root, "Software", "Tabulor"));
+        EXPECT_EQ(clsRegistryData::RootKeyHandle(root), 0u);
+    }
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "A", 1), 0);
+    EXPECT_EQ(m_registry.SetKeyValue("server", kUser, kKey, "A", 2), clsRegistryData::kBadNetPath);
+    EXPECT_FALSE(m_registry.GetKeyValue("server", kUser, kKey, "A").isValid());
+    EXPECT_FALSE(m_registry.IsValidRegKey("server", kUser, kKey, ""));
+    EXPECT_FALSE(m_registry.RemoveRegKey("server", kUser, "Software", "Tabulor"));
+    EXPECT_EQ(Read(kKey, "A"), "1");
+    EXPECT_EQ(m_registry.SetKeyValue("", kUser, "Software\\Bad\nKey", "A", 1),
+              clsRegistryData::kInvalidParameter);
+    EXPECT_FALSE(FileText().contains("Bad"));
+    EXPECT_EQ(clsRegistryData::RootKeyHandle(kUser), 0x80000001u);
+    EXPECT_EQ(clsRegistryData::RootKeyHandle("HKEY_DYN_DATA"), 0x80000006u);
+}
+
+TEST_F(RegistryData, KeysExistAndAreRemovedOneLevelAtATime)
+{
+    EXPECT_FALSE(m_registry.IsValidRegKey("", kUser, kKey, ""));
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, "Software\\VornicOffice\\Browse\\Slot1", "Sql", "x"), 0);
+    EXPECT_TRUE(m_registry.IsValidRegKey("", kUser, "Software\\VornicOffice\\Browse\\Slot1", "any"));
+    EXPECT_TRUE(m_registry.IsValidRegKey("", kUser, "Software\\VornicOffice", ""));  // parents too
+    EXPECT_TRUE(m_registry.IsValidRegKey("", kUser, "", ""));                          // the root
+
+    EXPECT_FALSE(m_registry.RemoveRegKey("", kUser, "Software\\VornicOffice", "Browse")); // has sub-keys
+    EXPECT_FALSE(m_registry.RemoveRegKey("", kUser, "Software\\VornicOffice\\Browse", "Missing"));
+    EXPECT_FALSE(m_registry.RemoveRegKey("", kUser, "Software\\VornicOffice\\Browse", ""));
+    EXPECT_TRUE(m_registry.RemoveRegKey("", kUser, "Software\\VornicOffice\\Browse", "slot1"));
+    EXPECT_FALSE(m_registry.IsValidRegKey("", kUser, "Software\\VornicOffice\\Browse\\Slot1", ""));
+    EXPECT_EQ(Read("Software\\VornicOffice\\Browse\\Slot1", "Sql"), "<empty>");
+}
+
+TEST_F(RegistryData, MachineValuesLiveInTheirOwnFolder)
+{
+    ASSERT_EQ(m_registry.SetKeyValue("", kMachine, kKey, "DDETimeOut", 30), 0);
+    EXPECT_EQ(Read(kKey, "DDETimeOut", kMachine), "30");
+    EXPECT_EQ(Read(kKey, "DDETimeOut", kUser), "<empty>");
+    EXPECT_EQ(m_registry.RootFilePath(kMachine), m_dir.filePath("machine/HKEY_LOCAL_MACHINE.ini"));
+
+    // A machine folder that cannot be written: the write fails as access denied, reads still work.
+    QFile blocker(m_dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    clsRegistryData readOnly(m_dir.filePath("user"), m_dir.filePath("blocker/registry"));
+    EXPECT_EQ(readOnly.SetKeyValue("", kMachine, kKey, "DDETimeOut", 5), clsRegistryData::kAccessDenied);
+    EXPECT_FALSE(readOnly.GetKeyValue("", kMachine, kKey, "DDETimeOut").isValid());
+}
+
+TEST(RegistryDataFolders, DefaultFoldersFollowTheEnvironment)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedMachine = qgetenv("VORNIC_REGISTRY_MACHINE_DIR");
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    qputenv("VORNIC_REGISTRY_MACHINE_DIR", dir.filePath("etc").toUtf8());
+    clsRegistryData registry;
+    EXPECT_EQ(registry.RootFilePath(kUser), dir.filePath("config/vornic/registry/HKEY_CURRENT_USER.ini"));
+    EXPECT_EQ(registry.RootFilePath(kMachine), dir.filePath("etc/HKEY_LOCAL_MACHINE.ini"));
+    EXPECT_EQ(registry.SetKeyValue("", kUser, kKey, "X", "y"), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("config/vornic/registry/HKEY_CURRENT_USER.ini")));
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedMachine.isNull())
+        qunsetenv("VORNIC_REGISTRY_MACHINE_DIR");
+    else
+        qputenv("VORNIC_REGISTRY_MACHINE_DIR", savedMachine);
+}
+
+TEST_F(RegistryData, ReadsFilesWrittenByHandAndKeepsForeignLines)
+{
+    QDir().mkpath(m_dir.filePath("user"));
+    QFile file(m_registry.RootFilePath(kUser));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; hand-written\r\n[Software\\Tabulor]\r\n\"Size\"=dword:0000000A\r\n"
+               "\"Blob\"=hex:01,02\r\n\"Name\"=\"A \\\"quoted\\\" name\"\r\n"
+               "garbage line\r\n");
+    file.close();
+    EXPECT_EQ(Read(kKey, "Size"), "10");
+    EXPECT_EQ(Read(kKey, "Blob"), "hex:01,02");
+    EXPECT_EQ(Read(kKey, "Name"), "A \"quoted\" name");
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Size", 11), 0);
+    EXPECT_TRUE(FileText().contains("\"Blob\"=hex:01,02"));
+    EXPECT_EQ(Read(kKey, "Size"), "11");
+}
+
+// Two programs writing the same file at the same time: every write of both survives, because each
+// write re-reads the file under the lock before replacing it.
+TEST_F(RegistryData, ConcurrentWritersFromTwoProcessesLoseNoUpdate)
+{
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    ASSERT_FALSE(self.isEmpty());
+    constexpr int kWrites = 60;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* id : {"A", "B"}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VORNIC_REGISTRY_WRITER_ID", id);
+        env.insert("VORNIC_REGISTRY_WRITER_USER", m_dir.filePath("user"));
+        env.insert("VORNIC_REGISTRY_WRITER_COUNT", QString::number(kWrites));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(self, {QStringLiteral("--gtest_filter=RegistryWriterProcess.WritesItsValues")});
+        writers.push_back(std::move(process));
+    }
+    for (auto& process : writers) {
+        ASSERT_TRUE(process->waitForFinished(120000)) << process->readAll().toStdString();
+        ASSERT_EQ(process->exitCode(), 0) << process->readAll().toStdString();
+    }
+    for (const char* id : {"A", "B"})
+        for (int i = 1; i <= kWrites; ++i)
+            EXPECT_EQ(Read(kKey, QStringLiteral("%1%2").arg(id).arg(i)), QString::number(i)) << id << i;
+    EXPECT_FALSE(QFile::exists(m_registry.RootFilePath(kUser) + ".lock"));
+}
+
+// The writer side of the test above, run in a child process; skipped when run on its own.
+TEST(RegistryWriterProcess, WritesItsValues)
+{
+    const QString id = qEnvironmentVariable("VORNIC_REGISTRY_WRITER_ID");
+    if (id.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ConcurrentWritersFromTwoProcessesLoseNoUpdate";
+    clsRegistryData registry(qEnvironmentVariable("VORNIC_REGISTRY_WRITER_USER"), QString());
+    const int count = qEnvironmentVariableIntValue("VORNIC_REGISTRY_WRITER_COUNT");
+    for (int i = 1; i <= count; ++i)
+        ASSERT_EQ(registry.SetKeyValue("", kUser, kKey, QStringLiteral("%1%2").arg(id).arg(i), i), 0);
+}
