@@ -13,6 +13,8 @@
 #include "ui/tabulorprompter.h"
 #include "ui/twips.h"
 
+#include <volibrary/clsregistrydata.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -148,7 +150,10 @@ void frmReport::Load(const QString& commandLine)
     const int height = int(area.height() * StartScreenShare);
     resize(width, height);
     move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2 / 3);
-    flow.Initialise({});
+    // Settings of the settings store (colour pairs, DDE time-out and separator).
+    flow.Initialise([](const QString& root, const QString& keyPath, const QString& valueName) {
+        return volibrary::clsRegistryData().GetKeyValue(QString(), root, keyPath, valueName).toString();
+    });
     SetUserPanel(QStringLiteral(" ") + flow.Session().g_strNetUserName + QStringLiteral(" "));
     show();
     flow.Report().blnBusy = false;

@@ -3,6 +3,7 @@
 
 #include "uitestsupport.h"
 
+#include "core/gridsettings.h"
 #include "core/programinfo.h"
 #include "core/reportworkflow.h"
 #include "core/resultsgrid.h"
@@ -13,6 +14,8 @@
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
 #include "ui/statusbarpanels.h"
+
+#include <volibrary/clsregistrydata.h>
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -273,14 +276,42 @@ private slots:
                                  "SELECT a.order_id, b.customer FROM order_lines a, order_lines b\r\n\r\n"));
         frmReport w;
         ModalAnswer question([](QWidget* modal) { Reject(modal); });
-        QTimer::singleShot(0, &w, [&w] { w.close(); });
+        bool toolbarOffWhileLoading = false;
+        bool busyWhileLoading = false;
+        QTimer::singleShot(0, &w, [&] {
+            // The window breathes during the fetch, with its toolbar off.
+            toolbarOffWhileLoading = !w.Toolbar()->isEnabled();
+            busyWhileLoading = w.Workflow().IsBusy();
+            w.close();
+        });
         w.Load(report);
+        QVERIFY(toolbarOffWhileLoading);
+        QVERIFY(busyWhileLoading);
         QVERIFY(w.ClosedWhileBusy());
         QVERIFY(!question.Seen());
         QVERIFY(!w.isVisible());
         QVERIFY(!w.Workflow().IsBusy());
         QCOMPARE(w.Workflow().Report().lngRecordCount, 0L);
         QVERIFY(w.Workflow().Grid().Rows() <= 2);
+    }
+
+    void colourSettingsAreReadAtLoad()
+    {
+        volibrary::clsRegistryData registry;
+        const QString key = QStringLiteral("Software\\Tabulor");
+        QCOMPARE(registry.SetKeyValue(QString(), QStringLiteral("HKEY_CURRENT_USER"), key,
+                                      QStringLiteral("SumForeColour"), QStringLiteral("H000001")), 0);
+        QCOMPARE(registry.SetKeyValue(QString(), QStringLiteral("HKEY_CURRENT_USER"), key,
+                                      QStringLiteral("SumBackColour"), QStringLiteral("H00FF00")), 0);
+        // Equal fore and back colours fall back to the default pair.
+        registry.SetKeyValue(QString(), QStringLiteral("HKEY_CURRENT_USER"), key, QStringLiteral("TextForeColour"), QStringLiteral("HFFFFFF"));
+        registry.SetKeyValue(QString(), QStringLiteral("HKEY_CURRENT_USER"), key, QStringLiteral("TextBackColour"), QStringLiteral("HFFFFFF"));
+        frmReport w;
+        ModalAnswer cancelOpen([](QWidget* modal) { Reject(modal); });
+        w.Load(QString());
+        QCOMPARE(w.Workflow().GridSettings().Colours(CellKind::Sum), (ColourPair{0x000001, 0x00FF00}));
+        QCOMPARE(w.Workflow().GridSettings().Colours(CellKind::Text), c_typGridSettings::DefaultColours(CellKind::Text));
+        QCOMPARE(w.Workflow().GridSettings().Colours(CellKind::Numeric), c_typGridSettings::DefaultColours(CellKind::Numeric));
     }
 
     void windowKeepsSeventyPercentOfTheScreen()
