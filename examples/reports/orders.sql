@@ -1,4 +1,3 @@
--- Orders of the last year in the sample database, newest first.
 SELECT o.order_id, o.order_date, o.order_time, c.name AS customer, p.name AS product,
        o.quantity, o.unit_price, o.amount, o.discount, o.comment
 FROM orders o

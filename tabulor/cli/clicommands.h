@@ -8,6 +8,7 @@ namespace tabulor::cli {
 int RunInfo(const QStringList& args);
 int RunSave(const QStringList& args);
 int RunHelp(const QStringList& args);
+int RunRun(const QStringList& args);
 
 // The usage lines, one command per line as "  <name> ...".
 QString UsageText();

@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
 
     using Command = std::function<int(const QStringList&)>;
     const QList<QPair<QString, Command>> commands{
+        {QStringLiteral("run"), tabulor::cli::RunRun},
         {QStringLiteral("info"), tabulor::cli::RunInfo},
         {QStringLiteral("save"), tabulor::cli::RunSave},
         {QStringLiteral("help"), tabulor::cli::RunHelp},

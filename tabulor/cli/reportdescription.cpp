@@ -85,7 +85,7 @@ QList<DescriptionSection> DescribeReport(const CliReport& in)
     sections.append({QStringLiteral("source"),
                      {{QStringLiteral("kind"), KindName(in.loaded.kind)},
                       {QStringLiteral("path"), in.loaded.path},
-                      {QStringLiteral("sqlText"), WithoutUrlPassword(in.loaded.sqlText, web)},
+                      {QStringLiteral("sqlText"), WithoutUrlPassword(in.loaded.sqlText.trimmed(), web)},
                       {QStringLiteral("connection"), RemovePasswords(in.report.ConnectionDataSource())}}});
 
     sections.append({QStringLiteral("c_typReportDefinition"),

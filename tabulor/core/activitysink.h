@@ -34,6 +34,12 @@ public:
     virtual void ApplyFocusRule() {}
     // The filter panel takes the focus (a query was prepared but not run).
     virtual void FocusFilterPanel() {}
+    // The results were cleared: the viewer panels hide and empty, the search lists empty.
+    virtual void ResultsCleared() {}
+    // A result was loaded: the search panel's column list is rebuilt.
+    virtual void ResultsLoaded() {}
+    // The formula bar adds the current cell to the record-count text while it is visible.
+    virtual bool FormulaBarVisible() const { return false; }
 
 private:
     QString m_activity;

@@ -1,5 +1,10 @@
 #include "core/filtervalueformat.h"
 
+#include <volibrary/datetext.h>
+#include <volibrary/formatvalue.h>
+#include <volibrary/leadingnumber.h>
+#include <volibrary/numerictext.h>
+
 #include <QLocale>
 
 #include <cmath>
@@ -8,35 +13,12 @@ namespace tabulor {
 
 namespace {
 
-// Interim pattern handling until the shared text services land: "dd-mmm-yyyy"-style date patterns
-// and "0"/"#"/","/"." number patterns.
-QString DatePattern(QString pattern)
+// Values go into SQL text, so they are written the one way every database reads: "." decimals,
+// no thousands separators unless the pattern asks, ISO-like dates under the C locale.
+const QLocale& SqlLocale()
 {
-    if (pattern.compare(u"Short Date", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("dd/MM/yyyy");
-    if (pattern.compare(u"Long Date", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("dddd, d MMMM yyyy");
-    pattern.replace(u'm', u'M');
-    pattern.replace(u'D', u'd');
-    pattern.replace(u'Y', u'y');
-    return pattern;
-}
-
-QString PlainNumber(double value)
-{
-    return QLocale::c().toString(value, 'g', 15);
-}
-
-QString FormatNumber(double value, const QString& pattern)
-{
-    const qsizetype dot = pattern.indexOf(u'.');
-    const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
-    QLocale locale = QLocale::c();
-    if (!pattern.contains(u','))
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    else
-        locale.setNumberOptions({});
-    return locale.toString(value, 'f', decimals);
+    static const QLocale c = QLocale::c();
+    return c;
 }
 
 } // namespace
@@ -44,31 +26,28 @@ QString FormatNumber(double value, const QString& pattern)
 QString FilterValueFormat::Date(const QDate& date, const QString& pattern)
 {
     const QString p = pattern.trimmed().isEmpty() ? QStringLiteral("Short Date") : pattern;
-    return QLocale::c().toString(date, DatePattern(p));
+    volibrary::DateTimeValue value;
+    value.date = date;
+    return volibrary::FormatValue(value, p, SqlLocale());
 }
 
 QString FilterValueFormat::Number(const QString& text, const QString& pattern)
 {
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = 0;
+    // The user's way of writing numbers is accepted; anything that is no number reads as the
+    // number it starts with (0 when none), so typed text never reaches the SQL.
+    double value = volibrary::ParseNumericText(text, QLocale::system())
+                       .value_or(volibrary::LeadingNumber(text));
     if (!std::isfinite(value))
         value = 0;
-    if (pattern.trimmed().isEmpty())
-        return PlainNumber(value);
-    return FormatNumber(value, pattern.trimmed());
+    const QString p = pattern.trimmed().isEmpty() ? QStringLiteral("General Number") : pattern;
+    return volibrary::FormatValue(value, p, SqlLocale());
 }
 
 QString FilterValueFormat::Text(const QString& text, const QString& pattern)
 {
     if (pattern.trimmed().isEmpty())
         return text;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (ok)
-        return FormatNumber(value, pattern.trimmed());
-    return text;
+    return volibrary::FormatValue(text, pattern, SqlLocale());
 }
 
 } // namespace tabulor

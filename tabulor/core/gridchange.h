@@ -27,8 +27,11 @@ struct GridChange {
     int lastCol = -1;
 };
 
-// Receives the grid's changes. Called synchronously on the grid's thread, never while the grid's
-// Redraw is off (the grid then reports once when Redraw is switched on again).
+// Receives the grid's changes. Called synchronously on the grid's thread after the change has
+// happened, never while the grid's Redraw is off (the grid then reports once when Redraw is
+// switched on again: one Cells range when only cells changed, else one Reset). A Qt model adapter
+// therefore keeps its own row and column counts, answers from them, and announces each change
+// as a begin/end pair when told; cells past the grid's end read as empty, never as an error.
 class GridObserver {
 public:
     virtual ~GridObserver() = default;

@@ -2,54 +2,68 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace tabulor {
 
-// The texts of one grid column, stored as UTF-8 in one arena with an (offset, length) reference per
-// row id. No heap object per cell: an edit that fits overwrites its slot, a longer one is appended
-// and the old bytes become waste, which is reclaimed by a compaction once it outweighs the live text.
+// The texts of one grid column, stored as UTF-8 in an arena of chunks with one 8-byte reference
+// (chunk, offset, length) per row id. No heap object per cell, and no reallocation while loading:
+// chunks grow from 16 KiB to 4 MiB and are never moved, so a load's peak memory is its final
+// size. An edit that fits overwrites its slot, a longer one is appended and the old bytes become
+// waste, reclaimed by a compaction once they outweigh the live text.
 class GridTextColumn {
 public:
     // Longest text one cell keeps (bytes); longer texts are cut at a character boundary.
     static constexpr std::size_t MaxCellBytes = (std::size_t(1) << 24) - 1;
+
+    GridTextColumn() = default;
+    GridTextColumn(GridTextColumn&&) noexcept = default;
+    GridTextColumn& operator=(GridTextColumn&&) noexcept = default;
 
     std::string_view Text(std::uint32_t rowId) const
     {
         if (rowId >= m_refs.size())
             return {};
         const std::uint64_t ref = m_refs[rowId];
-        const std::size_t length = ref & LengthMask;
+        const std::size_t length = ref & FieldMask;
         if (length == 0)
             return {};
-        return {m_arena.data() + (ref >> LengthBits), length};
+        return {m_chunks[ref >> (2 * FieldBits)].data.get() + ((ref >> FieldBits) & FieldMask), length};
     }
 
     void SetText(std::uint32_t rowId, std::string_view text);
-    // Appends the text of a new row id at the end of the arena (the bulk-load path).
+    // Stores the text of a row id whose cell is empty (the bulk-load path).
     void AppendText(std::uint32_t rowId, std::string_view text);
     void Clear(std::uint32_t rowId) { SetText(rowId, {}); }
     void ClearAll();
-    // Makes room for row ids below `rowIdCount` (new ids read as empty).
-    void ResizeIds(std::size_t rowIdCount) { m_refs.resize(rowIdCount, 0); }
-    void ReserveBytes(std::size_t bytes) { m_arena.reserve(m_arena.size() + bytes); }
+    void ReserveIds(std::size_t rowIdCount) { m_refs.reserve(rowIdCount); }
 
-    std::size_t ArenaBytes() const { return m_arena.size(); }
+    std::size_t LiveBytes() const { return m_used - m_waste; }
     std::size_t WasteBytes() const { return m_waste; }
-    std::size_t MemoryBytes() const { return m_arena.capacity() + m_refs.capacity() * sizeof(std::uint64_t); }
+    std::size_t MemoryBytes() const;
     void Compact();
 
 private:
-    static constexpr unsigned LengthBits = 24;
-    static constexpr std::uint64_t LengthMask = (std::uint64_t(1) << LengthBits) - 1;
+    static constexpr unsigned FieldBits = 24;
+    static constexpr std::uint64_t FieldMask = (std::uint64_t(1) << FieldBits) - 1;
+    static constexpr std::size_t MaxChunks = std::size_t(1) << 16;
+
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t used = 0;
+    };
 
     static std::string_view Clamp(std::string_view text);
+    std::uint64_t Store(std::string_view text);
     void MaybeCompact();
 
-    std::vector<char> m_arena;
-    std::vector<std::uint64_t> m_refs; // per row id: offset << 24 | length
-    std::size_t m_waste = 0;
+    std::vector<Chunk> m_chunks;
+    std::vector<std::uint64_t> m_refs; // per row id: chunk << 48 | offset << 24 | length
+    std::size_t m_used = 0;            // bytes handed out in all chunks
+    std::size_t m_waste = 0;           // of which no cell refers to any more
 };
 
 } // namespace tabulor

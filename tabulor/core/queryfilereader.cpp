@@ -1,7 +1,7 @@
 #include "core/queryfilereader.h"
 
 #include "core/gridsettings.h"
-#include "core/leadingvalue.h"
+#include "core/leadingint.h"
 #include "core/programinfo.h"
 #include "core/reportdefinition.h"
 #include "core/reportparameters.h"
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 
 #include <cmath>
 #include <span>
@@ -63,7 +64,7 @@ void ReadColumnList(const QString& value, std::span<int> columns)
 
 long DataTypeFromText(const QString& value)
 {
-    if (detail::LeadingValue(value) > 0)
+    if (volibrary::LeadingNumber(value) > 0)
         return detail::LeadingInt(value);
     const QString word = value.left(4).toUpper();
     if (word == QLatin1String("BOOL") || word == QLatin1String("CHEC") || word == QLatin1String("TICK"))
@@ -173,8 +174,12 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     if (loaded.sqlText.trimmed().startsWith(QLatin1String("http:"), Qt::CaseInsensitive)) {
         loaded.kind = LoadedReport::Kind::WebSource;
         loaded.sqlText = loaded.sqlText.trimmed();
-        m_report.SetReportTitle(loaded.sqlText);
-        m_report.SetOriginalTitle(loaded.sqlText);
+        // The title is shown and saved: an address with "user:password@" appears without the password.
+        const QUrl url(loaded.sqlText);
+        const QString title = url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemovePassword)
+                                                                          : loaded.sqlText;
+        m_report.SetReportTitle(title);
+        m_report.SetOriginalTitle(title);
     } else {
         m_report.SetDataSourceName(dataSource);
     }

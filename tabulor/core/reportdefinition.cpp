@@ -4,19 +4,35 @@
 #include "core/programinfo.h"
 #include "core/sessionstate.h"
 
-#include <QFileInfo>
+#include <volibrary/textscrambler.h>
 
 namespace tabulor {
 
 QString c_typReportDefinition::UntitledReport() { return QStringLiteral("Untitled Report"); }
 
-void c_typReportDefinition::SetConnectionString(const QString& value) { m_connectionString = value.trimmed(); }
+namespace {
 
-void c_typReportDefinition::SetDataSourceName(const QString& value) { m_dataSourceName = value.trimmed(); }
+QString Lock(const QString& value)
+{
+    const QString trimmed = value.trimmed();
+    return trimmed.isEmpty() ? QString() : volibrary::StringLock(trimmed);
+}
+
+QString Unlock(const QString& locked) { return locked.isEmpty() ? QString() : volibrary::StringUnlock(locked); }
+
+} // namespace
+
+QString c_typReportDefinition::strConnectionString() const { return Unlock(m_connectionString); }
+
+void c_typReportDefinition::SetConnectionString(const QString& value) { m_connectionString = Lock(value); }
+
+QString c_typReportDefinition::strDataSourceName() const { return Unlock(m_dataSourceName); }
+
+void c_typReportDefinition::SetDataSourceName(const QString& value) { m_dataSourceName = Lock(value); }
 
 QString c_typReportDefinition::ConnectionDataSource() const
 {
-    return ResolveRelativeDatabase(m_dataSourceName, m_queryFolder);
+    return ResolveRelativeDatabase(strDataSourceName(), m_queryFolder);
 }
 
 void c_typReportDefinition::SetReportTitle(const QString& title)

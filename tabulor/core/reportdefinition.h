@@ -13,11 +13,11 @@ public:
     static QString UntitledReport();
 
     // Connection string handed over by a host program; when set, every connection uses it.
-    QString strConnectionString() const { return m_connectionString; }
+    QString strConnectionString() const;
     void SetConnectionString(const QString& value);
 
     // DataSourceName= of the query file: an ODBC data source name or a connection string.
-    QString strDataSourceName() const { return m_dataSourceName; }
+    QString strDataSourceName() const;
     void SetDataSourceName(const QString& value);
     // What a connection should be opened with: the data source name with a relative SQLite
     // database path resolved against the folder of the report file (strQueryFolder).
@@ -88,7 +88,8 @@ public:
     bool blnDataCacheValid = false;
 
 private:
-    // Connection texts: in memory as given (see the report notes on scrambling).
+    // Connection texts are held locked (volibrary::StringLock) so a password inside them is not
+    // readable in a memory dump at a glance; the getters unlock.
     QString m_connectionString;
     QString m_dataSourceName;
     QString m_reportTitle = UntitledReport();

@@ -1,7 +1,5 @@
 #include "core/resultsgrid.h"
 
-#include <cstring>
-
 namespace tabulor {
 
 ResultsGrid::ResultsGrid()
@@ -16,93 +14,6 @@ ResultsGrid::ResultsGrid()
 }
 
 ResultsGrid::~ResultsGrid() = default;
-
-// --- Row ids -------------------------------------------------------------------------------------
-
-void ResultsGrid::GrowRowIds(std::size_t count)
-{
-    const std::size_t size = m_rowData.size() + count;
-    if (size > m_rowData.capacity()) {
-        const std::size_t capacity = std::max(size, m_rowData.capacity() * 3 / 2);
-        m_rowData.reserve(capacity);
-        m_rowHeight.reserve(capacity);
-    }
-    m_rowData.resize(size, 0);
-    m_rowHeight.resize(size, DefaultRowHeight);
-    for (Column& column : m_columns)
-        column.styles.SetRowIdCapacity(size);
-}
-
-std::uint32_t ResultsGrid::NewRowId()
-{
-    if (!m_freeIds.empty()) {
-        const std::uint32_t id = m_freeIds.back();
-        m_freeIds.pop_back();
-        return id;
-    }
-    const auto id = static_cast<std::uint32_t>(m_rowData.size());
-    GrowRowIds(1);
-    return id;
-}
-
-void ResultsGrid::FreeRowId(std::uint32_t id)
-{
-    // A freed id is wiped now so that reusing it later yields an untouched row.
-    for (Column& column : m_columns) {
-        column.text.Clear(id);
-        column.styles.Set(id, 0);
-    }
-    m_rowData[id] = 0;
-    m_rowHeight[id] = DefaultRowHeight;
-    m_freeIds.push_back(id);
-}
-
-void ResultsGrid::MaybeRenumberRowIds()
-{
-    if (m_freeIds.size() > 4096 && m_freeIds.size() > m_order.size())
-        RenumberRowIds();
-}
-
-void ResultsGrid::RenumberRowIds()
-{
-    // Gives row r the id r again: drops the freed ids' storage and lays every arena out in grid
-    // order, so later full passes read memory front to back.
-    const std::size_t rows = m_order.size();
-    std::vector<std::uint32_t> positionOfId(m_rowData.size(), UINT32_MAX);
-    for (std::size_t r = 0; r < rows; ++r)
-        positionOfId[m_order[r]] = static_cast<std::uint32_t>(r);
-    for (Column& column : m_columns) {
-        GridTextColumn text;
-        text.ReserveBytes(column.text.ArenaBytes() - column.text.WasteBytes());
-        for (std::size_t r = 0; r < rows; ++r)
-            text.AppendText(static_cast<std::uint32_t>(r), column.text.Text(m_order[r]));
-        column.text = std::move(text);
-        GridStyleColumn styles;
-        styles.SetRowIdCapacity(rows);
-        column.styles.ForEach([&](std::uint32_t id, std::uint16_t& index) {
-            if (positionOfId[id] != UINT32_MAX)
-                styles.Set(positionOfId[id], index);
-        });
-        column.styles = std::move(styles);
-    }
-    std::vector<std::int32_t> rowData(rows);
-    std::vector<std::int32_t> rowHeight(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-        rowData[r] = m_rowData[m_order[r]];
-        rowHeight[r] = m_rowHeight[m_order[r]];
-        m_order[r] = static_cast<std::uint32_t>(r);
-    }
-    m_rowData.swap(rowData);
-    m_rowHeight.swap(rowHeight);
-    m_freeIds.clear();
-    m_freeIds.shrink_to_fit();
-}
-
-void ResultsGrid::ReserveRows(int rows)
-{
-    if (rows > 0)
-        m_order.reserve(static_cast<std::size_t>(rows));
-}
 
 // --- Shape ---------------------------------------------------------------------------------------
 
@@ -127,14 +38,14 @@ void ResultsGrid::SetRows(int rows)
     if (rows > old) {
         const auto add = static_cast<std::size_t>(rows - old);
         // Fresh ids in one go; free ids are reused first.
-        m_order.reserve(m_order.size() + add);
+        m_order.grow(add);
         std::size_t fromFree = std::min(add, m_freeIds.size());
         for (std::size_t i = 0; i < fromFree; ++i) {
             m_order.push_back(m_freeIds.back());
             m_freeIds.pop_back();
         }
         const std::size_t fresh = add - fromFree;
-        const auto firstFresh = static_cast<std::uint32_t>(m_rowData.size());
+        const auto firstFresh = static_cast<std::uint32_t>(m_rowIdCount);
         GrowRowIds(fresh);
         for (std::size_t i = 0; i < fresh; ++i)
             m_order.push_back(firstFresh + static_cast<std::uint32_t>(i));
@@ -142,7 +53,7 @@ void ResultsGrid::SetRows(int rows)
     } else {
         for (int r = rows; r < old; ++r)
             FreeRowId(m_order[static_cast<std::size_t>(r)]);
-        m_order.resize(static_cast<std::size_t>(rows));
+        m_order.truncate(static_cast<std::size_t>(rows));
         if (m_fixedRows > rows)
             m_fixedRows = rows;
         MaybeRenumberRowIds();
@@ -160,7 +71,7 @@ void ResultsGrid::SetCols(int cols)
     if (cols > old) {
         m_columns.resize(static_cast<std::size_t>(cols));
         for (int c = old; c < cols; ++c)
-            m_columns[static_cast<std::size_t>(c)].styles.SetRowIdCapacity(m_rowData.size());
+            m_columns[static_cast<std::size_t>(c)].styles.SetRowIdCapacity(m_rowIdCapacity);
         Notify(GridChange::Kind::ColumnsInserted, 0, Rows() - 1, old, cols - 1);
     } else {
         m_columns.resize(static_cast<std::size_t>(cols));
@@ -254,121 +165,6 @@ void ResultsGrid::SetCellsText(std::string_view utf8)
     NotifyCells(SelFirstRow(), SelLastRow(), SelFirstCol(), SelLastCol());
 }
 
-// --- Bulk load -----------------------------------------------------------------------------------
-
-void ResultsGrid::FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block,
-                             bool append)
-{
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t id = m_order[firstPos + static_cast<std::size_t>(i)];
-        std::string_view text;
-        const bool isNull = (block.nulls && block.nulls[i]) || (block.lengths && block.lengths[i] < 0);
-        if (!isNull) {
-            const char* p = block.values ? block.values[i] : block.data ? block.data + block.stride * i : nullptr;
-            if (p) {
-                std::size_t length = 0;
-                if (block.lengths) {
-                    length = static_cast<std::size_t>(block.lengths[i]);
-                    // A value longer than its slot was truncated by the driver, which ends
-                    // character data with a NUL inside the slot.
-                    if (block.stride > 0 && !block.values && length > static_cast<std::size_t>(block.stride))
-                        length = ::strnlen(p, static_cast<std::size_t>(block.stride));
-                } else {
-                    length = block.stride > 0 && !block.values
-                                 ? ::strnlen(p, static_cast<std::size_t>(block.stride))
-                                 : std::strlen(p);
-                }
-                text = std::string_view(p, length);
-            }
-        }
-        if (append)
-            column.text.AppendText(id, text);
-        else
-            column.text.SetText(id, text);
-    }
-}
-
-void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, int firstCol)
-{
-    if (count <= 0 || firstCol < 0)
-        return;
-    const int firstRow = Rows();
-    const auto first = static_cast<std::size_t>(firstRow);
-    m_order.reserve(first + static_cast<std::size_t>(count));
-    // Appended rows take fresh ids so their text lands in id order at the end of each arena.
-    const auto firstId = static_cast<std::uint32_t>(m_rowData.size());
-    GrowRowIds(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        m_order.push_back(firstId + static_cast<std::uint32_t>(i));
-    for (std::size_t b = 0; b < columns.size(); ++b) {
-        const std::size_t col = static_cast<std::size_t>(firstCol) + b;
-        if (col >= m_columns.size())
-            break;
-        FillColumn(m_columns[col], first, count, columns[b], true);
-    }
-    Notify(GridChange::Kind::RowsInserted, firstRow, firstRow + count - 1, 0, Cols() - 1);
-}
-
-void ResultsGrid::WriteRows(int firstRow, int count, std::span<const ColumnBlock> columns, int firstCol)
-{
-    if (count <= 0 || firstRow < 0 || firstCol < 0 || firstRow >= Rows())
-        return;
-    count = std::min(count, Rows() - firstRow);
-    int lastCol = firstCol - 1;
-    for (std::size_t b = 0; b < columns.size(); ++b) {
-        const std::size_t col = static_cast<std::size_t>(firstCol) + b;
-        if (col >= m_columns.size())
-            break;
-        FillColumn(m_columns[col], static_cast<std::size_t>(firstRow), count, columns[b], false);
-        lastCol = static_cast<int>(col);
-    }
-    if (lastCol >= firstCol)
-        NotifyCells(firstRow, firstRow + count - 1, firstCol, lastCol);
-}
-
-// --- Rows ----------------------------------------------------------------------------------------
-
-bool ResultsGrid::AddItem(const QString& text, int index)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return AddItemUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), index);
-}
-
-bool ResultsGrid::AddItemUtf8(std::string_view text, int index)
-{
-    if (index == -1)
-        index = Rows();
-    if (index < 0 || index > Rows())
-        return false;
-    const std::uint32_t id = NewRowId();
-    m_order.insert(m_order.begin() + index, id);
-    std::size_t col = 0;
-    std::size_t start = 0;
-    while (col < m_columns.size() && start <= text.size()) {
-        std::size_t tab = text.find('\t', start);
-        if (tab == std::string_view::npos)
-            tab = text.size();
-        m_columns[col].text.SetText(id, text.substr(start, tab - start));
-        start = tab + 1;
-        ++col;
-    }
-    Notify(GridChange::Kind::RowsInserted, index, index, 0, Cols() - 1);
-    ClampPositions();
-    return true;
-}
-
-bool ResultsGrid::RemoveItem(int index)
-{
-    if (!ValidRow(index) || index < m_fixedRows || Rows() - m_fixedRows <= 1)
-        return false;
-    FreeRowId(m_order[static_cast<std::size_t>(index)]);
-    m_order.erase(m_order.begin() + index);
-    MaybeRenumberRowIds();
-    Notify(GridChange::Kind::RowsRemoved, index, index, 0, Cols() - 1);
-    ClampPositions();
-    return true;
-}
-
 void ResultsGrid::Clear()
 {
     for (Column& column : m_columns) {
@@ -376,6 +172,7 @@ void ResultsGrid::Clear()
         column.styles.ClearAll();
     }
     m_styles.resize(1);
+    ++m_styleGeneration;
     m_styleIndex.clear();
     m_styleIndex.emplace(GridCellStyle{}, 0);
     m_fontNames.clear();
@@ -391,28 +188,47 @@ void ResultsGrid::Refresh()
 
 int ResultsGrid::RowData(int row) const
 {
-    return ValidRow(row) ? m_rowData[m_order[static_cast<std::size_t>(row)]] : 0;
+    if (!ValidRow(row) || m_rowData.empty())
+        return 0;
+    return m_rowData[m_order[static_cast<std::size_t>(row)]];
 }
 
 void ResultsGrid::SetRowData(int row, int value)
 {
-    if (ValidRow(row))
-        m_rowData[m_order[static_cast<std::size_t>(row)]] = value;
+    if (!ValidRow(row))
+        return;
+    if (m_rowData.empty()) {
+        if (value == 0)
+            return;
+        m_rowData.reserve(m_rowIdCapacity);
+        m_rowData.assign(m_rowIdCount, 0);
+    }
+    m_rowData[m_order[static_cast<std::size_t>(row)]] = value;
 }
 
 int ResultsGrid::RowHeight(int row) const
 {
-    return ValidRow(row) ? m_rowHeight[m_order[static_cast<std::size_t>(row)]] : 0;
+    if (!ValidRow(row))
+        return 0;
+    return m_rowHeight.empty() ? DefaultRowHeight : m_rowHeight[m_order[static_cast<std::size_t>(row)]];
 }
 
 void ResultsGrid::SetRowHeight(int row, int twips)
 {
     if (!ValidRow(row))
         return;
+    // -1 restores the default height, as with the flex grid.
+    twips = twips < 0 ? DefaultRowHeight : twips;
+    if (m_rowHeight.empty()) {
+        if (twips == DefaultRowHeight)
+            return;
+        m_rowHeight.reserve(m_rowIdCapacity);
+        m_rowHeight.assign(m_rowIdCount, DefaultRowHeight);
+    }
     int& height = m_rowHeight[m_order[static_cast<std::size_t>(row)]];
     if (height == twips)
         return;
-    height = std::max(0, twips);
+    height = twips;
     Notify(GridChange::Kind::RowFormat, row, row, 0, Cols() - 1);
 }
 

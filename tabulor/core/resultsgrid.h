@@ -4,6 +4,7 @@
 #include "core/gridchange.h"
 #include "core/gridcolumnblock.h"
 #include "core/gridfont.h"
+#include "core/gridroworder.h"
 #include "core/gridstylecolumn.h"
 #include "core/gridtextcolumn.h"
 
@@ -93,11 +94,11 @@ public:
     int RowData(int row) const;
     void SetRowData(int row, int value);
     int RowHeight(int row) const;
-    void SetRowHeight(int row, int twips);
+    void SetRowHeight(int row, int twips);   // -1 restores the default height
     int ColData(int col) const;
     void SetColData(int col, int value);
     int ColWidth(int col) const;
-    void SetColWidth(int col, int twips);
+    void SetColWidth(int col, int twips);    // -1 restores the default width
     int ColAlignment(int col) const;
     void SetColAlignment(int col, int alignment);
     int ColAlignmentFixed(int col) const;          // alignment of the column's fixed (header) cells
@@ -229,6 +230,7 @@ private:
     std::uint32_t NewRowId();
     void FreeRowId(std::uint32_t id);
     void GrowRowIds(std::size_t count);
+    void ReserveIdStores();
     void MaybeRenumberRowIds();
     void RenumberRowIds();
     void ClampPositions();
@@ -247,10 +249,12 @@ private:
         Notify(GridChange::Kind::Cells, firstRow, lastRow, firstCol, lastCol);
     }
 
-    std::vector<std::uint32_t> m_order;      // grid row -> row id
+    GridRowOrder m_order;                    // grid row -> row id
     std::vector<std::uint32_t> m_freeIds;
-    std::vector<std::int32_t> m_rowData;     // by row id
-    std::vector<std::int32_t> m_rowHeight;   // by row id
+    std::size_t m_rowIdCount = 0;            // ids handed out so far (live and free)
+    std::size_t m_rowIdCapacity = 0;         // ids the per-id stores have room for
+    std::vector<std::int32_t> m_rowData;     // by row id; empty while every mark is 0
+    std::vector<std::int32_t> m_rowHeight;   // by row id; empty while every height is the default
     std::vector<Column> m_columns;
 
     std::vector<GridCellStyle> m_styles;     // index 0 is the untouched look

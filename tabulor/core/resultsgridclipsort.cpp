@@ -203,6 +203,41 @@ int CompareKeys(SortMode mode, const SortKey& a, const SortKey& b)
     return 0;
 }
 
+// First key column of a row: rank (high byte of lengthRank), byte length (low 24 bits) and
+// an order-preserving 64-bit prefix.
+struct FastKey {
+    std::uint64_t prefix;
+    std::uint32_t pos;
+    std::uint32_t lengthRank;
+
+    std::uint32_t Length() const { return lengthRank & 0xFFFFFF; }
+    std::uint32_t Rank() const { return lengthRank >> 24; }
+};
+
+// Maps a double onto an unsigned integer with the same order (-0 and 0 equal).
+std::uint64_t NumberPrefix(double value)
+{
+    if (value == 0)
+        value = 0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & (std::uint64_t(1) << 63)) ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// The first 8 bytes of a text, big-endian, zero-padded; ASCII letters folded when asked.
+std::uint64_t TextPrefix(const char* text, std::uint32_t length, bool fold)
+{
+    std::uint64_t prefix = 0;
+    const std::uint32_t n = std::min<std::uint32_t>(length, 8);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        unsigned char c = i < n ? static_cast<unsigned char>(text[i]) : 0;
+        if (fold)
+            c = FoldAscii(c);
+        prefix = (prefix << 8) | c;
+    }
+    return prefix;
+}
+
 bool HasNonAscii(std::string_view text)
 {
     for (const char c : text)
@@ -238,16 +273,24 @@ void ResultsGrid::SetSort(int setting)
     const int keyCount = SelLastCol() - firstCol + 1;
     const auto count = static_cast<std::size_t>(lastRow - firstRow + 1);
 
-    // Keys are prepared once per cell; the sort then moves 4-byte positions only.
-    std::vector<SortKey> keys(count * static_cast<std::size_t>(keyCount));
+    // Every row gets a 16-byte key of its first sort column: rank, and an order-preserving 64-bit
+    // prefix (the number's bits, or the text's first 8 bytes). Sorting these keys in place keeps
+    // the merge passes sequential in memory; full texts and further key columns are looked at only
+    // when two prefixes tie.
+    const bool fold = mode == SortMode::TextNoCase;
+    std::vector<const char*> firstText(count);
+    std::vector<FastKey> fast(count);
+    std::vector<std::uint64_t> secondPrefix(mode == SortMode::Numeric ? 0 : count, 0);
     std::string folded; // case-folded copies of non-ASCII texts (TextNoCase only)
     std::vector<std::pair<std::size_t, std::size_t>> foldedRefs; // (key slot, offset in folded)
+    std::vector<SortKey> more(count * static_cast<std::size_t>(keyCount - 1));
     for (int k = 0; k < keyCount; ++k) {
         const GridTextColumn& column = m_columns[static_cast<std::size_t>(firstCol + k)].text;
-        SortKey* out = keys.data() + static_cast<std::size_t>(k) * count;
+        SortKey* out = k > 0 ? more.data() + static_cast<std::size_t>(k - 1) * count : nullptr;
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view text = column.Text(m_order[static_cast<std::size_t>(firstRow) + i]);
-            SortKey& key = out[i];
+            SortKey key;
+            bool isFolded = false;
             key.text = text.data();
             key.length = static_cast<std::uint32_t>(text.size());
             switch (mode) {
@@ -255,44 +298,130 @@ void ResultsGrid::SetSort(int setting)
                 key.rank = text.empty() ? 0 : (ParseNumber(text, key.number) ? 1 : 2);
                 break;
             case SortMode::Numeric:
+                key.rank = 1;
                 if (!ParseNumber(text, key.number))
                     key.number = 0;
                 break;
             case SortMode::TextNoCase:
+                key.rank = 2;
                 if (HasNonAscii(text)) {
-                    const QByteArray fold =
+                    const QByteArray foldedText =
                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toUtf8();
                     foldedRefs.emplace_back(static_cast<std::size_t>(k) * count + i, folded.size());
-                    folded.append(fold.constData(), static_cast<std::size_t>(fold.size()));
-                    key.length = static_cast<std::uint32_t>(fold.size());
+                    folded.append(foldedText.constData(), static_cast<std::size_t>(foldedText.size()));
+                    key.length = static_cast<std::uint32_t>(foldedText.size());
+                    isFolded = true;
                 }
                 break;
             case SortMode::TextCase:
+                key.rank = 2;
                 break;
+            }
+            if (k == 0) {
+                fast[i] = FastKey{key.rank == 1 ? NumberPrefix(key.number) : 0, static_cast<std::uint32_t>(i),
+                                  std::min<std::uint32_t>(key.length, 0xFFFFFF) | (std::uint32_t(key.rank) << 24)};
+                firstText[i] = key.text;
+                // The first 16 bytes are read now, while the text is in cache; later passes over
+                // tied runs then touch the text itself only from byte 16 on.
+                if (key.rank == 2 && !isFolded) {
+                    fast[i].prefix = TextPrefix(key.text, key.length, fold);
+                    if (key.length > 8)
+                        secondPrefix[i] = TextPrefix(key.text + 8, key.length - 8, fold);
+                }
+            } else {
+                out[i] = key;
             }
         }
     }
-    for (const auto& [slot, offset] : foldedRefs)
-        keys[slot].text = folded.data() + offset;
-
-    std::vector<std::uint32_t> positions(count);
-    for (std::size_t i = 0; i < count; ++i)
-        positions[i] = static_cast<std::uint32_t>(i);
-    const auto less = [&](std::uint32_t a, std::uint32_t b) {
-        for (int k = 0; k < keyCount; ++k) {
-            const SortKey* column = keys.data() + static_cast<std::size_t>(k) * count;
-            const int c = CompareKeys(mode, column[a], column[b]);
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
+    for (const auto& [slot, offset] : foldedRefs) {
+        const char* text = folded.data() + offset;
+        if (slot < count) {
+            firstText[slot] = text;
+            const std::uint32_t length = fast[slot].Length();
+            fast[slot].prefix = TextPrefix(text, length, fold);
+            if (length > 8)
+                secondPrefix[slot] = TextPrefix(text + 8, length - 8, fold);
+        } else {
+            more[slot - count].text = text;
         }
-        return false;
+    }
+    // Texts are ordered 8 bytes at a time: one stable sort on the prefix at depth d, then only
+    // the runs still tied (equal 8 bytes, both longer) are sorted again on their next 8 bytes.
+    // Each pass reads each text once instead of once per comparison.
+    const auto levelKey = [](const FastKey& k, std::uint32_t depth) {
+        const std::uint32_t length = k.Length();
+        const std::uint32_t done = depth * 8;
+        return length <= done ? 0u : std::min<std::uint32_t>(length - done, 9);
     };
-    std::stable_sort(positions.begin(), positions.end(), less);
-
+    struct Range {
+        std::size_t begin;
+        std::size_t end;
+        std::uint32_t depth;
+    };
+    std::vector<Range> pending{{0, count, 0}};
+    std::vector<Range> tiedRuns; // runs equal in the first key column, for the further columns
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        FastKey* const b = fast.data() + range.begin;
+        FastKey* const e = fast.data() + range.end;
+        const std::uint32_t depth = range.depth;
+        if (depth > 0) {
+            for (FastKey* k = b; k != e; ++k)
+                if (k->Rank() == 2) {
+                    const std::uint32_t done = depth * 8;
+                    const std::uint32_t length = k->Length();
+                    if (depth == 1)
+                        k->prefix = secondPrefix[k->pos];
+                    else
+                        k->prefix = length > done ? TextPrefix(firstText[k->pos] + done, length - done, fold) : 0;
+                }
+        }
+        std::stable_sort(b, e, [&](const FastKey& x, const FastKey& y) {
+            int c = 0;
+            if (x.Rank() != y.Rank())
+                c = x.Rank() < y.Rank() ? -1 : 1;
+            else if (x.prefix != y.prefix)
+                c = x.prefix < y.prefix ? -1 : 1;
+            else if (x.Rank() == 2) {
+                const std::uint32_t lx = levelKey(x, depth);
+                const std::uint32_t ly = levelKey(y, depth);
+                c = lx < ly ? -1 : (lx > ly ? 1 : 0);
+            }
+            return descending ? c > 0 : c < 0;
+        });
+        for (FastKey* run = b; run != e;) {
+            FastKey* next = run + 1;
+            while (next != e && next->Rank() == run->Rank() && next->prefix == run->prefix
+                   && (run->Rank() != 2 || levelKey(*next, depth) == levelKey(*run, depth)))
+                ++next;
+            if (next - run > 1) {
+                const auto first = static_cast<std::size_t>(run - fast.data());
+                const auto last = static_cast<std::size_t>(next - fast.data());
+                if (run->Rank() == 2 && levelKey(*run, depth) > 8)
+                    pending.push_back({first, last, depth + 1});
+                else if (keyCount > 1)
+                    tiedRuns.push_back({first, last, 0});
+            }
+            run = next;
+        }
+    }
+    for (const Range& run : tiedRuns)
+        std::stable_sort(fast.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                         fast.begin() + static_cast<std::ptrdiff_t>(run.end),
+                         [&](const FastKey& x, const FastKey& y) {
+                             int c = 0;
+                             for (int k = 1; c == 0 && k < keyCount; ++k) {
+                                 const SortKey* column = more.data() + static_cast<std::size_t>(k - 1) * count;
+                                 c = CompareKeys(mode, column[x.pos], column[y.pos]);
+                             }
+                             return descending ? c > 0 : c < 0;
+                         });
+    std::uint32_t* order = m_order.Contiguous(static_cast<std::size_t>(firstRow), count);
     std::vector<std::uint32_t> ids(count);
     for (std::size_t i = 0; i < count; ++i)
-        ids[i] = m_order[static_cast<std::size_t>(firstRow) + positions[i]];
-    std::copy(ids.begin(), ids.end(), m_order.begin() + firstRow);
+        ids[i] = order[fast[i].pos];
+    std::copy(ids.begin(), ids.end(), order);
     Notify(GridChange::Kind::RowsMoved, firstRow, lastRow, 0, Cols() - 1);
 }
 

@@ -1,7 +1,7 @@
 #include "core/sessionstate.h"
 
 #include "core/gridsettings.h"
-#include "core/leadingvalue.h"
+#include "core/leadingint.h"
 #include "core/reportdefinition.h"
 
 #include <QDir>

@@ -272,6 +272,17 @@ TEST(QueryFileReader, HttpSqlIsAWebSourceTitledWithItsAddress)
     EXPECT_EQ(loaded->sqlText, "HTTP://example.com/rows.xml");
     EXPECT_EQ(f.report.strReportTitle(), "HTTP://example.com/rows.xml");
     EXPECT_EQ(f.report.strDataSourceName(), "");
+
+    // The address is kept whole for fetching; the title never shows its password.
+    const auto secret = f.LoadLines({"[SQL-QUERY]", "https://user:hunter2@example.com/rows.xml"}, "web.tqf");
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(secret->sqlText, "https://user:hunter2@example.com/rows.xml");
+    // Only "http:" marks a web source; this one stays a query with a title of its own.
+    EXPECT_EQ(secret->kind, LoadedReport::Kind::QueryFile);
+    const auto http = f.LoadLines({"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"}, "web2.tqf");
+    ASSERT_TRUE(http);
+    EXPECT_EQ(f.report.strReportTitle(), "http://user@example.com/rows.xml");
+    EXPECT_FALSE(f.report.strQueryFileName().contains("hunter2"));
 }
 
 TEST(QueryFileReader, QuotedPathLoads)

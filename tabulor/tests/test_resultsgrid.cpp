@@ -330,3 +330,82 @@ TEST(ResultsGrid, BulkAppendReadsEveryBlockLayout)
     EXPECT_EQ(grid.TextMatrix(3, 0), QString());
     EXPECT_EQ(grid.TextMatrix(4, 0), QString());
 }
+
+TEST(ResultsGrid, RandomRowEditsMatchAPlainModel)
+{
+    // Inserts, removes, resizes and walks in both directions (as the totals engines do), checked
+    // against a plain vector of (text, mark) after every step.
+    ResultsGrid grid;
+    grid.SetCols(2);
+    grid.SetRows(1);
+    std::vector<std::pair<std::string, int>> model{{"", 0}};
+    unsigned seed = 99;
+    auto next = [&](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    int serial = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned op = next(10);
+        const int rows = grid.Rows();
+        if (op < 5) {
+            const int index = 1 + static_cast<int>(next(static_cast<unsigned>(rows)));
+            const std::string text = "t" + std::to_string(++serial);
+            ASSERT_TRUE(grid.AddItemUtf8(text + "\tx", index));
+            grid.SetRowData(index, serial);
+            model.insert(model.begin() + index, {text, serial});
+        } else if (op < 9) {
+            if (rows <= 2) {
+                EXPECT_FALSE(grid.RemoveItem(1));
+                continue;
+            }
+            const int index = 1 + static_cast<int>(next(static_cast<unsigned>(rows - 1)));
+            ASSERT_TRUE(grid.RemoveItem(index));
+            model.erase(model.begin() + index);
+        } else {
+            const int target = std::max(2, rows + static_cast<int>(next(21)) - 10);
+            grid.SetRows(target);
+            model.resize(static_cast<std::size_t>(target), {"", 0});
+        }
+        ASSERT_EQ(grid.Rows(), static_cast<int>(model.size()));
+        if (step % 50 == 0 || step > 3900)
+            for (int r = 0; r < grid.Rows(); ++r) {
+                ASSERT_EQ(grid.TextUtf8(r, 0), model[static_cast<std::size_t>(r)].first) << "step " << step;
+                ASSERT_EQ(grid.RowData(r), model[static_cast<std::size_t>(r)].second) << "step " << step;
+            }
+    }
+}
+
+TEST(GridTextColumn, RewritesReclaimTheirWasteAndKeepEveryText)
+{
+    tabulor::GridTextColumn column;
+    const std::uint32_t ids = 5000;
+    std::vector<std::string> model(ids);
+    for (int round = 0; round < 30; ++round)
+        for (std::uint32_t id = 0; id < ids; ++id) {
+            model[id] = std::string(static_cast<std::size_t>((id + round) % 50), static_cast<char>('a' + round % 26));
+            column.SetText(id, model[id]);
+        }
+    std::size_t live = 0;
+    for (std::uint32_t id = 0; id < ids; ++id) {
+        ASSERT_EQ(column.Text(id), model[id]);
+        live += model[id].size();
+    }
+    // Waste never outgrows the live text by much: compaction has run along the way.
+    EXPECT_EQ(column.LiveBytes(), live);
+    EXPECT_LE(column.WasteBytes(), live + (std::size_t(1) << 16));
+    column.Compact();
+    EXPECT_EQ(column.WasteBytes(), 0u);
+    for (std::uint32_t id = 0; id < ids; ++id)
+        ASSERT_EQ(column.Text(id), model[id]);
+    // A cell copied from another cell of the same column, also when the copy has to grow.
+    column.SetText(1, column.Text(49));
+    column.SetText(49, column.Text(2));
+    EXPECT_EQ(column.Text(1), model[49]);
+    EXPECT_EQ(column.Text(49), model[2]);
+    // A text beyond the cell limit is cut at a character boundary.
+    std::string huge(tabulor::GridTextColumn::MaxCellBytes - 1, 'x');
+    huge += "é";
+    column.SetText(7, huge);
+    EXPECT_EQ(column.Text(7).size(), tabulor::GridTextColumn::MaxCellBytes - 1);
+}

@@ -86,6 +86,11 @@ TEST(ResultsGridSort, TextSortsIgnoreCaseIncludingNonAsciiAndAreStable)
         {5, {"b", "A", "c", "a", "B"}, {"A", "a", "b", "B", "c"}},
         {6, {"b", "A", "c", "a", "B"}, {"c", "b", "B", "A", "a"}},
         {5, {"Émile", "zoe", "émile", "Zoe", "eve"}, {"eve", "zoe", "Zoe", "Émile", "émile"}},
+        // Non-ASCII texts longer than one 8-byte step, differing only at their ends.
+        {5, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C", "ünïcödé-long-text-"},
+         {"ünïcödé-long-text-", "ünïcödé-long-text-a", "Ünïcödé-long-text-B", "ÜNÏCÖDÉ-LONG-TEXT-C"}},
+        {6, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C"},
+         {"ÜNÏCÖDÉ-LONG-TEXT-C", "Ünïcödé-long-text-B", "ünïcödé-long-text-a"}},
         // Numbers are plain text here: "10" sorts before "9".
         {5, {"9", "10", "100"}, {"10", "100", "9"}},
         {7, {"b", "A", "c", "a", "B"}, {"A", "B", "a", "b", "c"}},
@@ -119,8 +124,10 @@ TEST(ResultsGridSort, SeveralKeyColumnsLeftColumnFirst)
     ResultsGrid grid;
     grid.SetCols(3);
     grid.SetRows(7);
-    const char* rows[][3] = {{"B", "2", "r1"}, {"A", "10", "r2"}, {"B", "1", "r3"},
-                             {"A", "9", "r4"}, {"B", "2", "r5"}, {"A", "10", "r6"}};
+    // First keys longer than one 8-byte step, so the ties are found past the first step.
+    const char* rows[][3] = {{"group-long-B", "2", "r1"}, {"group-long-A", "10", "r2"},
+                             {"group-long-B", "1", "r3"}, {"group-long-A", "9", "r4"},
+                             {"group-long-B", "2", "r5"}, {"group-long-A", "10", "r6"}};
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 3; ++c)
             grid.SetTextMatrixUtf8(r + 1, c, rows[r][c]);
@@ -189,4 +196,43 @@ TEST(ResultsGridSort, LargeSortAgreesWithAReferenceStableSort)
     const Strings sequence = g.Column(1);
     for (std::size_t i = 0; i < reference.size(); ++i)
         ASSERT_EQ(sequence[i], std::to_string(reference[i])) << "row " << i + 1;
+}
+
+TEST(ResultsGridSort, LongTextsWithSharedBeginningsMatchAReferenceSort)
+{
+    // Long common beginnings, texts that are beginnings of others, and case differences: the
+    // piecewise text ordering must agree with a plain stable sort over whole strings.
+    std::vector<std::string> values;
+    unsigned seed = 777;
+    const char* stems[] = {"https://example.org/reports/", "HTTPS://EXAMPLE.ORG/REPORTS/", "https://example.org/",
+                           "same-same-same-same", ""};
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string v = stems[(seed >> 10) % 5];
+        const unsigned tail = (seed >> 16) % 40;
+        if (tail % 4 != 0)
+            v += std::to_string(tail) + ((tail % 3) ? "/Index" : "/index");
+        values.push_back(v);
+    }
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        return s;
+    };
+    for (const int setting : {5, 6, 7, 8}) {
+        SortGrid g(values);
+        g.Sort(setting, 1, static_cast<int>(values.size()));
+        std::vector<std::size_t> reference(values.size());
+        for (std::size_t i = 0; i < reference.size(); ++i)
+            reference[i] = i;
+        std::stable_sort(reference.begin(), reference.end(), [&](std::size_t a, std::size_t b) {
+            const std::string& x = setting <= 6 ? lower(values[a]) : values[a];
+            const std::string& y = setting <= 6 ? lower(values[b]) : values[b];
+            return setting % 2 ? x < y : x > y;
+        });
+        const Strings sequence = g.Column(1);
+        for (std::size_t i = 0; i < reference.size(); ++i)
+            ASSERT_EQ(sequence[i], std::to_string(reference[i])) << "setting " << setting << " row " << i + 1;
+    }
 }

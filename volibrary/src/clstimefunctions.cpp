@@ -1,35 +1,12 @@
 #include <volibrary/clstimefunctions.h>
 
+#include <volibrary/leadingnumber.h>
+
 #include <cmath>
 
 namespace volibrary {
 
 namespace {
-
-// The number at the start of a text after leading spaces (digits with an optional sign and
-// decimal point); 0 when the text does not start with one.
-double LeadingNumber(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed.at(end) == QLatin1Char('+') || trimmed.at(end) == QLatin1Char('-')))
-        ++end;
-    bool seenPoint = false;
-    while (end < trimmed.size()) {
-        const QChar c = trimmed.at(end);
-        if (c.isDigit() && c.unicode() < 128) {
-            ++end;
-        } else if (c == QLatin1Char('.') && !seenPoint) {
-            seenPoint = true;
-            ++end;
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    const double value = trimmed.left(end).toDouble(&ok);
-    return ok ? value : 0.0;
-}
 
 // A whole number the way a "00" display pattern rounds it: halves away from zero.
 long long DisplayRound(double value) { return std::llround(value); }

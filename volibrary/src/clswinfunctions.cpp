@@ -1,5 +1,7 @@
 #include <volibrary/clswinfunctions.h>
 
+#include <volibrary/stringutilities.h>
+
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -23,18 +25,6 @@ namespace volibrary {
 namespace {
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-// Keeps only the printable ASCII characters (codes 32-126), as the names are used in reports.
-QString Clip(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() >= 32 && c.unicode() <= 126)
-            result.append(c);
-    }
-    return result;
-}
 
 QString WithoutTrailingSeparator(QString path)
 {
@@ -172,11 +162,11 @@ QString clsWinFunctions::GetSpecialFolder(enuSpecialFolder folderType)
     return QString();
 }
 
-QString clsWinFunctions::GetWinDirectory() { return Clip(QStringLiteral("/usr")); }
+QString clsWinFunctions::GetWinDirectory() { return ClipString(QStringLiteral("/usr")); }
 
-QString clsWinFunctions::GetWinSysDirectory() { return Clip(QStringLiteral("/usr/lib")); }
+QString clsWinFunctions::GetWinSysDirectory() { return ClipString(QStringLiteral("/usr/lib")); }
 
-QString clsWinFunctions::GetMachineName() { return Clip(QSysInfo::machineHostName()); }
+QString clsWinFunctions::GetMachineName() { return ClipString(QSysInfo::machineHostName()); }
 
 QString clsWinFunctions::GetCurrentUserName()
 {
@@ -187,7 +177,7 @@ QString clsWinFunctions::GetCurrentUserName()
         name = QString::fromLocal8Bit(entry->pw_name);
     if (name.isEmpty())
         name = qEnvironmentVariable("USER");
-    return Clip(name.trimmed());
+    return ClipString(name.trimmed());
 }
 
 QString clsWinFunctions::GetTempFolder()

@@ -238,6 +238,27 @@ TEST_F(Postgres, ConnectionProperties)
     }
 }
 
+TEST_F(Postgres, CommandTimeoutAndParameters)
+{
+    Command slow;
+    slow.SetActiveConnection(&cn);
+    slow.SetCommandTimeout(1);
+    slow.SetCommandText(QStringLiteral("SELECT pg_sleep(30)"));
+    try {
+        slow.Execute();
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::Timeout) << e.Message().toStdString();
+    }
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandText(QStringLiteral("SELECT name FROM da_types WHERE id = ? OR code = ? ORDER BY id"));
+    cmd.SetParameters({3, QStringLiteral("AB  ")});
+    auto rs = cmd.Execute();
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Value(0), QString::fromUtf8("Zürich – 東京"));
+}
+
 TEST_F(Postgres, CancelStopsALongFetch)
 {
     Command cmd;

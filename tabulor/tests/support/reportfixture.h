@@ -5,6 +5,7 @@
 #include "core/queryfilereader.h"
 #include "core/reportdefinition.h"
 #include "core/reportparameters.h"
+#include "support/qtprinters.h"
 
 #include <support/scriptedprompter.h>
 

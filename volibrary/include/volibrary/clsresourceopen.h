@@ -10,7 +10,7 @@
 namespace volibrary {
 
 // What a resource name was recognised as, and what will be handed to the desktop.
-struct ResourceTarget
+struct VOLIBRARY_EXPORT ResourceTarget
 {
     enum class Kind { None, Folder, File, Mail, Address };
     Kind kind = Kind::None;

@@ -1,6 +1,11 @@
 #include "valuetext.h"
 
+#include <volibrary/formatvalue.h>
+
+#include <QLocale>
+
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +42,40 @@ bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& 
         value = value * 10 + (c - '0');
     }
     return true;
+}
+
+// Under the C/POSIX locale the general date form is the ISO form, written here without any
+// allocation; under a real locale the shared formatter decides (the locale's short date and
+// long time), with the last date remembered because result columns repeat dates a lot. A locale
+// whose short date has a two-digit year keeps the ISO form: these texts are the stored values
+// (grid, cache file), and 1924 and 2024 must not become the same text.
+bool UseIsoDates()
+{
+    static const bool iso = [] {
+        const QLocale locale = QLocale::system();
+        return locale.language() == QLocale::C
+            || !locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("yyyy"));
+    }();
+    return iso;
+}
+
+void AppendGeneralDate(std::string& out, int year, int month, int day, int hour, int minute, int second, bool timeOnly)
+{
+    thread_local struct
+    {
+        int key[7] = {-1, -1, -1, -1, -1, -1, -1};
+        std::string text;
+    } last;
+    const int key[7] = {year, month, day, hour, minute, second, timeOnly ? 1 : 0};
+    if (!std::equal(std::begin(key), std::end(key), std::begin(last.key))) {
+        volibrary::DateTimeValue value;
+        value.date = timeOnly ? QDate(1899, 12, 30) : QDate(year, month, day);
+        value.time = QTime(hour, minute, second);
+        const QByteArray text = volibrary::FormatValue(value, QStringLiteral("General Date")).toUtf8();
+        last.text.assign(text.constData(), std::size_t(text.size()));
+        std::copy(std::begin(key), std::end(key), std::begin(last.key));
+    }
+    out.append(last.text);
 }
 
 } // namespace
@@ -85,6 +124,10 @@ void AppendBoolean(std::string& out, bool value)
 
 void AppendDate(std::string& out, int year, int month, int day)
 {
+    if (!UseIsoDates() && QDate::isValid(year, month, day)) {
+        AppendGeneralDate(out, year, month, day, 0, 0, 0, false);
+        return;
+    }
     AppendYear(out, year);
     out.push_back('-');
     AppendTwoDigits(out, month);
@@ -94,6 +137,10 @@ void AppendDate(std::string& out, int year, int month, int day)
 
 void AppendTime(std::string& out, int hour, int minute, int second)
 {
+    if (!UseIsoDates() && QTime::isValid(hour, minute, second)) {
+        AppendGeneralDate(out, 1899, 12, 30, hour, minute, second, true);
+        return;
+    }
     AppendTwoDigits(out, hour);
     out.push_back(':');
     AppendTwoDigits(out, minute);
@@ -103,6 +150,10 @@ void AppendTime(std::string& out, int hour, int minute, int second)
 
 void AppendDateTime(std::string& out, int year, int month, int day, int hour, int minute, int second)
 {
+    if (!UseIsoDates() && QDate::isValid(year, month, day) && QTime::isValid(hour, minute, second)) {
+        AppendGeneralDate(out, year, month, day, hour, minute, second, false);
+        return;
+    }
     AppendDate(out, year, month, day);
     // A date-time at midnight shows as the date alone, like the general date form does.
     if (hour == 0 && minute == 0 && second == 0)

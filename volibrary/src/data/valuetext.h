@@ -14,8 +14,9 @@ void AppendUnsigned(std::string& out, std::uint64_t value);
 // Shortest text that reads back as the same double, plain notation for everyday magnitudes.
 void AppendDouble(std::string& out, double value);
 void AppendBoolean(std::string& out, bool value);
-// The one date/time text form: "yyyy-MM-dd" when there is no time part (or it is midnight and
-// hasTime is false), else "yyyy-MM-dd HH:mm:ss"; a time alone is "HH:mm:ss".
+// The one date/time text form, the general date: "yyyy-MM-dd" when the time is midnight, else
+// "yyyy-MM-dd HH:mm:ss"; a time alone is "HH:mm:ss" (under a real locale: FormatValue's
+// "General Date" of that locale).
 void AppendDate(std::string& out, int year, int month, int day);
 void AppendDateTime(std::string& out, int year, int month, int day, int hour, int minute, int second);
 void AppendTime(std::string& out, int hour, int minute, int second);

@@ -1,0 +1,263 @@
+// tabulor-cli run: loads a report, sets its filters from the command line, runs it headless and
+// writes the grid. It never asks: where the window would ask, it stops with the message.
+#include "cli/clicommands.h"
+#include "cli/clioutput.h"
+#include "cli/cliprompter.h"
+#include "cli/gridtextwriter.h"
+
+#include "core/activitysink.h"
+#include "core/filtervalue.h"
+#include "core/queryexecutor.h"
+#include "core/reportconnection.h"
+#include "core/reportsession.h"
+#include "core/sessionstate.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <optional>
+
+namespace tabulor::cli {
+
+namespace {
+
+constexpr int ExitRefused = 3;
+constexpr int ExitConnection = 4;
+constexpr int ExitQuery = 5;
+constexpr int ExitMissingValues = 6;
+
+struct RunOptions
+{
+    QString report;
+    QList<QPair<QString, QString>> params;
+    QString connect;
+    QString format = QStringLiteral("tsv");
+    QString out;
+};
+
+// A session without a window: nothing to show, no events to process.
+class QuietSink : public ActivitySink
+{
+};
+
+// Messages go to stderr as errors (each is why the run stops); dialogs are cancelled.
+class RunPrompter : public CliPrompter
+{
+public:
+    volibrary::MessageResult Message(const volibrary::MessageRequest& request) override
+    {
+        PrintError(request.text);
+        // The answer a window would get from its default button.
+        const bool first = request.defaultButton == 0;
+        switch (request.buttons) {
+        case volibrary::MessageButtons::YesNo:
+        case volibrary::MessageButtons::YesNoCancel:
+            return first ? volibrary::MessageResult::Yes : volibrary::MessageResult::No;
+        case volibrary::MessageButtons::OkCancel:
+        case volibrary::MessageButtons::RetryCancel:
+            return first ? volibrary::MessageResult::Ok : volibrary::MessageResult::Cancel;
+        default:
+            return volibrary::MessageResult::Ok;
+        }
+    }
+};
+
+std::optional<RunOptions> ParseArguments(const QStringList& args)
+{
+    RunOptions options;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        auto value = [&](QString& into) {
+            if (i + 1 >= args.size()) {
+                PrintError(QStringLiteral("%1 needs a value").arg(arg));
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (arg == u"--param") {
+            QString pair;
+            if (!value(pair))
+                return std::nullopt;
+            const qsizetype eq = pair.indexOf(u'=');
+            if (eq <= 0) {
+                PrintError(QStringLiteral("--param wants NAME=VALUE, not '%1'").arg(pair));
+                return std::nullopt;
+            }
+            options.params.append({pair.left(eq).trimmed(), pair.mid(eq + 1)});
+        } else if (arg == u"--connect") {
+            if (!value(options.connect))
+                return std::nullopt;
+        } else if (arg == u"--format") {
+            if (!value(options.format))
+                return std::nullopt;
+        } else if (arg == u"--out") {
+            if (!value(options.out))
+                return std::nullopt;
+        } else if (arg.startsWith(u"--")) {
+            PrintError(QStringLiteral("unknown option '%1'").arg(arg));
+            return std::nullopt;
+        } else if (options.report.isEmpty()) {
+            options.report = arg;
+        } else {
+            PrintError(QStringLiteral("one report only: '%1' is too many").arg(arg));
+            return std::nullopt;
+        }
+    }
+    if (options.report.isEmpty()) {
+        PrintError(QStringLiteral("usage: tabulor-cli run REPORT [--param NAME=VALUE]... "
+                                  "[--connect CONNSTR] [--format tsv|csv] [--out PATH]"));
+        return std::nullopt;
+    }
+    if (options.format == u"csv") {
+        PrintError(QStringLiteral("--format csv is not available yet; use tsv"));
+        return std::nullopt;
+    }
+    if (options.format != u"tsv") {
+        PrintError(QStringLiteral("unknown format '%1' (tsv or csv)").arg(options.format));
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The filter a --param names: by its placeholder, else by its label in any letter case.
+int FindFilter(ReportParameters& params, const QString& name)
+{
+    for (int key = 1; key <= params.Count(); ++key) {
+        if (params.Item(key).NameInSQL() == name)
+            return key;
+    }
+    for (int key = 1; key <= params.Count(); ++key) {
+        if (params.Item(key).DisplayLabel().compare(name, Qt::CaseInsensitive) == 0)
+            return key;
+    }
+    return 0;
+}
+
+bool SetFilter(FilterValue& value, const QString& name, const QString& text)
+{
+    switch (value.GetKind()) {
+    case FilterValue::Kind::Text:
+        value.SetText(text);
+        return true;
+    case FilterValue::Kind::Date: {
+        const QString t = text.trimmed();
+        if (t.isEmpty() || t.compare(u"null", Qt::CaseInsensitive) == 0) {
+            value.SetDate(std::nullopt);
+            return true;
+        }
+        if (t.compare(u"now", Qt::CaseInsensitive) == 0) {
+            value.SetDate(QDate::currentDate());
+            return true;
+        }
+        const std::optional<QDate> date = ReportParameters::ParseDate(t);
+        if (!date) {
+            PrintError(QStringLiteral("filter '%1' wants a date, not '%2'").arg(name, text));
+            return false;
+        }
+        value.SetDate(date);
+        return true;
+    }
+    case FilterValue::Kind::Check: {
+        const QString t = text.trimmed().toLower();
+        value.SetCheckValue(t == u"true" || t == u"yes" || t == u"1" || t == u"-1" ? 1 : 0);
+        return true;
+    }
+    }
+    return false;
+}
+
+int ExitFor(ReportSession::PrepareResult result, ReportSession& session)
+{
+    switch (result) {
+    case ReportSession::PrepareResult::Refused:
+    case ReportSession::PrepareResult::SyntaxError:
+        return ExitRefused;
+    case ReportSession::PrepareResult::MissingValues:
+        return ExitMissingValues;
+    case ReportSession::PrepareResult::Prepared:
+        PrintError(QStringLiteral("the query was prepared but not run"));
+        return ExitFailed;
+    case ReportSession::PrepareResult::Executed:
+        break;
+    }
+    if (session.Executor().LastError() != 0) {
+        PrintError(session.Executor().LastErrorMessage());
+        return ExitQuery;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int RunRun(const QStringList& args)
+{
+    const std::optional<RunOptions> options = ParseArguments(args);
+    if (!options)
+        return ExitUsage;
+    if (!SessionState::FileExists(options->report)) {
+        PrintError(QStringLiteral("cannot read report '%1': no such file, or it is empty")
+                       .arg(options->report));
+        return ExitUsage;
+    }
+
+    QuietSink sink;
+    RunPrompter prompter;
+    ReportSession session(sink, prompter);
+    // A one-shot run never refreshes, so no cache file is written.
+    session.SetCacheFolder(QString());
+    if (!options->connect.isEmpty())
+        session.Report().SetConnectionString(options->connect);
+
+    const QString path = QFileInfo(options->report).absoluteFilePath();
+    switch (session.LoadReport(path)) {
+    case ReportSession::LoadResult::Failed:
+        PrintError(QStringLiteral("cannot read report '%1': %2").arg(options->report, prompter.LastError()));
+        return ExitUsage;
+    case ReportSession::LoadResult::ConnectionFailed: {
+        const QString why = session.Connection().LastErrorMessage();
+        PrintError(prompter.LastError() + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')'));
+        return ExitConnection;
+    }
+    case ReportSession::LoadResult::Loaded:
+        break;
+    }
+
+    ReportSession::PrepareResult result = session.LastPrepareResult();
+    ReportParameters& params = session.Parameters();
+    if (!options->params.isEmpty() || result == ReportSession::PrepareResult::Prepared) {
+        if (result == ReportSession::PrepareResult::Refused ||
+            result == ReportSession::PrepareResult::SyntaxError)
+            return ExitRefused;
+        for (const auto& [name, text] : options->params) {
+            const int key = FindFilter(params, name);
+            if (key == 0) {
+                PrintError(QStringLiteral("the report has no filter '%1'").arg(name));
+                return ExitUsage;
+            }
+            if (!SetFilter(session.Value(key), name, text))
+                return ExitUsage;
+        }
+        result = session.Refresh();
+    }
+
+    const int exitCode = ExitFor(result, session);
+    if (exitCode != ExitOk)
+        return exitCode;
+
+    if (options->out.isEmpty()) {
+        if (!GridTextWriter::WriteTsv(session, stdout)) {
+            PrintError(QStringLiteral("cannot write to standard output"));
+            return ExitFailed;
+        }
+        return ExitOk;
+    }
+    QString error;
+    if (!GridTextWriter::WriteTsvFile(session, options->out, &error)) {
+        PrintError(QStringLiteral("cannot write '%1': %2").arg(options->out, error));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+} // namespace tabulor::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace tabulor {
+
+class ActivitySink;
+class ResultsGrid;
+
+// Formats the data cells of a grid column with a display pattern. "General Number", the pattern
+// every number column gets by default, is done straight on the cells' bytes; other patterns go
+// through the shared value formatting.
+class CellFormatter
+{
+public:
+    static void FormatColumn(ResultsGrid& grid, int col, const QString& pattern,
+                             ActivitySink& sink);
+
+    // "General Number": a number text as its value with up to 15 significant digits; any other
+    // text is returned unchanged (false).
+    static bool GeneralNumber(std::string_view text, std::string& out);
+};
+
+} // namespace tabulor

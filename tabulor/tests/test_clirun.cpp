@@ -1,0 +1,179 @@
+#include "support/testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tabulor::testing::TestEnvironment;
+
+struct CliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList Lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+CliResult RunCli(const QStringList& args)
+{
+    QProcess cli;
+    cli.setWorkingDirectory(TestEnvironment::SourceDir() + "/examples/reports");
+    cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli", QStringList{"run"} + args);
+    cli.waitForFinished(120000);
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            QString::fromUtf8(cli.readAllStandardOutput()),
+            QString::fromUtf8(cli.readAllStandardError())};
+}
+
+// The same question asked of the sample database directly.
+int SqliteCount(const QString& sql)
+{
+    QProcess sqlite;
+    sqlite.start("sqlite3", {TestEnvironment::SampleDatabasePath(), sql});
+    sqlite.waitForFinished();
+    return sqlite.readAllStandardOutput().trimmed().toInt();
+}
+
+QString SampleConnection()
+{
+    return "Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath();
+}
+
+class CliRun : public ::testing::Test
+{
+protected:
+    QString WriteSql(const QString& name, const QString& sql)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sql.toUtf8());
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CliRun, QueryFileWithDefaultFilterValues)
+{
+    const CliResult r = RunCli({"sales.tqf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.Lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], "Order\tRegion\tCustomer\tCategory\tProduct\tOrder date\tQuantity\tUnit "
+                        "price\tAmount\tE-mail\tWeb site\tContract");
+    // The "Amount at least" filter starts at 100, so its condition applies.
+    EXPECT_EQ(lines.size() - 1,
+              SqliteCount("SELECT COUNT(*) FROM order_lines WHERE quantity >= 1 AND amount >= 100"));
+    // Formats of the report apply: amounts with two decimals and thousands separators.
+    for (const QString& line : lines.mid(1, 50))
+        EXPECT_TRUE(line.split(u'\t').value(8).contains(u'.')) << line.toStdString();
+}
+
+TEST_F(CliRun, FiltersByNameOrLabel)
+{
+    const CliResult r = RunCli({"sales.tqf", "--param", "Region=East", "--param",
+                                "amount at least=500", "--param", ":from_date=2024-06-01"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.Lines();
+    EXPECT_EQ(lines.size() - 1,
+              SqliteCount("SELECT COUNT(*) FROM order_lines WHERE quantity >= 1 AND region = "
+                          "'East' AND amount >= 500 AND order_date >= '2024-06-01'"));
+    ASSERT_GT(lines.size(), 1);
+    for (const QString& line : lines.mid(1)) {
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.value(1), "East");
+        ASSERT_GE(cells.value(5), "2024-06-01");
+    }
+    // A value cannot leave the literal its placeholder stands in.
+    const CliResult injected = RunCli({"sales.tqf", "--param", "Region=x' OR '1'='1"});
+    EXPECT_EQ(injected.exitCode, 0);
+    EXPECT_EQ(injected.Lines().size(), 1);
+}
+
+TEST_F(CliRun, PlainSqlAndXmlSources)
+{
+    // A plain SQL file names no database: without --connect the window would ask, the CLI stops.
+    const CliResult asked = RunCli({"orders.sql"});
+    EXPECT_EQ(asked.exitCode, 4);
+    EXPECT_TRUE(asked.err.contains("The report data connection (ADO) is closed or invalid."));
+
+    const CliResult r = RunCli({"orders.sql", "--connect", SampleConnection()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines().size() - 1,
+              SqliteCount("SELECT COUNT(*) FROM orders WHERE order_date >= '2024-01-01'"));
+
+    const CliResult xml = RunCli({"regions.xml"});
+    ASSERT_EQ(xml.exitCode, 0) << xml.err.toStdString();
+    EXPECT_TRUE(xml.Lines().value(0).startsWith("Region id\tRegion\t"));
+    EXPECT_GT(xml.Lines().size(), 1);
+}
+
+TEST_F(CliRun, OutputFileHoldsWhatStandardOutputShows)
+{
+    const QString out = dir.filePath("result.tsv");
+    const CliResult toFile = RunCli({"orders.sql", "--connect", SampleConnection(), "--out", out});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err.toStdString();
+    EXPECT_TRUE(toFile.out.isEmpty());
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              RunCli({"orders.sql", "--connect", SampleConnection()}).out);
+}
+
+TEST_F(CliRun, ExitCodesAndMessages)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* stderrHas;
+    };
+    const QString refused = WriteSql("refused.sql", "SELECT order_id FROM orders;\nDELETE\nFROM orders\n");
+    const QString twoStatements = WriteSql("two.sql", "SELECT 1 AS x FROM orders; SELECT 2 AS y FROM orders");
+    const QString broken = WriteSql("broken.sql", "SELECT (order_id FROM orders\n");
+    const QString failing = WriteSql("failing.sql", "SELECT no_such_column FROM orders\n");
+    const QString sandboxed = WriteSql("sandboxed.sql", "SELECT load_extension('/tmp/x.so') FROM orders\n");
+    const Case cases[] = {
+        {"missing report", {"/no/such/report.tqf"}, 2, "cannot read report"},
+        {"no report", {}, 2, "usage: tabulor-cli run"},
+        {"unknown option", {"sales.tqf", "--bogus"}, 2, "unknown option"},
+        {"csv not yet", {"sales.tqf", "--format", "csv"}, 2, "tsv"},
+        {"unknown filter", {"sales.tqf", "--param", "nosuch=1"}, 2, "no filter 'nosuch'"},
+        {"bad date", {"sales.tqf", "--param", ":from_date=someday"}, 2, "wants a date"},
+        {"guard", {refused, "--connect", SampleConnection()}, 3,
+         "Read-only queries that contain the SELECT keyword are permissible."},
+        {"second statement", {twoStatements, "--connect", SampleConnection()}, 3,
+         "(Reserved keywords like: ALTER, DELETE, DROP, INSERT, RENAME or UPDATE will halt query execution.)"},
+        {"syntax", {broken, "--connect", SampleConnection()}, 3, "Un-matched braces in the query"},
+        {"connection", {"orders.sql", "--connect", "Driver=SQLite3;Database=/no/such/dir/x.db"}, 4,
+         "closed or invalid"},
+        {"query fails", {failing, "--connect", SampleConnection()}, 5, "no_such_column"},
+        {"sandbox", {sandboxed, "--connect", SampleConnection()}, 5, ""},
+        {"required value", {"sales.tqf", "--param", ":min_quantity="}, 6,
+         "\"Quantity at least\" ... must have a value."},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.stderrHas))) << c.name << ": " << r.err.toStdString();
+        if (c.exitCode != 0)
+            EXPECT_TRUE(r.out.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(CliRun, PostgresThroughAHostConnectionString)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    const QString sql = WriteSql("series.sql", "SELECT g AS n, g * 0.5 AS half FROM generate_series(1, 3) AS g\n");
+    const CliResult r = RunCli({sql, "--connect", TestEnvironment::PostgresConnectionString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines(), (QStringList{"n\thalf", "1\t0.5", "2\t1", "3\t1.5"}));
+}
+
+} // namespace

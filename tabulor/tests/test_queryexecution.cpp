@@ -1,0 +1,284 @@
+#include "core/activitysink.h"
+#include "core/queryexecutor.h"
+#include "core/reportconnection.h"
+#include "core/reportsession.h"
+#include "core/resultsgrid.h"
+
+#include "support/recordingsink.h"
+#include "support/scriptedprompter.h"
+#include "support/testenvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tabulor;
+using tabulor::testing::RecordingSink;
+using tabulor::testing::TestEnvironment;
+using volibrary::testing::ScriptedPrompter;
+
+// A small database with every kind of column, NULLs and texts with line breaks and tabs.
+const char* kSchema = R"(
+CREATE TABLE items (id INTEGER, name VARCHAR(40), amount NUMERIC(12,2), made DATE, note TEXT);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)
+INSERT INTO items SELECT i, 'item ' || i, i * 1.5, date('2024-01-01', '+' || i || ' days'),
+    CASE WHEN i = 1 THEN 'one' || char(13, 10) || 'two' || char(9) || 'three' || char(10) || 'four'
+         WHEN i = 2 THEN NULL ELSE 'n' || i END FROM n;
+CREATE TABLE empty (id INTEGER, label VARCHAR(10));
+)";
+
+class QueryExecutionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        database = dir.filePath("items.db");
+        QProcess sqlite;
+        sqlite.start("sqlite3", {database});
+        ASSERT_TRUE(sqlite.waitForStarted());
+        sqlite.write(kSchema);
+        sqlite.closeWriteChannel();
+        ASSERT_TRUE(sqlite.waitForFinished());
+        ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+        session.SetCacheFolder(dir.path());
+        ASSERT_TRUE(session.OpenAdoConnection("Driver=SQLite3;Database=" + database, false));
+    }
+
+    ResultsGrid& Grid() { return session.ResultsGridModel(); }
+
+    QTemporaryDir dir;
+    QString database;
+    RecordingSink sink;
+    ScriptedPrompter prompter;
+    ReportSession session{sink, prompter};
+};
+
+TEST_F(QueryExecutionTest, LoadsTypedColumnsInBlocksOfAHundred)
+{
+    sink.activities.clear();
+    ASSERT_EQ(session.PrepareAndRunQuery("SELECT id, name AS Name, amount, made, note FROM items "
+                                         "ORDER BY id", false, true),
+              ReportSession::PrepareResult::Executed);
+    ResultsGrid& grid = Grid();
+    EXPECT_EQ(session.Executor().LastError(), 0) << session.Executor().LastErrorMessage().toStdString();
+    ASSERT_EQ(grid.Rows(), 251);
+    ASSERT_EQ(grid.Cols(), 6);
+    EXPECT_EQ(grid.TextMatrix(0, 1), "Name");
+    EXPECT_EQ(grid.TextMatrix(0, 5), "(Function)");
+    EXPECT_EQ(grid.ColWidth(5), 0);
+    EXPECT_EQ(grid.ColData(5), 1);
+    EXPECT_EQ(grid.ColAlignment(5), 3);
+    EXPECT_EQ(grid.ColData(0), 0);
+
+    // 250 rows arrive as blocks of 100, 100 and 50; the last progress says 100 percent.
+    EXPECT_EQ(session.Executor().LastBlocks(), 3);
+    const QStringList progress = sink.activities.filter("Collected: ");
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), "Collected: 100%");
+    EXPECT_EQ(sink.recordStatus, "Records: 250");
+    EXPECT_TRUE(sink.resultCommandsEnabled);
+    EXPECT_TRUE(sink.toolbarEnabled);
+    EXPECT_EQ(session.Report().lngRecordCount, 250);
+
+    // Line breaks and tabs shown on one line; NULL as an empty cell.
+    EXPECT_EQ(grid.TextMatrix(1, 4), "one; two; three; four");
+    EXPECT_EQ(grid.TextMatrix(2, 4), "");
+    EXPECT_EQ(grid.TextMatrix(3, 4), "n3");
+    EXPECT_EQ(grid.TextMatrix(250, 1), "item 250");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "1.5"); // "General Number"
+    EXPECT_EQ(grid.TextMatrix(2, 2), "3");
+
+    const ColumnInfoList& info = session.ColumnInfo();
+    ASSERT_EQ(info.size(), 6u);
+    EXPECT_EQ(info[0].intDataKind, 7);
+    EXPECT_EQ(info[0].strFormat, "General Number");
+    EXPECT_EQ(grid.ColAlignment(0), 6);
+    EXPECT_EQ(info[1].intDataKind, 10);
+    EXPECT_EQ(info[1].lngMaxLength, 40);
+    EXPECT_EQ(info[1].strColumnName, "Name");
+    EXPECT_EQ(info[3].intDataKind, 8);
+    EXPECT_EQ(info[3].strFormat, "");
+    EXPECT_EQ(info[4].lngMaxLength, 255);
+    EXPECT_EQ(info[5].strColumnName, "Function");
+    // A header narrower than 500 twips at 1.5 times its width is 500 wide.
+    EXPECT_EQ(grid.ColWidth(0), 500);
+    for (int row = 1; row < grid.Rows(); ++row)
+        ASSERT_EQ(grid.RowData(row), 0);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_TRUE(session.Grid().blnGridLoaded);
+    EXPECT_TRUE(prompter.Errors().empty());
+}
+
+TEST_F(QueryExecutionTest, NoRecordsShowsHeaderAndOneEmptyRow)
+{
+    session.PrepareAndRunQuery("SELECT id, label FROM empty", false, true);
+    ResultsGrid& grid = Grid();
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.Cols(), 3);
+    EXPECT_EQ(grid.TextMatrix(0, 2), "(Function)");
+    EXPECT_EQ(grid.ColWidth(2), 0);
+    EXPECT_EQ(sink.recordStatus, "Records: 0");
+    EXPECT_FALSE(sink.resultCommandsEnabled);
+}
+
+TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
+{
+    session.Report().blnUseDataCache = true;
+    session.PrepareAndRunQuery("SELECT id, name FROM items WHERE id <= 5", false, true);
+    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_TRUE(session.Report().blnDataCacheValid);
+    ASSERT_TRUE(QFile::exists(session.Executor().CacheFilePath()));
+
+    // The database goes away; a refresh still shows the rows, from the cache file.
+    session.Connection().Close();
+    ASSERT_TRUE(QFile::remove(database));
+    sink.activities.clear();
+    EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
+    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Cache);
+    EXPECT_TRUE(sink.activities.contains("Fetching cached information..."));
+    EXPECT_EQ(Grid().Rows(), 6);
+    EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
+    EXPECT_EQ(sink.recordStatus, "Records: 5");
+
+    // Without the cache switch the same refresh needs the database (and reports its absence).
+    session.Report().blnUseDataCache = false;
+    session.Refresh();
+    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_NE(session.Executor().LastError(), 0);
+    EXPECT_FALSE(QFile::exists(session.Executor().CacheFilePath()));
+}
+
+TEST_F(QueryExecutionTest, ProviderErrorRetriesTwiceThenShowsTheErrorWindow)
+{
+    session.PrepareAndRunQuery("SELECT nosuchcolumn FROM items", false, true);
+    EXPECT_EQ(session.Executor().LastReconnects(), 2);
+    ASSERT_EQ(prompter.Errors().size(), 1u);
+    EXPECT_EQ(prompter.Errors()[0].procedureName, "Tabulor.frmReport.ExecuteQueries");
+    EXPECT_EQ(sink.Activity(), "An error occured while processing your database query.");
+    EXPECT_EQ(Grid().Rows(), 2);
+    EXPECT_EQ(sink.recordStatus, "Records: 0");
+    EXPECT_TRUE(sink.toolbarEnabled);
+}
+
+TEST_F(QueryExecutionTest, RefusedAndBrokenQueriesRunNothing)
+{
+    session.PrepareAndRunQuery("SELECT id FROM items WHERE id < 3", false, true);
+    const QString before = session.Report().strSqlQuery;
+    EXPECT_EQ(session.PrepareAndRunQuery("DELETE\nFROM items", false, true),
+              ReportSession::PrepareResult::Refused);
+    EXPECT_EQ(session.Report().strSqlQuery, before);
+    EXPECT_EQ(Grid().Rows(), 3); // the grid stays as it was
+    EXPECT_EQ(sink.Activity(), "Database query stopped! Read-only based queries are permissible (error).");
+    EXPECT_EQ(session.PrepareAndRunQuery("SELECT id FROM items; DROP TABLE items", false, true),
+              ReportSession::PrepareResult::Refused);
+    EXPECT_EQ(session.PrepareAndRunQuery("SELECT (id FROM items", false, true),
+              ReportSession::PrepareResult::SyntaxError);
+    EXPECT_EQ(session.Report().strSqlSelect, "SELECT id ");
+    const QStringList texts = prompter.Texts();
+    EXPECT_TRUE(texts.filter("Read-only queries that contain the SELECT keyword").size() == 2);
+    EXPECT_TRUE(texts.filter("Un-matched braces in the query").size() == 1);
+}
+
+TEST_F(QueryExecutionTest, EmptyQueryIsAnInvalidStatement)
+{
+    session.ExecuteQueries("   ", false);
+    ASSERT_EQ(prompter.Errors().size(), 1u);
+    EXPECT_EQ(prompter.Errors()[0].number, 3219);
+    EXPECT_EQ(prompter.Errors()[0].message, "Illegal operation - SQL query statement is invalid.");
+}
+
+TEST_F(QueryExecutionTest, DdeColumnIsFoundInAnyLetterCase)
+{
+    session.Report().strDDEColName = "NAME";
+    session.PrepareAndRunQuery("SELECT id, name FROM items WHERE id = 1", false, true);
+    EXPECT_EQ(session.Report().lngDDEValueColumn, 1);
+}
+
+TEST_F(QueryExecutionTest, PendingFormatsWidthsAndDuplicatesApplyToTheNextLoad)
+{
+    session.Grid().strColumnFormats = "0.00||dd-mmm-yyyy";
+    session.Grid().strColumnWidths = "700| |2000";
+    session.Grid().strColumnDuplicates = "Y|N|0";
+    session.PrepareAndRunQuery("SELECT id, name, made FROM items WHERE id = 1", false, true);
+    const ColumnInfoList& info = session.ColumnInfo();
+    EXPECT_EQ(Grid().TextMatrix(1, 0), "1.00");
+    EXPECT_EQ(Grid().TextMatrix(1, 2), "2024-01-02"); // date columns lose their format
+    EXPECT_EQ(Grid().ColWidth(0), 700);
+    EXPECT_EQ(Grid().ColWidth(2), 2000);
+    EXPECT_FALSE(info[0].blnHideDuplicates);
+    EXPECT_TRUE(info[1].blnHideDuplicates);
+    EXPECT_TRUE(info[2].blnHideDuplicates);
+    EXPECT_TRUE(session.Grid().strColumnFormats.isEmpty());
+    EXPECT_TRUE(session.Grid().strColumnDuplicates.isEmpty());
+    EXPECT_EQ(session.Grid().strColumnWidths, "700| |2000"); // widths stay for later loads
+}
+
+class PostgresExecutionTest : public ::testing::Test
+{
+protected:
+    RecordingSink sink;
+    ScriptedPrompter prompter;
+    ReportSession session{sink, prompter};
+};
+
+TEST_F(PostgresExecutionTest, TypesFormatsNullsAndBlocks)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    ASSERT_TRUE(session.OpenAdoConnection(TestEnvironment::PostgresConnectionString(), false));
+    session.PrepareAndRunQuery(
+        "SELECT * FROM (VALUES (1, 12.50::numeric(12,2), DATE '2024-03-05', true, "
+        "'a' || chr(13) || chr(10) || 'b' || chr(9) || 'c', NULL::text, 2.5::float8, "
+        "'x'::varchar(20))) AS t(id, amount, day, flag, note, nothing, ratio, code)",
+        false, true);
+    ResultsGrid& grid = session.ResultsGridModel();
+    EXPECT_EQ(session.Executor().LastError(), 0) << session.Executor().LastErrorMessage().toStdString();
+    ASSERT_EQ(grid.Rows(), 2);
+    ASSERT_EQ(grid.Cols(), 9);
+    const ColumnInfoList& info = session.ColumnInfo();
+    EXPECT_EQ(info[0].intDataKind, 7);
+    EXPECT_EQ(info[1].intDataKind, 7);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "12.5");
+    EXPECT_EQ(info[2].intDataKind, 8);
+    EXPECT_EQ(info[3].intDataKind, 10);
+    EXPECT_EQ(info[3].lngMaxLength, 10);
+    EXPECT_EQ(grid.TextMatrix(1, 4), "a; b; c");
+    EXPECT_EQ(grid.TextMatrix(1, 5), "");
+    EXPECT_EQ(grid.TextMatrix(1, 6), "2.5");
+    EXPECT_EQ(info[7].lngMaxLength, 20);
+    EXPECT_EQ(sink.recordStatus, "Records: 1");
+
+    session.PrepareAndRunQuery("SELECT g AS n FROM generate_series(1, 250) AS g", false, true);
+    EXPECT_EQ(session.Executor().LastBlocks(), 3);
+    EXPECT_EQ(grid.Rows(), 251);
+    EXPECT_EQ(grid.TextMatrix(250, 0), "250");
+    EXPECT_EQ(sink.activities.filter("Collected: ").last(), "Collected: 100%");
+}
+
+TEST_F(PostgresExecutionTest, StatementWithoutRowsGivesAnEmptyTwoByTwoGrid)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    ASSERT_TRUE(session.OpenAdoConnection(TestEnvironment::PostgresConnectionString(), false));
+    session.ExecuteQueries("SET statement_timeout = 0", false);
+    EXPECT_EQ(session.Executor().LastError(), 0) << session.Executor().LastErrorMessage().toStdString();
+    EXPECT_EQ(session.ResultsGridModel().Rows(), 2);
+    EXPECT_EQ(session.ResultsGridModel().Cols(), 2);
+    EXPECT_EQ(sink.recordStatus, "Records: 0");
+}
+
+TEST_F(PostgresExecutionTest, TheDatabaseRefusesWritesTheGuardCannotSee)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    ASSERT_TRUE(session.OpenAdoConnection(TestEnvironment::PostgresConnectionString(), false));
+    // CREATE is none of the guard's keywords; the read-only session stops it.
+    session.ExecuteQueries("CREATE TABLE tabulor_probe(x int)", false);
+    EXPECT_NE(session.Executor().LastError(), 0);
+    ASSERT_FALSE(prompter.Errors().empty());
+}
+
+} // namespace

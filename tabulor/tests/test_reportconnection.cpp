@@ -1,0 +1,140 @@
+#include "core/reportconnection.h"
+#include "core/reportdefinition.h"
+
+#include "support/recordingsink.h"
+#include "support/scriptedprompter.h"
+#include "support/testenvironment.h"
+
+#include <volibrary/data/connection.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tabulor;
+using tabulor::testing::RecordingSink;
+using tabulor::testing::TestEnvironment;
+using volibrary::testing::ScriptedPrompter;
+
+class ReportConnectionTest : public ::testing::Test
+{
+protected:
+    QString Sample() const
+    {
+        return QStringLiteral("Driver=SQLite3;Database=") + TestEnvironment::SampleDatabasePath();
+    }
+    QString Missing() const
+    {
+        return QStringLiteral("Driver=SQLite3;Database=") + dir.path() + QStringLiteral("/none.db");
+    }
+    QStringList ConnectionPrompts() const
+    {
+        QStringList modes;
+        for (const auto& p : prompter.Prompts()) {
+            if (p.kind == u"ConnectionString")
+                modes << QString::number(p.details.value("promptMode").toInt()) + u':' + p.text;
+        }
+        return modes;
+    }
+
+    QTemporaryDir dir;
+    c_typReportDefinition report;
+    RecordingSink sink;
+    ScriptedPrompter prompter;
+    ReportConnection connection{report, sink, prompter};
+};
+
+TEST_F(ReportConnectionTest, ReusesTheSameSourceAndReplacesAnother)
+{
+    sink.ShowActivity("before");
+    ASSERT_TRUE(connection.OpenAdoConnection(Sample(), false));
+    EXPECT_EQ(connection.OpenCount(), 1);
+    // The database panel shows the file's name only, between single spaces.
+    EXPECT_EQ(sink.databasePanel, " sales.sqlite ");
+    EXPECT_EQ(sink.userPanel, " --- ");
+    EXPECT_TRUE(sink.activities.contains("Opening database..."));
+    EXPECT_EQ(sink.Activity(), "before"); // the remembered status comes back
+    EXPECT_EQ(sink.popups.value(0), "Opening database...");
+
+    // Same string in other letter case: reused, nothing opened.
+    ASSERT_TRUE(connection.OpenAdoConnection(Sample().toUpper().replace("DRIVER=SQLITE3", "Driver=SQLite3").replace(TestEnvironment::SampleDatabasePath().toUpper(), TestEnvironment::SampleDatabasePath()), false));
+    EXPECT_EQ(connection.OpenCount(), 1);
+
+    // A copy of the database under another name is another source.
+    const QString copy = dir.filePath("copy.sqlite");
+    ASSERT_TRUE(QFile::copy(TestEnvironment::SampleDatabasePath(), copy));
+    ASSERT_TRUE(connection.OpenAdoConnection("Driver=SQLite3;Database=" + copy, false));
+    EXPECT_EQ(connection.OpenCount(), 2);
+    EXPECT_EQ(sink.databasePanel, " copy.sqlite ");
+
+    // useGiven opens afresh even for the same string.
+    ASSERT_TRUE(connection.OpenAdoConnection("Driver=SQLite3;Database=" + copy, true));
+    EXPECT_EQ(connection.OpenCount(), 3);
+    EXPECT_TRUE(prompter.Prompts().empty());
+}
+
+TEST_F(ReportConnectionTest, HostStringWinsOverTheReportsSource)
+{
+    report.SetConnectionString(Sample());
+    ASSERT_TRUE(connection.OpenAdoConnection(Missing(), false));
+    EXPECT_EQ(connection.Connection()->ConnectionString(), Sample());
+    // With a host string every call opens a fresh connection.
+    ASSERT_TRUE(connection.OpenAdoConnection(Missing(), false));
+    EXPECT_EQ(connection.OpenCount(), 2);
+}
+
+TEST_F(ReportConnectionTest, UnknownSourceIsRetriedThenCompletedThroughTheDialog)
+{
+    prompter.Script(Sample());
+    ASSERT_TRUE(connection.OpenAdoConnection(Missing(), false));
+    // Two retries with the given string, then the dialog in "always prompt" mode.
+    EXPECT_EQ(ConnectionPrompts(), QStringList{"1:" + Missing()});
+    EXPECT_EQ(sink.activities.count("Resolving database connection..."), 2);
+    EXPECT_TRUE(sink.activities.contains("Select a database connection..."));
+    EXPECT_EQ(connection.Connection()->ConnectionString(), Sample());
+    EXPECT_TRUE(prompter.Errors().empty());
+}
+
+TEST_F(ReportConnectionTest, DialogIsAskedAgainUntilCancelledWithoutAnErrorWindow)
+{
+    prompter.Script(Missing()); // a second bad answer: asked again
+    // the third prompt is unscripted: cancelled
+    EXPECT_FALSE(connection.OpenAdoConnection(Missing(), true));
+    EXPECT_EQ(ConnectionPrompts().size(), 2);
+    EXPECT_TRUE(prompter.Errors().empty());
+    EXPECT_FALSE(connection.IsOpen());
+    // useGiven: no retries with other strings; every new try resolves the given string again.
+    EXPECT_EQ(sink.activities.count("Resolving database connection..."), 3);
+}
+
+TEST_F(ReportConnectionTest, FailingHostStringFallsBackToTheGivenOne)
+{
+    report.SetConnectionString(Missing());
+    ASSERT_TRUE(connection.OpenAdoConnection(Sample(), false));
+    EXPECT_EQ(connection.Connection()->ConnectionString(), Sample());
+    EXPECT_TRUE(prompter.Prompts().empty());
+}
+
+TEST_F(ReportConnectionTest, PostgresPanelsShowUserAndCatalog)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    const QString pg = TestEnvironment::PostgresConnectionString();
+    ASSERT_TRUE(connection.OpenAdoConnection(pg, false));
+    EXPECT_EQ(sink.userPanel, " " + report.strDbUserName + " ");
+    EXPECT_FALSE(report.strDbUserName.isEmpty());
+    EXPECT_FALSE(report.strDatabaseName.isEmpty());
+    EXPECT_EQ(sink.databasePanel, " " + report.strDatabaseName + " ");
+}
+
+TEST(ReportConnectionPanels, Texts)
+{
+    EXPECT_EQ(ReportConnection::UserPanelText(""), " --- ");
+    EXPECT_EQ(ReportConnection::UserPanelText("ann"), " ann ");
+    EXPECT_EQ(ReportConnection::DatabasePanelText("C:\\data\\sales.mdb"), " sales.mdb ");
+    EXPECT_EQ(ReportConnection::DatabasePanelText("/srv/db/x.sqlite"), " x.sqlite ");
+    EXPECT_EQ(ReportConnection::DatabasePanelText(""), " --- ");
+}
+
+} // namespace

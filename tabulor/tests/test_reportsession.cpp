@@ -1,0 +1,142 @@
+#include "core/filtervalue.h"
+#include "core/queryexecutor.h"
+#include "core/reportconnection.h"
+#include "core/reportsession.h"
+#include "core/resultsgrid.h"
+
+#include "support/recordingsink.h"
+#include "support/scriptedprompter.h"
+#include "support/testenvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tabulor;
+using tabulor::testing::RecordingSink;
+using tabulor::testing::TestEnvironment;
+using volibrary::testing::ScriptedPrompter;
+
+class ReportSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        session.SetCacheFolder(dir.path());
+        SqlSessionVariables variables;
+        variables.networkUserName = "ann";
+        session.SetSessionVariables(variables);
+    }
+    QString Sample(const char* name) const
+    {
+        return TestEnvironment::SourceDir() + "/examples/reports/" + name;
+    }
+
+    QTemporaryDir dir;
+    RecordingSink sink;
+    ScriptedPrompter prompter;
+    ReportSession session{sink, prompter};
+};
+
+TEST_F(ReportSessionTest, ReportWithFiltersIsPreparedAndWaitsForRefresh)
+{
+    ASSERT_EQ(session.LoadReport(Sample("sales.tqf")), ReportSession::LoadResult::Loaded);
+    EXPECT_EQ(session.LastPrepareResult(), ReportSession::PrepareResult::Prepared);
+    EXPECT_GE(sink.filterPanelFocused, 1);
+    EXPECT_EQ(session.Report().lngRecordCount, 0);
+    EXPECT_EQ(session.Parameters().Count(), 5);
+    // Only the filter whose placeholder is in the base query is critical (the file's flag is not
+    // carried over).
+    EXPECT_FALSE(session.Parameters().Item(1).ParamCritical());
+    EXPECT_TRUE(session.Parameters().Item(3).ParamCritical());
+    EXPECT_EQ(sink.Activity(), "Click on the 'Refresh' toolbar button to start your query.");
+    // The look-up SQL carries the current value in place of the placeholder.
+    EXPECT_TRUE(session.LookupSql(1).contains("WHERE name LIKE '%'"));
+
+    ASSERT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
+    EXPECT_EQ(session.Executor().LastError(), 0) << session.Executor().LastErrorMessage().toStdString();
+    const long all = session.Report().lngRecordCount;
+    EXPECT_GT(all, 0);
+
+    // A filter change rebuilds the prepared SQL, empties the grid and invalidates the cache.
+    EXPECT_TRUE(session.Report().blnDataCacheValid);
+    session.Value(1).SetText("East");
+    EXPECT_FALSE(session.Report().blnDataCacheValid);
+    EXPECT_EQ(session.ResultsGridModel().Rows(), 2);
+    EXPECT_EQ(sink.recordStatus, "Records: 0");
+    EXPECT_TRUE(session.Report().strSqlQuery.contains("region = 'East'"));
+    EXPECT_TRUE(session.LookupSql(1).contains("LIKE 'East%'"));
+    ASSERT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
+    EXPECT_GT(session.Report().lngRecordCount, 0);
+    EXPECT_LT(session.Report().lngRecordCount, all);
+    for (int row = 1; row < session.ResultsGridModel().Rows(); ++row)
+        ASSERT_EQ(session.ResultsGridModel().TextMatrix(row, 1), "East");
+}
+
+TEST_F(ReportSessionTest, MissingRequiredValueStopsTheRefreshWithTheList)
+{
+    ASSERT_EQ(session.LoadReport(Sample("sales.tqf")), ReportSession::LoadResult::Loaded);
+    session.Value(3).SetText("");
+    prompter.Clear();
+    EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::MissingValues);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts()[0].title, "TABULOR: Invalid filter value(s)");
+    EXPECT_TRUE(prompter.Prompts()[0].text.contains("--->  \"Quantity at least\"   ...   must have a value."));
+    EXPECT_EQ(session.Report().lngRecordCount, 0);
+}
+
+TEST_F(ReportSessionTest, ReportWithoutFiltersRunsAtOnceAndCachesItsResult)
+{
+    // A plain SQL file names no database: the connection dialog completes it.
+    prompter.Script("Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath());
+    ASSERT_EQ(session.LoadReport(Sample("orders.sql")), ReportSession::LoadResult::Loaded);
+    EXPECT_EQ(session.LastPrepareResult(), ReportSession::PrepareResult::Executed);
+    EXPECT_TRUE(sink.activities.contains("Select a database connection..."));
+    EXPECT_GT(session.Report().lngRecordCount, 0);
+    // The comment line before SELECT is dropped by the split.
+    EXPECT_TRUE(session.Report().strSqlSelect.startsWith("SELECT o.order_id"));
+    EXPECT_TRUE(QFile::exists(session.Executor().CacheFilePath()));
+}
+
+TEST_F(ReportSessionTest, ConnectionThatCannotOpenIsReportedAsTheLoadsError)
+{
+    // Unscripted: the connection dialog is cancelled.
+    EXPECT_EQ(session.LoadReport(Sample("orders.sql")), ReportSession::LoadResult::ConnectionFailed);
+    ASSERT_EQ(prompter.Errors().size(), 1u);
+    EXPECT_EQ(prompter.Errors()[0].number, 3709);
+    EXPECT_EQ(prompter.Errors()[0].message, "The report data connection (ADO) is closed or invalid. "
+                                            "Tabulor is unable to complete this query.");
+    EXPECT_EQ(sink.Activity(), "An error occured while loading query definition file:  [orders.sql]");
+}
+
+TEST_F(ReportSessionTest, XmlSourceRunsWithoutAConnection)
+{
+    ASSERT_EQ(session.LoadReport(Sample("regions.xml")), ReportSession::LoadResult::Loaded);
+    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Xml);
+    EXPECT_EQ(session.Connection().Connection(), nullptr);
+    EXPECT_GT(session.Report().lngRecordCount, 0);
+    EXPECT_EQ(session.ResultsGridModel().TextMatrix(0, 1), "Region");
+}
+
+TEST_F(ReportSessionTest, SessionVariablesAndAskingBeforeClearing)
+{
+    ASSERT_TRUE(session.OpenAdoConnection("Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath(), false));
+    session.PrepareAndRunQuery("SELECT '@NET_UID' AS who FROM regions WHERE region_id = 1", false, true);
+    EXPECT_EQ(session.ResultsGridModel().TextMatrix(1, 0), "ann");
+
+    prompter.Script(volibrary::MessageResult::No);
+    EXPECT_FALSE(session.ClearResults(true));
+    EXPECT_EQ(session.Report().lngRecordCount, 1);
+    EXPECT_EQ(prompter.Prompts().back().text, "Clear query details now?");
+    prompter.Script(volibrary::MessageResult::Yes);
+    EXPECT_TRUE(session.ClearResults(true));
+    EXPECT_EQ(session.ResultsGridModel().Rows(), 2);
+    EXPECT_EQ(session.ResultsGridModel().Cols(), 2);
+    EXPECT_EQ(session.ResultsGridModel().ColData(0), -1);
+    EXPECT_EQ(sink.recordStatus, "Records: 0");
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Runs the built tabulor-cli program end to end.
+#include <gtest/gtest.h>
+
+#include "support/qtprinters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun Cli(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(TABULOR_BINARY_DIR "/bin/tabulor-cli"), args);
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Sample(const char* name) { return QStringLiteral(TABULOR_SOURCE_DIR "/examples/reports/") + QLatin1String(name); }
+
+QString WriteReport(const QTemporaryDir& dir, const QString& name, const QStringList& lines)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write((lines.join("\r\n") + "\r\n").toUtf8());
+    return path;
+}
+
+class TabulorCli : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_tabulorcli";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            static QCoreApplication app(argc, argv);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TabulorCli, HelpListsOneCommandPerLine)
+{
+    const CliRun run = Cli({"help"});
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n');
+    for (const char* command : {"info", "save", "help"}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& l) { return l.startsWith(QStringLiteral("  ") + command + ' '); }))
+            << command;
+    }
+}
+
+TEST_F(TabulorCli, InfoPrintsFieldsByName)
+{
+    const CliRun run = Cli({"info", Sample("sales.tqf")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    for (const char* line : {"[c_typReportDefinition]", "strReportTitle=Sales orders by region",
+                             "strDataSourceName=Driver=SQLite3;Database=../sales.sqlite", "intConnectTimeOut=15",
+                             "[c_typGridSettings]", "strDataSortingColumns=1+|5-|", "intColumnFixed=1",
+                             "[clsTabulorParam 5]", "DataType=11", "strDDEServer=TabulorHost"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(line) + '\n')) << line;
+
+    for (const char* name : {"orders.sql", "regions.xml"}) {
+        const CliRun other = Cli({"info", Sample(name)});
+        EXPECT_EQ(other.exitCode, 0) << name;
+    }
+    EXPECT_TRUE(Cli({"info", Sample("regions.xml")}).out.contains("kind=XML source\n"));
+}
+
+TEST_F(TabulorCli, InfoJsonUsesFieldNamesAsKeys)
+{
+    const CliRun run = Cli({"info", "--json", Sample("sales.tqf")});
+    ASSERT_EQ(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(root["c_typReportDefinition"]["strReportTitle"].toString(), "Sales orders by region");
+    EXPECT_EQ(root["c_typReportDefinition"]["blnAutoDataSort"].toBool(), true);
+    EXPECT_EQ(root["c_typGridSettings"]["intTotalValueColumns"].toArray().size(), 10);
+    EXPECT_EQ(root["c_typGridSettings"]["intGraphItemsPerPage"].toInt(), 10);
+    const QJsonArray filters = root["filters"].toArray();
+    ASSERT_EQ(filters.size(), 5);
+    EXPECT_EQ(filters[0]["NameInSQL"].toString(), ":region");
+    EXPECT_EQ(filters[1]["DataType"].toInt(), 14);
+    EXPECT_EQ(filters[3]["Value"], QJsonValue());
+}
+
+TEST_F(TabulorCli, NeverConnectsAndNeverPrintsAPassword)
+{
+    const QString db = m_dir.filePath("would-be-created.sqlite");
+    const QString report = WriteReport(m_dir, "secret.tqf",
+        {"[TABULOR-QUERY-FILE]", "DataSourceName=Driver=SQLite3;Database=" + db + ";PWD=hunter2;Password=swordfish",
+         "ReportTitle=Secret", "[SQL-QUERY]", "SELECT 1 FROM t"});
+    const QString web = WriteReport(m_dir, "web.tqf", {"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"});
+    const QString out = m_dir.filePath("out.tqf");
+    for (const QStringList& args : {QStringList{"info", report}, QStringList{"info", "--json", report},
+                                    QStringList{"save", report, out}, QStringList{"info", web},
+                                    QStringList{"info", "--json", web}}) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.out.contains("hunter2") || run.err.contains("hunter2")) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.out.contains("swordfish")) << args.join(' ').toStdString();
+    }
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("\r\nDataSourceName=Driver=SQLite3;Database=" + QFile::encodeName(db) + "\r\n"));
+    EXPECT_FALSE(bytes.contains("hunter2"));
+    // No connection was opened: SQLite would have created the database file.
+    EXPECT_FALSE(QFile::exists(db));
+}
+
+TEST_F(TabulorCli, SaveWritesLayoutByExtension)
+{
+    const QString tqf = m_dir.filePath("copy.tqf");
+    ASSERT_EQ(Cli({"save", Sample("sales.tqf"), tqf}).exitCode, 0);
+    // The copy describes the same report.
+    const CliRun original = Cli({"info", Sample("sales.tqf")});
+    CliRun copy = Cli({"info", tqf});
+    ASSERT_EQ(copy.exitCode, 0);
+    const auto withoutPaths = [](QString text) {
+        QStringList lines = text.split('\n');
+        lines.removeIf([](const QString& l) {
+            // DefaultValue is the filter's current value when saved ("NULL" becomes empty); the
+            // Value lines compare the values themselves.
+            return l.startsWith("path=") || l.startsWith("strQueryFolder=") || l.startsWith("connection=")
+                || l.startsWith("DefaultValue=");
+        });
+        return lines;
+    };
+    EXPECT_EQ(withoutPaths(copy.out).join('\n').toStdString(), withoutPaths(original.out).join('\n').toStdString());
+
+    const QString sql = m_dir.filePath("copy.sql");
+    ASSERT_EQ(Cli({"save", Sample("orders.sql"), sql}).exitCode, 0);
+    QFile file(sql);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("SELECT o.order_id, o.order_date"));
+    EXPECT_TRUE(bytes.endsWith("ORDER BY o.order_date DESC, o.order_id\r\n\r\n"));
+}
+
+TEST_F(TabulorCli, ExitCodesAndOneLineErrors)
+{
+    struct Case
+    {
+        QStringList args;
+        int exitCode;
+    };
+    const QString missing = m_dir.filePath("missing.tqf");
+    const QString empty = WriteReport(m_dir, "empty.tqf", {});
+    QFile(empty).resize(0);
+    const Case cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"info"}, 2},
+        {{"info", "a.tqf", "b.tqf"}, 2},
+        {{"info", missing}, 2},
+        {{"info", empty}, 2},
+        {{"info", m_dir.path()}, 2},
+        {{"save", Sample("sales.tqf")}, 2},
+        {{"save", missing, m_dir.filePath("x.tqf")}, 2},
+        {{"save", Sample("sales.tqf"), m_dir.filePath("no/such/folder/x.tqf")}, 1},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith("tabulor-cli: ")) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+// The ODBC backend: one connection of the driver manager, made read-only by the database's own
+// means where the driver's access mode is only advice.
+
+#include "backend.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace volibrary::data::internal {
+
+class OdbcBackend final : public ConnectionBackend
+{
+public:
+    OdbcBackend(SQLHDBC dbc, QString completed, bool postgres) : m_dbc(dbc), m_completed(std::move(completed)), m_postgres(postgres)
+    {
+        SQLUINTEGER extensions = 0;
+        SQLGetInfoW(m_dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr);
+        m_getDataExtensions = extensions;
+    }
+    ~OdbcBackend() override
+    {
+        if (m_postgres)
+            SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    }
+
+    void MakeReadOnly();
+    std::unique_ptr<Cursor> Execute(const ExecuteRequest& request) override;
+    QVariant Property(const QString& name) const override;
+    bool IsNativeSqlite() const override { return false; }
+
+    SQLUINTEGER GetDataExtensions() const { return m_getDataExtensions; }
+    void EndStatement()
+    {
+        // Each report statement ran in its own read-only transaction; nothing in it is kept.
+        if (m_postgres)
+            SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    }
+
+private:
+    QString InfoText(SQLUSMALLINT info) const;
+    void RunInternal(const QString& sql);
+
+    SQLHDBC m_dbc;
+    QString m_completed;
+    bool m_postgres;
+    SQLUINTEGER m_getDataExtensions = 0;
+};
+
+} // namespace volibrary::data::internal

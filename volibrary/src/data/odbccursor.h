@@ -1,0 +1,66 @@
+#pragma once
+
+// A statement's result read through ODBC block cursors: column-wise binding into row arrays
+// sized from the column metadata and capped, values longer than their buffer completed with
+// SQLGetData.
+
+#include "backend.h"
+#include "odbchandles.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <vector>
+
+namespace volibrary::data::internal {
+
+class OdbcBackend;
+
+enum class Binding { Integer, Double, Bit, Date, Time, Timestamp, WideText, Binary };
+
+struct ColumnPlan
+{
+    Binding binding = Binding::WideText;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    SQLLEN width = 0;        // bytes per row in the bound buffer
+    bool bound = true;       // false: read with SQLGetData after each (single-row) fetch
+    int adoType = AdoType::VarChar;
+    bool money = false;      // strip currency formatting from the driver's text
+    bool decimal = false;
+    std::vector<char> buffer;
+    std::vector<SQLLEN> indicators;
+};
+
+class OdbcCursor final : public Cursor
+{
+public:
+    OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::int64_t maxRecords);
+    ~OdbcCursor() override;
+
+    bool HasRowset() const override { return !m_fields.empty(); }
+    const std::vector<Field>& Fields() const override { return m_fields; }
+    bool Fetch(RowBlock& block, int maxRows) override;
+    void Interrupt() override { SQLCancel(m_statement); }
+
+private:
+    void Describe();
+    void Bind(int maxRows);
+    void AppendBound(RowBlock& block, int col, SQLULEN row);
+    void AppendByGetData(RowBlock& block, int col, SQLULEN row, bool positioned);
+    [[noreturn]] void Fail(std::int32_t fallback) { ThrowOdbc(SQL_HANDLE_STMT, m_statement, fallback); }
+
+    OdbcBackend& m_backend;
+    SQLHSTMT m_statement;
+    std::vector<Field> m_fields;
+    std::vector<ColumnPlan> m_plans;
+    SQLULEN m_rowsetSize = 0;
+    SQLULEN m_fetched = 0;
+    std::vector<SQLUSMALLINT> m_rowStatus;
+    bool m_done = false;
+    bool m_singleRowMode = false;
+    std::int64_t m_delivered = 0;
+    std::int64_t m_maxRecords;
+    std::vector<char16_t> m_chunk;
+};
+
+} // namespace volibrary::data::internal
