@@ -97,18 +97,17 @@ void FilterPanel::ClearFilters()
         delete row.input;
         delete row.browse;
         delete row.clear;
-        delete row.value;
     }
     m_rows.clear();
     m_params = nullptr;
 }
 
-void FilterPanel::Rebuild(ReportParameters& params)
+void FilterPanel::Rebuild(ReportParameters& params, const std::function<FilterValue&(int)>& valueOf)
 {
     ClearFilters();
     m_params = &params;
     for (int n = 1; n <= params.Count(); ++n)
-        AddRow(n, new FilterValue(params.Item(n), this));
+        AddRow(n, &valueOf(n));
     LayoutFilters();
 }
 
@@ -171,7 +170,9 @@ void FilterPanel::AddRow(int n, FilterValue* value)
     }
     }
     row.input->installEventFilter(this);
-    connect(value, &FilterValue::Changed, this, [this] {
+    // The value model belongs to the session and outlives these controls: the control is the
+    // connection's context, so the link goes with it.
+    connect(value, &FilterValue::Changed, row.input, [this] {
         if (!Busy())
             emit FilterChanged();
     });

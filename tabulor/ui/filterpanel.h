@@ -36,8 +36,9 @@ public:
     // The look-up window is a separate library; until it is there the look-up buttons stay off.
     void SetLookupAvailable(bool available);
 
-    // Builds the controls of every filter, replacing any earlier ones.
-    void Rebuild(ReportParameters& params);
+    // Builds the controls of every filter, replacing any earlier ones, each bound to the value
+    // model `valueOf` gives for its key (1-based).
+    void Rebuild(ReportParameters& params, const std::function<FilterValue&(int)>& valueOf);
     // Removes every filter control.
     void ClearFilters();
     int FilterCount() const { return int(m_rows.size()); }

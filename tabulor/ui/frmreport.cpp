@@ -1,8 +1,12 @@
 #include "ui/frmreport.h"
 
 #include "core/programinfo.h"
-#include "core/reportworkflow.h"
-#include "core/streamingqueryrunner.h"
+#include "core/reportconnection.h"
+#include "core/queryexecutor.h"
+#include "core/reportsaving.h"
+#include "core/reportsession.h"
+#include "core/textmeasurer.h"
+#include "core/filtervalue.h"
 #include "ui/filterpanel.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
@@ -14,6 +18,7 @@
 #include "ui/twips.h"
 
 #include <volibrary/clsregistrydata.h>
+#include <volibrary/clswinfunctions.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,6 +48,34 @@ private:
     frmReport& m_window;
 };
 
+// Column widths from the grid's own font.
+class ViewTextMeasurer : public TextMeasurer
+{
+public:
+    explicit ViewTextMeasurer(const QWidget& view) : m_view(view) {}
+    int TextWidthTwips(const QString& text) const override
+    {
+        return PixelsToTwipsX(m_view.fontMetrics().horizontalAdvance(text), &m_view);
+    }
+    int GridWidthTwips() const override { return PixelsToTwipsX(std::max(m_view.width(), 400), &m_view); }
+
+private:
+    const QWidget& m_view;
+};
+
+// Counts a running load or refresh, whatever way it ends.
+class RunningScope
+{
+public:
+    explicit RunningScope(int& running) : m_running(running) { ++m_running; }
+    ~RunningScope() { --m_running; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    int& m_running;
+};
+
 QRect ScreenArea(const QWidget* widget)
 {
     const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
@@ -51,15 +84,12 @@ QRect ScreenArea(const QWidget* widget)
 
 } // namespace
 
-frmReport::frmReport(std::unique_ptr<ReportRunner> runner, QWidget* parent)
+frmReport::frmReport(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmReport"));
     m_prompter = std::make_unique<TabulorPrompter>(this);
-    if (!runner)
-        runner = std::make_unique<StreamingQueryRunner>();
-    m_workflow = std::make_unique<ReportWorkflow>(*m_prompter, *this, std::move(runner));
-    m_workflow->onReportLoaded = [this] { ReportLoaded(); };
+    m_session = std::make_unique<ReportSession>(*this, *m_prompter);
 
     m_toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -69,7 +99,7 @@ frmReport::frmReport(std::unique_ptr<ReportRunner> runner, QWidget* parent)
     setCentralWidget(m_central);
 
     m_filterPanel = new FilterPanel(*m_prompter, m_central);
-    m_filterPanel->SetBusyTest([this] { return m_workflow->IsBusy(); });
+    m_filterPanel->SetBusyTest([this] { return IsBusy(); });
     m_filterPanel->hide();
 
     // The search panel's own controls come with the search feature; the window already switches it.
@@ -83,8 +113,10 @@ frmReport::frmReport(std::unique_ptr<ReportRunner> runner, QWidget* parent)
     m_searchPanel->setFixedHeight(TwipsToPixelsY(1200, this));
     m_searchPanel->hide();
 
-    m_results = new ResultsArea(m_workflow->Grid(), m_central);
-    m_results->SetBusyTest([this] { return m_workflow->IsBusy(); });
+    m_results = new ResultsArea(m_session->ResultsGridModel(), m_central);
+    m_results->SetBusyTest([this] { return IsBusy(); });
+    m_measurer = std::make_unique<ViewTextMeasurer>(*m_results->GridView());
+    m_session->SetTextMeasurer(m_measurer.get());
 
     m_status = new StatusBarPanels(this);
     setStatusBar(m_status);
@@ -93,19 +125,18 @@ frmReport::frmReport(std::unique_ptr<ReportRunner> runner, QWidget* parent)
     m_keyboard = std::make_unique<KeyboardRules>(*this);
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
-    connect(m_filterPanel, &FilterPanel::FilterChanged, this, [this] { m_workflow->FilterChanged(); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
     connect(m_filterPanel, &FilterPanel::ControlFocused, this, [this](QWidget* control) { m_lastFocused = control; });
     connect(m_results, &ResultsArea::TitleEdited, this, [this](const QString& title) {
-        m_workflow->SetReportTitle(title);
-        setWindowTitle(m_workflow->Report().WindowCaption());
+        m_session->Report().SetReportTitle(title);
+        setWindowTitle(m_session->Report().WindowCaption());
     });
     connect(m_results, &ResultsArea::TitleFocused, this, [this] { m_lastFocused = m_results->TitleBox(); });
     connect(m_results, &ResultsArea::ToolsRequested, this, [this] { m_commands->Run(MainToolbar::Tools); });
     m_results->installEventFilter(this);
 
     setWindowTitle(ProgramTitle());
-    m_results->SetTitleText(m_workflow->Report().strReportTitle());
+    m_results->SetTitleText(m_session->Report().strReportTitle());
     for (int i = 1; i <= MainToolbar::ButtonCount; ++i)
         if (!MainToolbar::IsSeparator(i) && !ReportCommands::IsBuilt(i))
             m_toolbar->SetButtonEnabled(i, false);
@@ -119,9 +150,13 @@ frmReport::frmReport(std::unique_ptr<ReportRunner> runner, QWidget* parent)
 frmReport::~frmReport()
 {
     Unload();
-    // The views hold the grid's observer; they go before the workflow that owns the grid.
+    // The views observe the grid and the panel binds the filter values: both go before the
+    // session that owns them.
+    m_session->SetTextMeasurer(nullptr);
     delete m_results;
     m_results = nullptr;
+    delete m_filterPanel;
+    m_filterPanel = nullptr;
 }
 
 void frmReport::ApplyMinimumSize()
@@ -132,33 +167,46 @@ void frmReport::ApplyMinimumSize()
 
 void frmReport::Load(const QString& commandLine)
 {
-    ReportWorkflow& flow = *m_workflow;
-    flow.Report().blnBusy = true;
+    ReportSession& session = *m_session;
+    c_typReportDefinition& report = session.Report();
+    report.blnBusy = true;
     m_toolbar->setEnabled(false);
     setWindowTitle(ProgramTitle());
-    flow.Report().SetReportTitle(QString());
-    flow.Report().strSqlQuery.clear();
-    flow.Report().blnUseDataCache = false;
-    flow.Report().blnDataCacheValid = false;
-    flow.ClearResults();
-    flow.GridSettings().ResetGraphColumns();
-    flow.GridSettings().ResetCumulativeColumns();
-    m_results->SetTitleText(flow.Report().strReportTitle());
+    report.SetReportTitle(QString());
+    report.strSqlQuery.clear();
+    report.blnUseDataCache = false;
+    report.blnDataCacheValid = false;
+    session.ClearResults(false);
+    session.Grid().ResetGraphColumns();
+    session.Grid().ResetCumulativeColumns();
+    m_results->SetTitleText(report.strReportTitle());
 
     const QRect area = ScreenArea(this);
     const int width = int(area.width() * StartScreenShare);
     const int height = int(area.height() * StartScreenShare);
     resize(width, height);
     move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2 / 3);
-    // Settings of the settings store (colour pairs, DDE time-out and separator).
-    flow.Initialise([](const QString& root, const QString& keyPath, const QString& valueName) {
-        return volibrary::clsRegistryData().GetKeyValue(QString(), root, keyPath, valueName).toString();
-    });
-    SetUserPanel(QStringLiteral(" ") + flow.Session().g_strNetUserName + QStringLiteral(" "));
-    show();
-    flow.Report().blnBusy = false;
 
-    if (!flow.Session().g_blnAutomation && !flow.GridSettings().blnQueryAccepted) {
+    m_state.g_strMachineName = volibrary::clsWinFunctions::GetMachineName();
+    m_state.g_strNetUserName = volibrary::clsWinFunctions::GetCurrentUserName();
+    if (m_state.InitialiseWorkFolder())
+        session.SetCacheFolder(m_state.g_strWorkFolder());
+    if (m_closedWhileBusy) {
+        // Closed while starting: nothing more to start.
+        report.blnBusy = false;
+        Unload();
+        return;
+    }
+    show();
+    // Settings of the settings store (colour pairs, DDE time-out and separator).
+    SessionState::ReadRegistrySettings(
+        [](const QString& root, const QString& keyPath, const QString& valueName) {
+            return volibrary::clsRegistryData().GetKeyValue(QString(), root, keyPath, valueName).toString();
+        },
+        report, session.Grid());
+    report.blnBusy = false;
+
+    if (!m_state.g_blnAutomation && !session.Grid().blnQueryAccepted) {
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         const QString trimmed = commandLine.trimmed();
         QueryFileLoad(trimmed.isEmpty() ? SessionState::QueryFolder() : trimmed);
@@ -176,25 +224,65 @@ void frmReport::QueryFileLoad(const QString& path)
 {
     if (path.trimmed().isEmpty() || SessionState::FolderExists(path.trimmed()))
         SessionState::EnsureQueryFolder();
-    m_workflow->QueryFileLoad(path);
-    if (m_closedWhileBusy)
+    {
+        const RunningScope running(m_running);
+        ShowActivity(QStringLiteral("Loading query file..."));
+        m_toolbar->SetPressed(MainToolbar::Find, false);
+        // The filters' controls go first: the load replaces the filters they are bound to.
+        m_filterPanel->ClearFilters();
+        m_filterPanel->hide();
+        m_session->LoadReport(path);
+    }
+    if (m_closedWhileBusy) {
+        Unload();
         return;
+    }
+    ReportLoaded();
     FocusRule();
+}
+
+void frmReport::RefreshReport()
+{
+    {
+        const RunningScope running(m_running);
+        m_session->SetSearchPanelVisible(m_searchPanel->isVisible());
+        m_session->Refresh();
+    }
+    if (m_closedWhileBusy) {
+        Unload();
+        return;
+    }
+    FocusRule();
+}
+
+void frmReport::QueryFileSave()
+{
+    tabulor::QueryFileSave(*m_session, *m_prompter);
+}
+
+bool frmReport::IsBusy() const
+{
+    return m_running > 0 || m_session->Report().blnBusy;
+}
+
+bool frmReport::HasConnection() const
+{
+    return m_session->Connection().Connection() != nullptr;
 }
 
 void frmReport::ReportLoaded()
 {
     if (m_closedWhileBusy)
         return;
-    m_results->SetTitleText(m_workflow->Report().strReportTitle());
-    setWindowTitle(m_workflow->Report().strReportTitle() == c_typReportDefinition::UntitledReport()
-                           && m_workflow->Parameters().IsEmpty() && m_workflow->BaseClauses().select.isEmpty()
-                       ? ProgramTitle()
-                       : m_workflow->Report().WindowCaption());
+    const c_typReportDefinition& report = m_session->Report();
+    m_results->SetTitleText(report.strReportTitle());
+    // A cancelled open leaves the empty window with the program title alone.
+    const bool nothingLoaded = report.strReportTitle() == c_typReportDefinition::UntitledReport()
+        && m_session->Parameters().IsEmpty() && report.strSqlSelect.isEmpty();
+    setWindowTitle(nothingLoaded ? ProgramTitle() : report.WindowCaption());
     m_toolbar->SetPressed(MainToolbar::Find, false);
     m_searchPanel->hide();
-    if (m_filterPanel->FilterCount() != m_workflow->Parameters().Count() || m_workflow->Parameters().Count() > 0)
-        m_filterPanel->Rebuild(m_workflow->Parameters());
+    m_filterPanel->Rebuild(m_session->Parameters(), [this](int n) -> FilterValue& { return m_session->Value(n); });
     LayoutFilterPanel();
 }
 
@@ -202,7 +290,7 @@ void frmReport::LayoutFilterPanel(bool noResize)
 {
     m_searchPanel->hide();
     m_toolbar->SetPressed(MainToolbar::Find, false);
-    if (m_workflow->Parameters().IsEmpty() || m_filterPanel->FilterCount() == 0) {
+    if (m_session->Parameters().IsEmpty() || m_filterPanel->FilterCount() == 0) {
         m_filterPanel->hide();
     } else {
         m_filterPanel->setFixedWidth(std::max(0, m_central->width() - TwipsToPixelsX(60, this)));
@@ -246,8 +334,8 @@ void frmReport::FocusRule()
 {
     if (!m_results || m_closedWhileBusy || !isVisible())
         return;
-    const bool busy = m_workflow->IsBusy();
-    if (m_workflow->Report().lngRecordCount == 0 && m_filterPanel->isVisible()) {
+    const bool busy = IsBusy();
+    if (m_session->Report().lngRecordCount == 0 && m_filterPanel->isVisible()) {
         if (!busy)
             m_filterPanel->FocusFirstFilter();
         return;
@@ -261,7 +349,7 @@ void frmReport::FocusRule()
             return;
         if (m_results->Graph()->isVisible())
             m_results->Graph()->setFocus();
-        else if (m_workflow->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
+        else if (m_session->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
             m_results->TitleBox()->setFocus();
         else
             m_results->GridView()->setFocus();
@@ -338,7 +426,7 @@ void frmReport::ProcessEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (m_closedWhileBusy)
-        m_workflow->CancelQuery();
+        m_session->Executor().Cancel();
 }
 
 void frmReport::closeEvent(QCloseEvent* event)
@@ -347,15 +435,15 @@ void frmReport::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_workflow->IsBusy()) {
+    if (IsBusy()) {
         // Closing during a load: no question; the load stops at its next block and the window
         // goes once it has unwound.
         m_closedWhileBusy = true;
-        m_workflow->CancelQuery();
+        m_session->Executor().Cancel();
         event->accept();
         return;
     }
-    if (m_workflow->HasConnection()) {
+    if (HasConnection()) {
         volibrary::MessageRequest request;
         request.title = windowTitle();
         request.text = QStringLiteral("Close Tabulor now?");
@@ -378,10 +466,13 @@ void frmReport::Unload()
         return;
     m_unloaded = true;
     m_lastFocused = nullptr;
-    if (!m_workflow->IsBusy())
-        m_workflow->Shutdown();
-    else
-        m_workflow->CancelQuery();
+    if (IsBusy()) {
+        m_session->Executor().Cancel();
+        return;
+    }
+    m_session->ClearResults(false);
+    m_session->Connection().Close();
+    m_state.EmptyWorkFolder();
 }
 
 void frmReport::changeEvent(QEvent* event)
@@ -397,10 +488,10 @@ void frmReport::changeEvent(QEvent* event)
 
 bool frmReport::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_results && event->type() == QEvent::FocusIn && !m_workflow->IsBusy()) {
+    if (watched == m_results && event->type() == QEvent::FocusIn && !IsBusy()) {
         if (m_results->Graph()->isVisible())
             m_results->Graph()->setFocus();
-        else if (m_workflow->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
+        else if (m_session->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
             m_results->TitleBox()->setFocus();
         else
             m_results->GridView()->setFocus();

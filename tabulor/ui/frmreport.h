@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/activitysink.h"
-#include "core/reportrunner.h"
+#include "core/sessionstate.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 namespace tabulor {
-class ReportWorkflow;
+class ReportSession;
+class TextMeasurer;
 }
 
 namespace tabulor::ui {
@@ -23,23 +24,31 @@ class TabulorPrompter;
 
 // The main window `frmReport`: toolbar `tbrTabulor`, the filter panel `picParameter` or the search
 // panel `picSearchPanel`, the results area `picResults` and the status bar `stsStatusBar`, stacked
-// top to bottom. It shows what the report workflow reports (it is its ActivitySink) and hands
-// commands to ReportCommands and keys to KeyboardRules; the report logic is in the engine.
+// top to bottom. It drives one ReportSession, shows what the session reports (it is its
+// ActivitySink) and hands commands to ReportCommands and keys to KeyboardRules; the report logic
+// is in the engine.
 class frmReport : public QMainWindow, public ActivitySink
 {
     Q_OBJECT
 
 public:
-    // Without a runner the window uses the streaming runner of the data layer.
-    explicit frmReport(std::unique_ptr<ReportRunner> runner = {}, QWidget* parent = nullptr);
+    explicit frmReport(QWidget* parent = nullptr);
     ~frmReport() override;
 
     // The start of the session: size and place, settings, then the report named by the command
     // line or the open dialog when there is none.
     void Load(const QString& commandLine);
     void QueryFileLoad(const QString& path);
+    // The Refresh command's work: the query prepared with the filters' values and run.
+    void RefreshReport();
+    void QueryFileSave();
 
-    ReportWorkflow& Workflow() const { return *m_workflow; }
+    ReportSession& Session() const { return *m_session; }
+    SessionState& State() { return m_state; }
+    // A load or refresh is running (closing then asks nothing and stops it).
+    bool IsBusy() const;
+    // There is a connection object (closing asks first).
+    bool HasConnection() const;
     TabulorPrompter& Prompter() const { return *m_prompter; }
     MainToolbar* Toolbar() const { return m_toolbar; }
     FilterPanel* Filters() const { return m_filterPanel; }
@@ -86,7 +95,10 @@ private:
     void Unload();
 
     std::unique_ptr<TabulorPrompter> m_prompter;
-    std::unique_ptr<ReportWorkflow> m_workflow;
+    std::unique_ptr<ReportSession> m_session;
+    std::unique_ptr<TextMeasurer> m_measurer;
+    SessionState m_state;
+    int m_running = 0;
     MainToolbar* m_toolbar = nullptr;
     QWidget* m_central = nullptr;
     FilterPanel* m_filterPanel = nullptr;

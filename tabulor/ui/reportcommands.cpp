@@ -1,6 +1,6 @@
 #include "ui/reportcommands.h"
 
-#include "core/reportworkflow.h"
+#include "core/reportsession.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
@@ -43,20 +43,18 @@ bool ReportCommands::Run(int index)
 
 void ReportCommands::Execute(int index)
 {
-    ReportWorkflow& flow = m_window.Workflow();
     switch (index) {
     case MainToolbar::Close:
         m_window.close();
         break;
     case MainToolbar::Open:
-        m_window.QueryFileLoad(flow.Report().strQueryFolder());
+        m_window.QueryFileLoad(m_window.Session().Report().strQueryFolder());
         break;
     case MainToolbar::Save:
-        flow.QueryFileSave();
+        m_window.QueryFileSave();
         break;
     case MainToolbar::Refresh:
-        flow.Refresh();
-        m_window.FocusRule();
+        m_window.RefreshReport();
         break;
     case MainToolbar::Tools:
         ToggleTools();
@@ -84,12 +82,12 @@ void ReportCommands::ToggleTools()
 void ReportCommands::ToggleFind()
 {
     MainToolbar* toolbar = m_window.Toolbar();
-    ReportWorkflow& flow = m_window.Workflow();
+    ReportSession& session = m_window.Session();
     const bool pressed = !toolbar->IsPressed(MainToolbar::Find);
     toolbar->SetPressed(MainToolbar::Find, pressed);
-    toolbar->SetButtonEnabled(MainToolbar::Save, flow.Report().lngRecordCount > 0);
+    toolbar->SetButtonEnabled(MainToolbar::Save, session.Report().lngRecordCount > 0);
     m_window.SearchPanel()->setVisible(pressed);
-    if (!flow.Parameters().IsEmpty() && m_window.Filters()->FilterCount() > 0)
+    if (!session.Parameters().IsEmpty() && m_window.Filters()->FilterCount() > 0)
         m_window.Filters()->setVisible(!pressed);
     m_window.LayoutWindow();
     m_window.FocusRule();
@@ -97,7 +95,7 @@ void ReportCommands::ToggleFind()
 
 void ReportCommands::CopySelection()
 {
-    const QString text = m_window.Workflow().Grid().Clip();
+    const QString text = m_window.Session().ResultsGridModel().Clip();
     QApplication::clipboard()->setText(text);
 }
 

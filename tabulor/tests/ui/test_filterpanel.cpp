@@ -4,7 +4,7 @@
 
 #include "uitestsupport.h"
 
-#include "core/reportworkflow.h"
+#include "core/reportsession.h"
 #include "core/resultsgrid.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
@@ -41,7 +41,8 @@ private slots:
     {
         m_window = std::make_unique<frmReport>();
         m_window->Load(uitest::SampleReport());
-        QVERIFY(m_window->Workflow().Report().lngRecordCount > 0);
+        m_window->RefreshReport();
+        QVERIFY(m_window->Session().Report().lngRecordCount > 0);
     }
 
     void cleanup()
@@ -107,22 +108,22 @@ private slots:
     void typingInAFilterClearsTheGridAndAsksForRefresh()
     {
         QTest::keyClicks(Child<QLineEdit>("txtObject1"), QStringLiteral("Ea"));
-        QCOMPARE(m_window->Workflow().Report().lngRecordCount, 0L);
-        QCOMPARE(m_window->Workflow().Grid().Rows(), 2);
+        QCOMPARE(m_window->Session().Report().lngRecordCount, 0L);
+        QCOMPARE(m_window->Session().ResultsGridModel().Rows(), 2);
         QCOMPARE(m_window->Status()->ActivityText(),
                  QStringLiteral("Click on the 'Refresh' toolbar button to start your query.  "));
-        QVERIFY(!m_window->Workflow().Report().blnDataCacheValid);
-        QVERIFY(m_window->Workflow().Report().strSqlQuery.contains(QStringLiteral("region = 'Ea'")));
+        QVERIFY(!m_window->Session().Report().blnDataCacheValid);
+        QVERIFY(m_window->Session().Report().strSqlQuery.contains(QStringLiteral("region = 'Ea'")));
     }
 
     void enterRunsTheReportWithTheNewValues()
     {
-        const long all = m_window->Workflow().Report().lngRecordCount;
+        const long all = m_window->Session().Report().lngRecordCount;
         QLineEdit* region = Child<QLineEdit>("txtObject1");
         QTest::keyClicks(region, QStringLiteral("East"));
         QTest::keyClick(region, Qt::Key_Return);
-        const ResultsGrid& grid = m_window->Workflow().Grid();
-        const long east = m_window->Workflow().Report().lngRecordCount;
+        const ResultsGrid& grid = m_window->Session().ResultsGridModel();
+        const long east = m_window->Session().Report().lngRecordCount;
         QVERIFY(east > 0 && east < all);
         for (int row = 1; row < grid.Rows(); ++row)
             QCOMPARE(grid.TextMatrix(row, 1), QStringLiteral("East"));
@@ -131,7 +132,7 @@ private slots:
         Child<QToolButton>("cmdClear1")->click();
         QCOMPARE(region->text(), QString());
         QTest::keyClick(region, Qt::Key_Enter);
-        QCOMPARE(m_window->Workflow().Report().lngRecordCount, all);
+        QCOMPARE(m_window->Session().Report().lngRecordCount, all);
     }
 
     void keyPressesAreFilteredByDataType_data()
@@ -161,7 +162,7 @@ private slots:
         QLabel* label = Child<QLabel>("lblObject5");
         QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(Child<QCheckBox>("chkObject5")->isChecked());
-        QCOMPARE(m_window->Workflow().Report().lngRecordCount, 0L);
+        QCOMPARE(m_window->Session().Report().lngRecordCount, 0L);
         QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!Child<QCheckBox>("chkObject5")->isChecked());
     }
@@ -186,7 +187,7 @@ private slots:
         QCOMPARE(title, QStringLiteral("Rename label:  [Region]"));
         QCOMPARE(prompt, QStringLiteral("Type in a suitable name to replace label:  [Region]  in the dialog box below...\n\n"));
         QCOMPARE(Child<QLabel>("lblObject1")->text(), QStringLiteral("Sales region"));
-        QCOMPARE(m_window->Workflow().Parameters().Item(1).DisplayLabel(), QStringLiteral("Sales region"));
+        QCOMPARE(m_window->Session().Parameters().Item(1).DisplayLabel(), QStringLiteral("Sales region"));
         // Blanks change nothing.
         ModalAnswer blank([](QWidget* modal) {
             auto* dialog = qobject_cast<QInputDialog*>(modal);
@@ -214,7 +215,7 @@ private slots:
         QVERIFY(message.Seen());
         QCOMPARE(title, QStringLiteral("TABULOR: Invalid filter value(s)"));
         QVERIFY(text.contains(QStringLiteral("--->  \"Quantity at least\"   ...   must have a value.")));
-        QCOMPARE(m_window->Workflow().Report().lngRecordCount, 0L);
+        QCOMPARE(m_window->Session().Report().lngRecordCount, 0L);
     }
 };
 

@@ -5,7 +5,7 @@
 
 #include "core/gridsettings.h"
 #include "core/programinfo.h"
-#include "core/reportworkflow.h"
+#include "core/reportsession.h"
 #include "core/resultsgrid.h"
 #include "core/sessionstate.h"
 #include "ui/filterpanel.h"
@@ -43,13 +43,26 @@ private:
 
     static bool Enabled(const frmReport& w, int index) { return w.Toolbar()->IsButtonEnabled(index); }
 
+    // The sample report has filters: it waits for Refresh before it runs.
+    static void LoadSample(frmReport& w)
+    {
+        w.Load(uitest::SampleReport());
+        w.Toolbar()->Button(MainToolbar::Refresh)->click();
+        QVERIFY(w.Session().Report().lngRecordCount > 0);
+    }
+
 private slots:
     void startsWithTheReportOfTheCommandLine()
     {
         frmReport w;
         w.Load(QLatin1Char('"') + uitest::SampleReport() + QLatin1Char('"'));
         QVERIFY(w.isVisible());
-        QVERIFY(w.Workflow().Report().lngRecordCount > 0);
+        // With filters the report waits for Refresh, the first filter holding the focus.
+        QCOMPARE(w.Session().Report().lngRecordCount, 0L);
+        QCOMPARE(w.Status()->ActivityText(), QStringLiteral("Records: 0  "));
+        QVERIFY(!Enabled(w, MainToolbar::Save));
+        w.Toolbar()->Button(MainToolbar::Refresh)->click();
+        QVERIFY(w.Session().Report().lngRecordCount > 0);
         QCOMPARE(w.windowTitle(), ProgramTitle() + QStringLiteral("   \"Sales orders by region\""));
         QCOMPARE(w.Results()->TitleBox()->text(), QStringLiteral("Sales orders by region"));
         QVERIFY(w.Status()->ActivityText().startsWith(QStringLiteral("Records: ")));
@@ -61,12 +74,12 @@ private slots:
         QVERIFY(w.findChild<QWidget*>(QStringLiteral("chkObject5")));
         QVERIFY(w.Filters()->isVisible());
         // The grid shows the rows with the header from row 0.
-        const ResultsGrid& grid = w.Workflow().Grid();
+        const ResultsGrid& grid = w.Session().ResultsGridModel();
         QCOMPARE(w.Results()->GridView()->model()->rowCount(), grid.Rows() - 1);
         QCOMPARE(w.Results()->GridView()->model()->headerData(0, Qt::Horizontal).toString(),
                  grid.TextMatrix(0, 0));
         QVERIFY(w.Toolbar()->isEnabled());
-        QVERIFY(!w.Workflow().IsBusy());
+        QVERIFY(!w.IsBusy());
     }
 
     void startsWithTheOpenDialogWithoutCommandLine()
@@ -96,14 +109,14 @@ private slots:
         QCOMPARE(w.windowTitle(), ProgramTitle());
         QCOMPARE(w.Results()->TitleBox()->text(), QStringLiteral("Untitled Report"));
         QVERIFY(!w.Filters()->isVisible());
-        QCOMPARE(w.Workflow().Report().lngRecordCount, 0L);
+        QCOMPARE(w.Session().Report().lngRecordCount, 0L);
         QVERIFY(w.Toolbar()->isEnabled());
     }
 
     void buttonsFollowTheRecordCount()
     {
         frmReport w;
-        w.Load(uitest::SampleReport());
+        LoadSample(w);
         // 13 places, two of them separators.
         QCOMPARE(w.Toolbar()->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^tbrTabulorButton\\d+$"))).size(), 11);
         for (int i : {1, 2, 3, 5, 11, 12})
@@ -116,7 +129,7 @@ private slots:
         // A filter change empties the grid: the result commands go off.
         auto* region = w.findChild<QLineEdit*>(QStringLiteral("txtObject1"));
         QTest::keyClicks(region, QStringLiteral("E"));
-        QCOMPARE(w.Workflow().Report().lngRecordCount, 0L);
+        QCOMPARE(w.Session().Report().lngRecordCount, 0L);
         for (int i : {3, 11, 12})
             QVERIFY2(!Enabled(w, i), qPrintable(MainToolbar::Caption(i)));
         for (int i : {1, 2, 5})
@@ -151,7 +164,7 @@ private slots:
     void altAndCtrlKeysRunOnlyEnabledCommands()
     {
         frmReport w;
-        w.Load(uitest::SampleReport());
+        LoadSample(w);
         QWidget* grid = w.Results()->GridView();
         grid->setFocus();
         // Alt+T: Tools pressed, "Tools:" labels, title box hidden; again: back.
@@ -186,7 +199,7 @@ private slots:
 
         // Without records Save, Tools and Find are off: their keys do nothing.
         QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("txtObject1")), QStringLiteral("x"));
-        QCOMPARE(w.Workflow().Report().lngRecordCount, 0L);
+        QCOMPARE(w.Session().Report().lngRecordCount, 0L);
         ModalAnswer none([](QWidget* modal) { Reject(modal); });
         QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
@@ -204,8 +217,8 @@ private slots:
     void ctrlCopiesTheSelectedCells()
     {
         frmReport w;
-        w.Load(uitest::SampleReport());
-        ResultsGrid& grid = w.Workflow().Grid();
+        LoadSample(w);
+        ResultsGrid& grid = w.Session().ResultsGridModel();
         grid.SetRow(1);
         grid.SetCol(1);
         grid.SetRowSel(3);
@@ -236,8 +249,8 @@ private slots:
     void closingAsksOnlyWhenConnected()
     {
         frmReport w;
-        w.Load(uitest::SampleReport());
-        QVERIFY(w.Workflow().HasConnection());
+        LoadSample(w);
+        QVERIFY(w.HasConnection());
         QString text;
         QString title;
         {
@@ -262,7 +275,7 @@ private slots:
         QVERIFY(w.close());
         QVERIFY(yes.Seen());
         QVERIFY(!w.isVisible());
-        QVERIFY(!w.Workflow().HasConnection());
+        QVERIFY(!w.HasConnection());
     }
 
     void closingDuringALoadClosesWithoutQuestionAndCancels()
@@ -278,21 +291,31 @@ private slots:
         ModalAnswer question([](QWidget* modal) { Reject(modal); });
         bool toolbarOffWhileLoading = false;
         bool busyWhileLoading = false;
-        QTimer::singleShot(0, &w, [&] {
-            // The window breathes during the fetch, with its toolbar off.
+        int rowsWhenClosed = 0;
+        // The window breathes during the fetch, with its toolbar off: close it once rows arrive.
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const int rows = w.Session().ResultsGridModel().Rows();
+            if (rows <= 2 || rowsWhenClosed > 0)
+                return;
+            rowsWhenClosed = rows;
             toolbarOffWhileLoading = !w.Toolbar()->isEnabled();
-            busyWhileLoading = w.Workflow().IsBusy();
+            busyWhileLoading = w.IsBusy();
             w.close();
         });
+        watch.start();
         w.Load(report);
+        watch.stop();
+        QVERIFY(rowsWhenClosed > 2);
         QVERIFY(toolbarOffWhileLoading);
         QVERIFY(busyWhileLoading);
         QVERIFY(w.ClosedWhileBusy());
         QVERIFY(!question.Seen());
         QVERIFY(!w.isVisible());
-        QVERIFY(!w.Workflow().IsBusy());
-        QCOMPARE(w.Workflow().Report().lngRecordCount, 0L);
-        QVERIFY(w.Workflow().Grid().Rows() <= 2);
+        QVERIFY(!w.IsBusy());
+        QCOMPARE(w.Session().Report().lngRecordCount, 0L);
+        QVERIFY(w.Session().ResultsGridModel().Rows() <= 2);
     }
 
     void colourSettingsAreReadAtLoad()
@@ -309,9 +332,9 @@ private slots:
         frmReport w;
         ModalAnswer cancelOpen([](QWidget* modal) { Reject(modal); });
         w.Load(QString());
-        QCOMPARE(w.Workflow().GridSettings().Colours(CellKind::Sum), (ColourPair{0x000001, 0x00FF00}));
-        QCOMPARE(w.Workflow().GridSettings().Colours(CellKind::Text), c_typGridSettings::DefaultColours(CellKind::Text));
-        QCOMPARE(w.Workflow().GridSettings().Colours(CellKind::Numeric), c_typGridSettings::DefaultColours(CellKind::Numeric));
+        QCOMPARE(w.Session().Grid().Colours(CellKind::Sum), (ColourPair{0x000001, 0x00FF00}));
+        QCOMPARE(w.Session().Grid().Colours(CellKind::Text), c_typGridSettings::DefaultColours(CellKind::Text));
+        QCOMPARE(w.Session().Grid().Colours(CellKind::Numeric), c_typGridSettings::DefaultColours(CellKind::Numeric));
     }
 
     void windowKeepsSeventyPercentOfTheScreen()
@@ -330,7 +353,7 @@ private slots:
     void findSwapsFilterAndSearchPanels()
     {
         frmReport w;
-        w.Load(uitest::SampleReport());
+        LoadSample(w);
         QVERIFY(w.Filters()->isVisible());
         QVERIFY(!w.SearchPanel()->isVisible());
         const int resultsTopWithFilters = w.Results()->y();
@@ -370,12 +393,12 @@ private slots:
     void typingTheTitleRenamesTheReport()
     {
         frmReport w;
-        w.Load(uitest::SampleReport());
+        LoadSample(w);
         QLineEdit* title = w.Results()->TitleBox();
         title->selectAll();
         QTest::keyClicks(title, QStringLiteral("East/West"));
-        QCOMPARE(w.Workflow().Report().strReportTitle(), QStringLiteral("East/West"));
-        QCOMPARE(w.Workflow().Report().strQueryFileName(), QStringLiteral("East West"));
+        QCOMPARE(w.Session().Report().strReportTitle(), QStringLiteral("East/West"));
+        QCOMPARE(w.Session().Report().strQueryFileName(), QStringLiteral("East West"));
         QCOMPARE(w.windowTitle(), ProgramTitle() + QStringLiteral("   \"East/West\""));
     }
 };

@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
     }
     tabulor::ui::frmReport window;
     window.Load(args.at(1));
+    // A report with filters waits for Refresh; the picture shows its rows.
+    window.RefreshReport();
     if (args.size() >= 5) {
         window.setMinimumSize(0, 0);
         window.resize(args.at(3).toInt(), args.at(4).toInt());
