@@ -170,12 +170,6 @@ void FilterPanel::AddRow(int n, FilterValue* value)
     }
     }
     row.input->installEventFilter(this);
-    // The value model belongs to the session and outlives these controls: the control is the
-    // connection's context, so the link goes with it.
-    connect(value, &FilterValue::Changed, row.input, [this] {
-        if (!Busy())
-            emit FilterChanged();
-    });
 
     if (param.HasBrowseButton()) {
         row.browse = new QToolButton(this);

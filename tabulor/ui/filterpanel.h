@@ -21,8 +21,9 @@ namespace tabulor::ui {
 
 // The filter panel (`picParameter`): a title strip and, per report filter n, the label
 // `lblObject<n>`, the input `txtObject<n>` / `dtpObject<n>` / `chkObject<n>` and the buttons
-// `cmdBrowse<n>` and `cmdClear<n>`, laid out two filters a row. The controls are bound to the
-// filters' FilterValue models; the panel itself decides nothing about queries.
+// `cmdBrowse<n>` and `cmdClear<n>`, laid out two filters a row. The controls are bound both ways
+// to the session's FilterValue models (which outlive the controls; each binding uses the control
+// as its context); the panel itself decides nothing about queries.
 class FilterPanel : public QWidget
 {
     Q_OBJECT
@@ -54,7 +55,6 @@ public:
     static int KeyPressTypeFor(long dataType);
 
 signals:
-    void FilterChanged();
     void RefreshRequested();
     void LookupRequested(int n);
     void ControlFocused(QWidget* control);

@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -212,6 +213,25 @@ private slots:
         QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
         QVERIFY(!none.Seen());
         QVERIFY(w.isVisible());
+    }
+
+    void openStartsInTheFolderOfTheLastReport()
+    {
+        frmReport w;
+        LoadSample(w);
+        QString title;
+        QString folder;
+        ModalAnswer answer([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier);
+        QVERIFY(answer.Seen());
+        QCOMPARE(title, QStringLiteral("TABULOR: Open query file"));
+        QCOMPARE(folder, QFileInfo(uitest::SampleReport()).absolutePath());
     }
 
     void ctrlCopiesTheSelectedCells()
