@@ -8,6 +8,7 @@
 #include "core/reportsession.h"
 #include "core/resultsgrid.h"
 #include "core/sessionstate.h"
+#include "ui/connectiondialog.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
@@ -112,6 +113,25 @@ private slots:
         QVERIFY(!w.Filters()->isVisible());
         QCOMPARE(w.Session().Report().lngRecordCount, 0L);
         QVERIFY(w.Toolbar()->isEnabled());
+    }
+
+    void aPlainSqlReportAsksForItsConnection()
+    {
+        // No data source in a plain SQL file: the connection dialog is the answer.
+        frmReport w;
+        ModalAnswer connection([](QWidget* modal) {
+            auto* dialog = qobject_cast<ConnectionDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->SetConnectionString(QStringLiteral("Driver=SQLite3;Database=") + uitest::SampleDatabase());
+            dialog->accept();
+        });
+        w.Load(QStringLiteral(TABULOR_SOURCE_DIR "/examples/reports/orders.sql"));
+        QVERIFY(connection.Seen());
+        QVERIFY(w.HasConnection());
+        QVERIFY(w.Session().Report().lngRecordCount > 0);
+        QCOMPARE(w.Session().ResultsGridModel().TextMatrix(0, 0), QStringLiteral("order_id"));
+        QCOMPARE(w.Status()->DatabaseText(), QStringLiteral(" sales.sqlite "));
+        QVERIFY(Enabled(w, MainToolbar::Save));
     }
 
     void buttonsFollowTheRecordCount()
