@@ -15,6 +15,7 @@
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
 #include "ui/statusbarpanels.h"
+#include "ui/twips.h"
 
 #include <volibrary/clsregistrydata.h>
 
@@ -407,6 +408,35 @@ private slots:
         QVERIFY(w.Filters()->isVisible());
         QVERIFY(!w.SearchPanel()->isVisible());
         QCOMPARE(w.Results()->y(), resultsTopWithFilters);
+    }
+
+    void layoutRulesOfWindowAndResultsArea()
+    {
+        frmReport w;
+        LoadSample(w);
+        const auto x = [&w](int twips) { return TwipsToPixelsX(twips, &w); };
+        const auto y = [&w](int twips) { return TwipsToPixelsY(twips, &w); };
+        const QWidget* central = w.centralWidget();
+        QWidget* filters = w.Filters();
+        ResultsArea* results = w.Results();
+        // Panels and results area: 30 twips in, the inner width less 60, 30 twips apart.
+        QCOMPARE(filters->x(), x(30));
+        QCOMPARE(filters->width(), central->width() - x(60));
+        QCOMPARE(results->width(), filters->width());
+        QCOMPARE(results->y(), filters->height() + y(30));
+        QCOMPARE(results->height(), central->height() - (results->y() + y(30)));
+        // Results area: the title box from 1320 twips to 200 twips before the right edge, the
+        // grid from 600 twips down to 60 twips above the bottom.
+        const QRect title = results->TitleBox()->geometry();
+        QCOMPARE(title.x(), x(1320));
+        QCOMPARE(title.width(), x(PixelsToTwipsX(results->width(), results) - 1520));
+        const QRect grid = results->GridView()->geometry();
+        QCOMPARE(grid.y(), y(600));
+        QCOMPARE(grid.height(), y(PixelsToTwipsY(results->height(), results) - 660));
+        // A larger window: everything follows.
+        const int before = results->width();
+        w.resize(w.width() + 100, w.height() + 50);
+        QCOMPARE(results->width(), before + 100);
     }
 
     void statusIconFollowsTheWordError_data()
