@@ -1,12 +1,12 @@
 // Fetches one query through the data layer and reports rows, wall time and peak memory.
 //
-//   bench_fetch <connection> <sql> [grid|stream|recordset]
+//   bench_fetch <connection> <sql> [grid|stream|recordset] [rows per block]
 //
 // grid      (default) loads the rows into a ResultsGrid block by block, as the report does;
 // stream    only walks the fetched blocks (the data layer's own cost);
 // recordset reads everything into a client-side Recordset.
 
-#include "core/gridcolumnblock.h"
+#include "core/gridrowloader.h"
 #include "core/resultsgrid.h"
 
 #include <volibrary/data/command.h>
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <vector>
@@ -31,57 +32,6 @@ long PeakRssKb()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
-
-// Hands each fetched block to the grid as column views: per column one pointer and one length
-// per row, in buffers reused from block to block, so nothing is allocated per cell.
-class GridLoader final : public RowSink
-{
-public:
-    explicit GridLoader(tabulor::ResultsGrid& grid) : m_grid(grid) {}
-
-    void Begin(const std::vector<Field>& fields) override
-    {
-        m_columns = int(fields.size());
-        m_grid.SetCols(m_columns);
-        m_grid.SetRows(1);
-        m_grid.SetFixedRows(1);
-        for (int c = 0; c < m_columns; ++c)
-            m_grid.SetTextMatrix(0, c, fields[std::size_t(c)].Name());
-        m_pointers.resize(std::size_t(m_columns));
-        m_lengths.resize(std::size_t(m_columns));
-        m_blocks.resize(std::size_t(m_columns));
-    }
-
-    bool Rows(const RowBlock& block) override
-    {
-        const int rows = block.RowCount();
-        for (int c = 0; c < m_columns; ++c) {
-            const RowBlock::Column& column = block.ColumnData(c);
-            auto& pointers = m_pointers[std::size_t(c)];
-            auto& lengths = m_lengths[std::size_t(c)];
-            pointers.resize(std::size_t(rows));
-            lengths.resize(std::size_t(rows));
-            const char* base = column.bytes.data();
-            for (int r = 0; r < rows; ++r) {
-                pointers[std::size_t(r)] = base + column.offsets[std::size_t(r)];
-                lengths[std::size_t(r)] = std::int64_t(column.offsets[std::size_t(r) + 1] - column.offsets[std::size_t(r)]);
-            }
-            tabulor::ColumnBlock& view = m_blocks[std::size_t(c)];
-            view.values = pointers.data();
-            view.lengths = lengths.data();
-            view.nulls = column.nulls.data();
-        }
-        m_grid.AppendRows(rows, m_blocks);
-        return true;
-    }
-
-private:
-    tabulor::ResultsGrid& m_grid;
-    int m_columns = 0;
-    std::vector<std::vector<const char*>> m_pointers;
-    std::vector<std::vector<std::int64_t>> m_lengths;
-    std::vector<tabulor::ColumnBlock> m_blocks;
-};
 
 class CountingSink final : public RowSink
 {
@@ -108,6 +58,9 @@ int main(int argc, char** argv)
     const QString connection = QString::fromUtf8(argv[1]);
     const QString sql = QString::fromUtf8(argv[2]);
     const char* mode = argc > 3 ? argv[3] : "grid";
+    FetchOptions options;
+    if (argc > 4)
+        options.blockRows = std::atoi(argv[4]);
     const auto start = std::chrono::steady_clock::now();
     std::int64_t rows = 0;
     try {
@@ -119,14 +72,31 @@ int main(int argc, char** argv)
         cmd.SetCommandTimeout(600);
         if (std::strcmp(mode, "stream") == 0) {
             CountingSink sink;
-            cmd.ExecuteStream(sink);
+            cmd.ExecuteStream(sink, options);
             rows = sink.rows;
         } else if (std::strcmp(mode, "recordset") == 0) {
-            rows = cmd.Execute()->RecordCount();
+            rows = cmd.Execute(options)->RecordCount();
         } else {
+            // The report's layout: a fixed header row with the field names, then the rows.
+            struct HeaderThenRows final : RowSink
+            {
+                tabulor::ResultsGrid& grid;
+                tabulor::GridRowLoader loader;
+                explicit HeaderThenRows(tabulor::ResultsGrid& g) : grid(g), loader(g) {}
+                void Begin(const std::vector<Field>& fields) override
+                {
+                    grid.SetCols(int(fields.size()));
+                    grid.SetRows(1);
+                    grid.SetFixedRows(1);
+                    for (int c = 0; c < int(fields.size()); ++c)
+                        grid.SetTextMatrix(0, c, fields[std::size_t(c)].Name());
+                    loader.Begin(fields);
+                }
+                bool Rows(const RowBlock& block) override { return loader.Rows(block); }
+            };
             tabulor::ResultsGrid grid;
-            GridLoader loader(grid);
-            cmd.ExecuteStream(loader);
+            HeaderThenRows sink(grid);
+            cmd.ExecuteStream(sink, options);
             rows = grid.Rows() - 1;
         }
     } catch (const DataError& e) {

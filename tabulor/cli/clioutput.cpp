@@ -13,10 +13,14 @@ void PrintOut(const QString& text)
 
 void PrintError(const QString& text)
 {
-    const QByteArray bytes = (QStringLiteral("tabulor-cli: ") + text.simplified() + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes =
+        (QStringLiteral("tabulor-cli: ") + text.simplified() + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
-void PrintWarning(const QString& text) { PrintError(QStringLiteral("warning: ") + text); }
+void PrintWarning(const QString& text)
+{
+    PrintError(QStringLiteral("warning: ") + text);
+}
 
 } // namespace tabulor::cli

@@ -10,7 +10,8 @@ bool LoadCliReport(const QString& path, CliPrompter& prompter, CliReport& out)
 {
     // Checked here so the reader never falls back to its open-file dialog.
     if (!SessionState::FileExists(path)) {
-        PrintError(QStringLiteral("cannot read report '%1': no such file, or it is empty").arg(path));
+        PrintError(
+            QStringLiteral("cannot read report '%1': no such file, or it is empty").arg(path));
         return false;
     }
     QueryFileReader reader(out.report, out.grid, out.params, prompter, out.dialog);
@@ -22,7 +23,8 @@ bool LoadCliReport(const QString& path, CliPrompter& prompter, CliReport& out)
     out.loaded = *loaded;
     // No preparation runs here, so the SQL stands unsplit as the base query and as the query
     // text; joining the clauses gives it back unchanged.
-    if (loaded->kind == LoadedReport::Kind::QueryFile || loaded->kind == LoadedReport::Kind::PlainSql)
+    if (loaded->kind == LoadedReport::Kind::QueryFile ||
+        loaded->kind == LoadedReport::Kind::PlainSql)
         out.report.strSqlSelect = loaded->sqlText;
     out.report.strSqlQuery = loaded->sqlText.trimmed();
     return true;

@@ -7,7 +7,6 @@
 #include "core/reportparameters.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace tabulor::cli {

@@ -1,7 +1,7 @@
 #include "cli/clicommands.h"
 #include "cli/clioutput.h"
-#include "cli/clireport.h"
 #include "cli/cliprompter.h"
+#include "cli/clireport.h"
 #include "cli/reportdescription.h"
 
 namespace tabulor::cli {

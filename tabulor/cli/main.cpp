@@ -1,10 +1,8 @@
 #include "cli/clicommands.h"
 #include "cli/clioutput.h"
-
 #include "core/programinfo.h"
 
 #include <QCoreApplication>
-
 #include <functional>
 
 int main(int argc, char* argv[])
@@ -32,6 +30,7 @@ int main(int argc, char* argv[])
         if (commandName == name)
             return run(args);
     }
-    tabulor::cli::PrintError(QStringLiteral("unknown command '%1'; try 'tabulor-cli help'").arg(name));
+    tabulor::cli::PrintError(
+        QStringLiteral("unknown command '%1'; try 'tabulor-cli help'").arg(name));
     return tabulor::cli::ExitUsage;
 }

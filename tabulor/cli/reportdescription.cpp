@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-
 #include <span>
 
 namespace tabulor::cli {
@@ -17,10 +16,14 @@ namespace {
 QString KindName(LoadedReport::Kind kind)
 {
     switch (kind) {
-    case LoadedReport::Kind::QueryFile: return QStringLiteral("query file");
-    case LoadedReport::Kind::PlainSql: return QStringLiteral("plain SQL");
-    case LoadedReport::Kind::XmlSource: return QStringLiteral("XML source");
-    case LoadedReport::Kind::WebSource: return QStringLiteral("web source");
+    case LoadedReport::Kind::QueryFile:
+        return QStringLiteral("query file");
+    case LoadedReport::Kind::PlainSql:
+        return QStringLiteral("plain SQL");
+    case LoadedReport::Kind::XmlSource:
+        return QStringLiteral("XML source");
+    case LoadedReport::Kind::WebSource:
+        return QStringLiteral("web source");
     }
     return {};
 }
@@ -45,9 +48,12 @@ QJsonArray IntArray(std::span<const int> values)
 QString InputKindName(clsTabulorParam::InputKind kind)
 {
     switch (kind) {
-    case clsTabulorParam::InputKind::TextBox: return QStringLiteral("text box");
-    case clsTabulorParam::InputKind::DatePicker: return QStringLiteral("date picker");
-    case clsTabulorParam::InputKind::CheckBox: return QStringLiteral("check box");
+    case clsTabulorParam::InputKind::TextBox:
+        return QStringLiteral("text box");
+    case clsTabulorParam::InputKind::DatePicker:
+        return QStringLiteral("date picker");
+    case clsTabulorParam::InputKind::CheckBox:
+        return QStringLiteral("check box");
     }
     return {};
 }
@@ -55,15 +61,18 @@ QString InputKindName(clsTabulorParam::InputKind kind)
 QString TextValue(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
-    case QJsonValue::Double: return QString::number(value.toInteger());
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case QJsonValue::Double:
+        return QString::number(value.toInteger());
     case QJsonValue::Array: {
         QStringList parts;
         for (const QJsonValue& item : value.toArray())
             parts.append(TextValue(item));
         return parts.join(QLatin1Char('|'));
     }
-    case QJsonValue::Null: return {};
+    case QJsonValue::Null:
+        return {};
     default: {
         // Multi-line values (SQL) continue on indented lines.
         QString text = value.toString();
@@ -82,76 +91,85 @@ QList<DescriptionSection> DescribeReport(const CliReport& in)
     const c_typGridSettings& g = in.grid;
     QList<DescriptionSection> sections;
 
-    sections.append({QStringLiteral("source"),
-                     {{QStringLiteral("kind"), KindName(in.loaded.kind)},
-                      {QStringLiteral("path"), in.loaded.path},
-                      {QStringLiteral("sqlText"), WithoutUrlPassword(in.loaded.sqlText.trimmed(), web)},
-                      {QStringLiteral("connection"), RemovePasswords(in.report.ConnectionDataSource())}}});
+    sections.append(
+        {QStringLiteral("source"),
+         {{QStringLiteral("kind"), KindName(in.loaded.kind)},
+          {QStringLiteral("path"), in.loaded.path},
+          {QStringLiteral("sqlText"), WithoutUrlPassword(in.loaded.sqlText.trimmed(), web)},
+          {QStringLiteral("connection"), RemovePasswords(in.report.ConnectionDataSource())}}});
 
-    sections.append({QStringLiteral("c_typReportDefinition"),
-                     {{QStringLiteral("strDataSourceName"), RemovePasswords(r.strDataSourceName())},
-                      {QStringLiteral("strConnectionString"), RemovePasswords(r.strConnectionString())},
-                      {QStringLiteral("blnViewSqlQuery"), r.blnViewSqlQuery},
-                      {QStringLiteral("blnQueryFileFormat"), r.blnQueryFileFormat},
-                      {QStringLiteral("blnSaveQueryLocal"), r.blnSaveQueryLocal},
-                      {QStringLiteral("strQueryFolder"), r.strQueryFolder()},
-                      {QStringLiteral("strReportTitle"), WithoutUrlPassword(r.strReportTitle(), web)},
-                      {QStringLiteral("strOriginalTitle"), WithoutUrlPassword(r.strOriginalTitle(), web)},
-                      {QStringLiteral("strQueryFileName"), WithoutUrlPassword(r.strQueryFileName(), web)},
-                      {QStringLiteral("strExportFilePath"), r.strExportFilePath()},
-                      {QStringLiteral("strExportFileName"), r.strExportFileName()},
-                      {QStringLiteral("strDDEProgram"), r.strDDEProgram},
-                      {QStringLiteral("strDDEServer"), r.strDDEServer},
-                      {QStringLiteral("strDDETopic"), r.strDDETopic},
-                      {QStringLiteral("strDDEItem"), r.strDDEItem},
-                      {QStringLiteral("strDDECommand"), r.strDDECommand},
-                      {QStringLiteral("strDDEColName"), r.strDDEColName},
-                      {QStringLiteral("lngDDETimeOut"), static_cast<qint64>(r.lngDDETimeOut())},
-                      {QStringLiteral("intQueryTimeOut"), r.intQueryTimeOut()},
-                      {QStringLiteral("intConnectTimeOut"), r.intConnectTimeOut()},
-                      {QStringLiteral("blnAutoDataSort"), r.blnAutoDataSort},
-                      {QStringLiteral("strOpenResourceCommand"), r.strOpenResourceCommand},
-                      {QStringLiteral("blnUseDataCache"), r.blnUseDataCache}}});
+    sections.append(
+        {QStringLiteral("c_typReportDefinition"),
+         {{QStringLiteral("strDataSourceName"), RemovePasswords(r.strDataSourceName())},
+          {QStringLiteral("strConnectionString"), RemovePasswords(r.strConnectionString())},
+          {QStringLiteral("blnViewSqlQuery"), r.blnViewSqlQuery},
+          {QStringLiteral("blnQueryFileFormat"), r.blnQueryFileFormat},
+          {QStringLiteral("blnSaveQueryLocal"), r.blnSaveQueryLocal},
+          {QStringLiteral("strQueryFolder"), r.strQueryFolder()},
+          {QStringLiteral("strReportTitle"), WithoutUrlPassword(r.strReportTitle(), web)},
+          {QStringLiteral("strOriginalTitle"), WithoutUrlPassword(r.strOriginalTitle(), web)},
+          {QStringLiteral("strQueryFileName"), WithoutUrlPassword(r.strQueryFileName(), web)},
+          {QStringLiteral("strExportFilePath"), r.strExportFilePath()},
+          {QStringLiteral("strExportFileName"), r.strExportFileName()},
+          {QStringLiteral("strDDEProgram"), r.strDDEProgram},
+          {QStringLiteral("strDDEServer"), r.strDDEServer},
+          {QStringLiteral("strDDETopic"), r.strDDETopic},
+          {QStringLiteral("strDDEItem"), r.strDDEItem},
+          {QStringLiteral("strDDECommand"), r.strDDECommand},
+          {QStringLiteral("strDDEColName"), r.strDDEColName},
+          {QStringLiteral("lngDDETimeOut"), static_cast<qint64>(r.lngDDETimeOut())},
+          {QStringLiteral("intQueryTimeOut"), r.intQueryTimeOut()},
+          {QStringLiteral("intConnectTimeOut"), r.intConnectTimeOut()},
+          {QStringLiteral("blnAutoDataSort"), r.blnAutoDataSort},
+          {QStringLiteral("strOpenResourceCommand"), r.strOpenResourceCommand},
+          {QStringLiteral("blnUseDataCache"), r.blnUseDataCache}}});
 
     QJsonArray sortKeys;
     for (const QString& key : g.strDataSortingColumns)
         sortKeys.append(key);
-    sections.append({QStringLiteral("c_typGridSettings"),
-                     {{QStringLiteral("strColumnFormats"), g.strColumnFormats},
-                      {QStringLiteral("strColumnWidths"), g.strColumnWidths},
-                      {QStringLiteral("strColumnDuplicates"), g.strColumnDuplicates},
-                      {QStringLiteral("intGridDoubleClickAction"), g.intGridDoubleClickAction},
-                      {QStringLiteral("intColumnFixed"), g.intColumnFixed()},
-                      {QStringLiteral("strDataSortingColumns"), sortKeys},
-                      {QStringLiteral("intTotalGroupingColumns"), IntArray(g.intTotalGroupingColumns)},
-                      {QStringLiteral("intTotalValueColumns"), IntArray(g.intTotalValueColumns)},
-                      {QStringLiteral("intGraphDoubleClickAction"), g.intGraphDoubleClickAction},
-                      {QStringLiteral("intGraphItemsPerPage"), g.intGraphItemsPerPage()},
-                      {QStringLiteral("intGraphLabelColumns"), IntArray(g.intGraphLabelColumns)},
-                      {QStringLiteral("intGraphValueColumns"), IntArray(g.intGraphValueColumns)}}});
+    sections.append(
+        {QStringLiteral("c_typGridSettings"),
+         {{QStringLiteral("strColumnFormats"), g.strColumnFormats},
+          {QStringLiteral("strColumnWidths"), g.strColumnWidths},
+          {QStringLiteral("strColumnDuplicates"), g.strColumnDuplicates},
+          {QStringLiteral("intGridDoubleClickAction"), g.intGridDoubleClickAction},
+          {QStringLiteral("intColumnFixed"), g.intColumnFixed()},
+          {QStringLiteral("strDataSortingColumns"), sortKeys},
+          {QStringLiteral("intTotalGroupingColumns"), IntArray(g.intTotalGroupingColumns)},
+          {QStringLiteral("intTotalValueColumns"), IntArray(g.intTotalValueColumns)},
+          {QStringLiteral("intGraphDoubleClickAction"), g.intGraphDoubleClickAction},
+          {QStringLiteral("intGraphItemsPerPage"), g.intGraphItemsPerPage()},
+          {QStringLiteral("intGraphLabelColumns"), IntArray(g.intGraphLabelColumns)},
+          {QStringLiteral("intGraphValueColumns"), IntArray(g.intGraphValueColumns)}}});
 
     for (int n = 1; n <= in.params.Count(); ++n) {
         const clsTabulorParam& p = in.params.Item(n);
         QJsonValue value;
         switch (p.Input()) {
-        case clsTabulorParam::InputKind::TextBox: value = p.InputText(); break;
-        case clsTabulorParam::InputKind::DatePicker:
-            value = p.InputDate() ? QJsonValue(ReportParameters::DateText(*p.InputDate())) : QJsonValue();
+        case clsTabulorParam::InputKind::TextBox:
+            value = p.InputText();
             break;
-        case clsTabulorParam::InputKind::CheckBox: value = p.InputChecked(); break;
+        case clsTabulorParam::InputKind::DatePicker:
+            value = p.InputDate() ? QJsonValue(ReportParameters::DateText(*p.InputDate()))
+                                  : QJsonValue();
+            break;
+        case clsTabulorParam::InputKind::CheckBox:
+            value = p.InputChecked();
+            break;
         }
-        sections.append({QStringLiteral("clsTabulorParam %1").arg(n),
-                         {{QStringLiteral("NameInSQL"), p.NameInSQL()},
-                          {QStringLiteral("DisplayLabel"), p.DisplayLabel()},
-                          {QStringLiteral("DataType"), static_cast<qint64>(p.DataType())},
-                          {QStringLiteral("SqlCondition"), p.SqlCondition()},
-                          {QStringLiteral("SqlOperator"), p.SqlOperator()},
-                          {QStringLiteral("DefaultValue"), QJsonValue::fromVariant(p.DefaultValue())},
-                          {QStringLiteral("ValueFormat"), p.ValueFormat()},
-                          {QStringLiteral("ParamLookupSQL"), p.ParamLookupSQL()},
-                          {QStringLiteral("ParamCritical"), p.ParamCritical()},
-                          {QStringLiteral("Input"), InputKindName(p.Input())},
-                          {QStringLiteral("Value"), value}}});
+        sections.append(
+            {QStringLiteral("clsTabulorParam %1").arg(n),
+             {{QStringLiteral("NameInSQL"), p.NameInSQL()},
+              {QStringLiteral("DisplayLabel"), p.DisplayLabel()},
+              {QStringLiteral("DataType"), static_cast<qint64>(p.DataType())},
+              {QStringLiteral("SqlCondition"), p.SqlCondition()},
+              {QStringLiteral("SqlOperator"), p.SqlOperator()},
+              {QStringLiteral("DefaultValue"), QJsonValue::fromVariant(p.DefaultValue())},
+              {QStringLiteral("ValueFormat"), p.ValueFormat()},
+              {QStringLiteral("ParamLookupSQL"), p.ParamLookupSQL()},
+              {QStringLiteral("ParamCritical"), p.ParamCritical()},
+              {QStringLiteral("Input"), InputKindName(p.Input())},
+              {QStringLiteral("Value"), value}}});
     }
     return sections;
 }

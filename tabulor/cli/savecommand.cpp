@@ -1,8 +1,7 @@
 #include "cli/clicommands.h"
 #include "cli/clioutput.h"
-#include "cli/clireport.h"
 #include "cli/cliprompter.h"
-
+#include "cli/clireport.h"
 #include "core/queryfilewriter.h"
 
 namespace tabulor::cli {

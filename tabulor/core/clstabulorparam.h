@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 namespace tabulor {
@@ -16,7 +15,12 @@ namespace tabulor {
 class clsTabulorParam
 {
 public:
-    enum class InputKind { TextBox, DatePicker, CheckBox };
+    enum class InputKind
+    {
+        TextBox,
+        DatePicker,
+        CheckBox
+    };
 
     // ADO data type numbers the filters use.
     static constexpr long TypeNumber = 14;
@@ -49,12 +53,20 @@ public:
     void SetInput(InputKind kind) { m_input = kind; }
     int InputWidth() const { return m_inputWidth; }   // twips
     int InputHeight() const { return m_inputHeight; } // twips
-    void SetInputSize(int width, int height) { m_inputWidth = width; m_inputHeight = height; }
+    void SetInputSize(int width, int height)
+    {
+        m_inputWidth = width;
+        m_inputHeight = height;
+    }
     bool HasClearButton() const { return m_hasClear; }
     void SetHasClearButton(bool has) { m_hasClear = has; }
     bool HasBrowseButton() const { return m_hasBrowse; }
     QString BrowseToolTip() const { return m_browseToolTip; }
-    void SetBrowseButton(bool has, const QString& toolTip = {}) { m_hasBrowse = has; m_browseToolTip = has ? toolTip : QString(); }
+    void SetBrowseButton(bool has, const QString& toolTip = {})
+    {
+        m_hasBrowse = has;
+        m_browseToolTip = has ? toolTip : QString();
+    }
 
     // The input's current value: the text of a text box, the date of a date picker (none when it
     // has no value), the tick of a check box.

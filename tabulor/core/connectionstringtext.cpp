@@ -27,8 +27,10 @@ QList<Attribute> SplitAttributes(const QString& text)
             const qsizetype eq = raw.indexOf(QLatin1Char('='));
             a.key = (eq < 0 ? raw : raw.left(eq)).trimmed();
             QString value = eq < 0 ? QString() : raw.mid(eq + 1).trimmed();
-            if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')) && value.size() >= 2)
-                value = value.mid(1, value.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
+            if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')) &&
+                value.size() >= 2)
+                value =
+                    value.mid(1, value.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
             a.value = value;
             result.append(a);
         }
@@ -58,8 +60,8 @@ QList<Attribute> SplitAttributes(const QString& text)
 
 bool IsPasswordKey(const QString& key)
 {
-    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-        || key.contains(QLatin1String("password"), Qt::CaseInsensitive);
+    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+           key.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
 QString JoinAttributes(const QList<Attribute>& attributes)
@@ -72,8 +74,8 @@ QString JoinAttributes(const QList<Attribute>& attributes)
 
 bool IsRelativePath(const QString& path)
 {
-    return !path.isEmpty() && !QDir::isAbsolutePath(path) && path != QLatin1String(":memory:")
-        && !path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    return !path.isEmpty() && !QDir::isAbsolutePath(path) && path != QLatin1String(":memory:") &&
+           !path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -115,8 +117,8 @@ QString ResolveRelativeDatabase(const QString& dataSource, const QString& baseFo
         return dataSource;
     if (!dataSource.contains(QLatin1Char('='))) {
         const QString path = dataSource.trimmed();
-        const bool sqliteFile = path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)
-            || path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+        const bool sqliteFile = path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) ||
+                                path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
         if (sqliteFile && IsRelativePath(path))
             return QDir::cleanPath(QDir(baseFolder).absoluteFilePath(path));
         return dataSource;
@@ -124,12 +126,15 @@ QString ResolveRelativeDatabase(const QString& dataSource, const QString& baseFo
     QList<Attribute> attributes = SplitAttributes(dataSource);
     bool changed = false;
     for (Attribute& a : attributes) {
-        if (a.key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0 && IsRelativePath(a.value)) {
+        if (a.key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0 &&
+            IsRelativePath(a.value)) {
             const QString absolute = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(a.value));
-            a.raw = a.key + QLatin1Char('=')
-                + (absolute.contains(QLatin1Char(';'))
-                       ? QLatin1Char('{') + QString(absolute).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}')
-                       : absolute);
+            a.raw = a.key + QLatin1Char('=') +
+                    (absolute.contains(QLatin1Char(';'))
+                         ? QLatin1Char('{') +
+                               QString(absolute).replace(QLatin1String("}"), QLatin1String("}}")) +
+                               QLatin1Char('}')
+                         : absolute);
             changed = true;
         }
     }

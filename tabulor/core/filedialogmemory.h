@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <algorithm>
 
 namespace tabulor {
@@ -16,7 +15,8 @@ struct FileDialogMemory
 // Splits a path at its last "/" or "\" into folder and name.
 inline FileDialogMemory SplitDialogPath(const QString& path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     if (cut < 0)
         return {QString(), path};
     return {path.left(cut), path.mid(cut + 1)};

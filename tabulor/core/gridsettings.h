@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 
@@ -9,7 +8,8 @@ namespace tabulor {
 
 // The ten kinds of cell that carry their own fore/back colour pair, in the order the settings
 // store lists them.
-enum class CellKind {
+enum class CellKind
+{
     Text,
     Sum,
     Average,

@@ -33,6 +33,20 @@ public:
         return {m_chunks[ref >> (2 * FieldBits)].data.get() + ((ref >> FieldBits) & FieldMask), length};
     }
 
+    // Hints for passes that visit rows in an order unrelated to their ids (sorts after sorts):
+    // fetch a cell's reference, then its bytes, a few rows ahead of use.
+    void PrefetchRef(std::uint32_t rowId) const
+    {
+        if (rowId < m_refs.size())
+            __builtin_prefetch(&m_refs[rowId]);
+    }
+    void PrefetchText(std::uint32_t rowId) const
+    {
+        const std::string_view text = Text(rowId);
+        if (!text.empty())
+            __builtin_prefetch(text.data());
+    }
+
     void SetText(std::uint32_t rowId, std::string_view text);
     // Stores the text of a row id whose cell is empty (the bulk-load path).
     void AppendText(std::uint32_t rowId, std::string_view text);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <volibrary/leadingnumber.h>
-
 #include <cmath>
 #include <limits>
+#include <volibrary/leadingnumber.h>
 
 namespace tabulor::detail {
 

@@ -33,6 +33,8 @@ namespace {
 // Loading stops and what was loaded stays.
 constexpr std::int32_t kNoCurrentRecord = 3021;
 constexpr std::int32_t kLoadingStopped = 30004;
+// Anything else that went wrong on the way (not a data-layer error).
+constexpr std::int32_t kUnexpected = std::int32_t(0x8000FFFF);
 
 bool StopsLoading(std::int32_t number)
 {
@@ -132,7 +134,7 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
             ReportError(error.Number(), error.Message());
             break;
         } catch (const std::exception& error) {
-            ReportError(InvalidSql, QString::fromLocal8Bit(error.what()));
+            ReportError(kUnexpected, QString::fromLocal8Bit(error.what()));
             break;
         }
     }

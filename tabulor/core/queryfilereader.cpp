@@ -8,15 +8,13 @@
 #include "core/sessionstate.h"
 #include "core/textfileencoding.h"
 
-#include <volibrary/prompter.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
-
 #include <cmath>
 #include <span>
+#include <volibrary/prompter.h>
 
 namespace tabulor {
 
@@ -40,7 +38,10 @@ std::optional<QString> KeyValue(const QString& line, QLatin1String key, qsizetyp
     return line.mid(start + key.size()).trimmed();
 }
 
-bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
+bool IsBlank(const QString& line)
+{
+    return line.trimmed().isEmpty();
+}
 
 bool UpperIsTrueOrYes(const QString& value)
 {
@@ -57,8 +58,8 @@ void ReadColumnList(const QString& value, std::span<int> columns)
         bool ok = false;
         const double number = c.toDouble(entries.at(i).trimmed(), &ok);
         columns[static_cast<size_t>(i)] = ok && std::isfinite(number) && std::abs(number) < 1e9
-            ? static_cast<int>(std::floor(number))
-            : -1;
+                                              ? static_cast<int>(std::floor(number))
+                                              : -1;
     }
 }
 
@@ -67,22 +68,28 @@ long DataTypeFromText(const QString& value)
     if (volibrary::LeadingNumber(value) > 0)
         return detail::LeadingInt(value);
     const QString word = value.left(4).toUpper();
-    if (word == QLatin1String("BOOL") || word == QLatin1String("CHEC") || word == QLatin1String("TICK"))
+    if (word == QLatin1String("BOOL") || word == QLatin1String("CHEC") ||
+        word == QLatin1String("TICK"))
         return 11;
     if (word == QLatin1String("DATE"))
         return 7;
-    if (word == QLatin1String("CURR") || word == QLatin1String("DECI") || word == QLatin1String("NUMB"))
+    if (word == QLatin1String("CURR") || word == QLatin1String("DECI") ||
+        word == QLatin1String("NUMB"))
         return 14;
     return 8;
 }
 
 } // namespace
 
-QString QueryFileReader::OpenDialogTitle() { return QStringLiteral("TABULOR: Open query file"); }
+QString QueryFileReader::OpenDialogTitle()
+{
+    return QStringLiteral("TABULOR: Open query file");
+}
 
 QString QueryFileReader::OpenDialogFilter()
 {
-    return QStringLiteral("Tabulor query file (*.tqf)|*.tqf|Xml file types (*.xml)|*.xml|All file types (*.*)|*.*");
+    return QStringLiteral(
+        "Tabulor query file (*.tqf)|*.tqf|Xml file types (*.xml)|*.xml|All file types (*.*)|*.*");
 }
 
 QueryFileReader::QueryFileReader(c_typReportDefinition& report, c_typGridSettings& grid,
@@ -137,8 +144,8 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     loaded.path = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_status = QStringLiteral("An error occured while loading query definition file:  [") + m_dialog.fileName
-            + QLatin1Char(']');
+        m_status = QStringLiteral("An error occured while loading query definition file:  [") +
+                   m_dialog.fileName + QLatin1Char(']');
         volibrary::AppErrorReport report;
         report.number = 75; // path/file access error
         report.message = file.errorString();
@@ -174,10 +181,12 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     if (loaded.sqlText.trimmed().startsWith(QLatin1String("http:"), Qt::CaseInsensitive)) {
         loaded.kind = LoadedReport::Kind::WebSource;
         loaded.sqlText = loaded.sqlText.trimmed();
-        // The title is shown and saved: an address with "user:password@" appears without the password.
+        // The title is shown and saved: an address with "user:password@" appears without the
+        // password.
         const QUrl url(loaded.sqlText);
-        const QString title = url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemovePassword)
-                                                                          : loaded.sqlText;
+        const QString title = url.isValid() && !url.password().isEmpty()
+                                  ? url.toString(QUrl::RemovePassword)
+                                  : loaded.sqlText;
         m_report.SetReportTitle(title);
         m_report.SetOriginalTitle(title);
     } else {
@@ -235,12 +244,14 @@ bool QueryFileReader::ApplyReportKey(const QString& key, const QString& value, Q
         m_report.blnSaveQueryLocal = UpperIsTrueOrYes(value);
     } else if (key == QLatin1String("AUTODATASORT=")) {
         const QString v = value.toLower();
-        m_report.blnAutoDataSort = v == QLatin1String("yes") || v == QLatin1String("true") || v == QLatin1String("1");
+        m_report.blnAutoDataSort =
+            v == QLatin1String("yes") || v == QLatin1String("true") || v == QLatin1String("1");
     } else if (key == QLatin1String("DATASORTINGCOLUMNS=")) {
         const QStringList entries = value.split(QLatin1Char('|'));
         for (qsizetype i = 0; i < entries.size() && i < c_typGridSettings::SortKeyCount; ++i) {
             QString entry = entries.at(i).trimmed();
-            if (!entry.isEmpty() && !entry.endsWith(QLatin1Char('+')) && !entry.endsWith(QLatin1Char('-')))
+            if (!entry.isEmpty() && !entry.endsWith(QLatin1Char('+')) &&
+                !entry.endsWith(QLatin1Char('-')))
                 entry += QLatin1Char('+');
             m_grid.strDataSortingColumns[static_cast<size_t>(i)] = entry;
         }
@@ -302,18 +313,36 @@ bool QueryFileReader::ApplyReportKey(const QString& key, const QString& value, Q
 void QueryFileReader::ReadQueryFile(const QStringList& lines, QString& sqlText, QString& dataSource)
 {
     // The keys in the order the lines are tested against them.
-    static const QLatin1String keys[] = {
-        QLatin1String("REPORTTITLE="), QLatin1String("USEDATACACHE="), QLatin1String("VIEWSQLQUERY="),
-        QLatin1String("SAVEQUERYLOCAL="), QLatin1String("AUTODATASORT="), QLatin1String("DATASORTINGCOLUMNS="),
-        QLatin1String("EXPORTFILEPATH="), QLatin1String("EXPORTFILENAME="), QLatin1String("TOTALGROUPINGCOLUMNS="),
-        QLatin1String("TOTALVALUECOLUMNS="), QLatin1String("COLUMNFIXED="), QLatin1String("OPENRESOURCECOMMAND="),
-        QLatin1String("GRIDDOUBLECLICKACTION="), QLatin1String("GRAPHDOUBLECLICKACTION="),
-        QLatin1String("GRAPHITEMSPERPAGE="), QLatin1String("GRAPHLABELCOLUMNS="), QLatin1String("GRAPHVALUECOLUMNS="),
-        QLatin1String("COLUMNFORMATS="), QLatin1String("COLUMNWIDTHS="), QLatin1String("COLUMNDUPLICATES="),
-        QLatin1String("DATASOURCENAME="), QLatin1String("CONNECTTIMEOUT="), QLatin1String("QUERYTIMEOUT="),
-        QLatin1String("DDEPROGRAM="), QLatin1String("DDESERVER="), QLatin1String("DDETOPIC="),
-        QLatin1String("DDEITEM="), QLatin1String("DDECOLNAME="), QLatin1String("DDECOMMAND="),
-        QLatin1String("DDETIMEOUT=")};
+    static const QLatin1String keys[] = {QLatin1String("REPORTTITLE="),
+                                         QLatin1String("USEDATACACHE="),
+                                         QLatin1String("VIEWSQLQUERY="),
+                                         QLatin1String("SAVEQUERYLOCAL="),
+                                         QLatin1String("AUTODATASORT="),
+                                         QLatin1String("DATASORTINGCOLUMNS="),
+                                         QLatin1String("EXPORTFILEPATH="),
+                                         QLatin1String("EXPORTFILENAME="),
+                                         QLatin1String("TOTALGROUPINGCOLUMNS="),
+                                         QLatin1String("TOTALVALUECOLUMNS="),
+                                         QLatin1String("COLUMNFIXED="),
+                                         QLatin1String("OPENRESOURCECOMMAND="),
+                                         QLatin1String("GRIDDOUBLECLICKACTION="),
+                                         QLatin1String("GRAPHDOUBLECLICKACTION="),
+                                         QLatin1String("GRAPHITEMSPERPAGE="),
+                                         QLatin1String("GRAPHLABELCOLUMNS="),
+                                         QLatin1String("GRAPHVALUECOLUMNS="),
+                                         QLatin1String("COLUMNFORMATS="),
+                                         QLatin1String("COLUMNWIDTHS="),
+                                         QLatin1String("COLUMNDUPLICATES="),
+                                         QLatin1String("DATASOURCENAME="),
+                                         QLatin1String("CONNECTTIMEOUT="),
+                                         QLatin1String("QUERYTIMEOUT="),
+                                         QLatin1String("DDEPROGRAM="),
+                                         QLatin1String("DDESERVER="),
+                                         QLatin1String("DDETOPIC="),
+                                         QLatin1String("DDEITEM="),
+                                         QLatin1String("DDECOLNAME="),
+                                         QLatin1String("DDECOMMAND="),
+                                         QLatin1String("DDETIMEOUT=")};
 
     qsizetype i = 0;
     while (i < lines.size()) {
@@ -348,11 +377,19 @@ void QueryFileReader::ReadQueryFile(const QStringList& lines, QString& sqlText, 
 
 qsizetype QueryFileReader::ReadParameterSection(const QStringList& lines, qsizetype next)
 {
-    enum class Last { None, Condition, Lookup, Other };
+    enum class Last
+    {
+        None,
+        Condition,
+        Lookup,
+        Other
+    };
     static const QLatin1String keys[] = {
-        QLatin1String("NAMEINSQL="), QLatin1String("DISPLAYLABEL="), QLatin1String("DATATYPE="),
-        QLatin1String("SQLCONDITION="), QLatin1String("SQLOPERATOR="), QLatin1String("DEFAULTVALUE="),
-        QLatin1String("VALUEFORMAT="), QLatin1String("PARAMLOOKUPSQL="), QLatin1String("PARAMCRITICAL=")};
+        QLatin1String("NAMEINSQL="),    QLatin1String("DISPLAYLABEL="),
+        QLatin1String("DATATYPE="),     QLatin1String("SQLCONDITION="),
+        QLatin1String("SQLOPERATOR="),  QLatin1String("DEFAULTVALUE="),
+        QLatin1String("VALUEFORMAT="),  QLatin1String("PARAMLOOKUPSQL="),
+        QLatin1String("PARAMCRITICAL=")};
 
     QString name, label, condition, sqlOperator, valueFormat, lookup;
     std::optional<QVariant> defaultValue;
@@ -376,14 +413,38 @@ qsizetype QueryFileReader::ReadParameterSection(const QStringList& lines, qsizet
             }
         }
         switch (which) {
-        case 0: name = value; last = Last::Other; break;
-        case 1: label = value; last = Last::Other; break;
-        case 2: dataType = DataTypeFromText(value); last = Last::Other; break;
-        case 3: condition = value; last = Last::Condition; break;
-        case 4: sqlOperator = value.toUpper(); last = Last::Other; break;
-        case 5: defaultValue = QVariant(value); last = Last::Other; break;
-        case 6: valueFormat = value; last = Last::Other; break;
-        case 7: lookup = value; last = Last::Lookup; break;
+        case 0:
+            name = value;
+            last = Last::Other;
+            break;
+        case 1:
+            label = value;
+            last = Last::Other;
+            break;
+        case 2:
+            dataType = DataTypeFromText(value);
+            last = Last::Other;
+            break;
+        case 3:
+            condition = value;
+            last = Last::Condition;
+            break;
+        case 4:
+            sqlOperator = value.toUpper();
+            last = Last::Other;
+            break;
+        case 5:
+            defaultValue = QVariant(value);
+            last = Last::Other;
+            break;
+        case 6:
+            valueFormat = value;
+            last = Last::Other;
+            break;
+        case 7:
+            lookup = value;
+            last = Last::Lookup;
+            break;
         case 8:
             // Read, but whether a filter is required follows from the query itself.
             last = Last::Other;
@@ -396,8 +457,8 @@ qsizetype QueryFileReader::ReadParameterSection(const QStringList& lines, qsizet
             break;
         }
     }
-    m_params.AddReportParameter(m_prompter, name, label, dataType, condition, sqlOperator, defaultValue,
-                                valueFormat, lookup);
+    m_params.AddReportParameter(m_prompter, name, label, dataType, condition, sqlOperator,
+                                defaultValue, valueFormat, lookup);
     return next;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace volibrary {
@@ -20,7 +19,13 @@ class ReportParameters;
 // What a load found besides the fields it filled: the kind of source and its SQL.
 struct LoadedReport
 {
-    enum class Kind { QueryFile, PlainSql, XmlSource, WebSource };
+    enum class Kind
+    {
+        QueryFile,
+        PlainSql,
+        XmlSource,
+        WebSource
+    };
     Kind kind = Kind::QueryFile;
     QString path;
     // The SQL as read (query or plain SQL file), the URL of a web source, or the XML file path.
@@ -32,15 +37,17 @@ struct LoadedReport
 // and filled; connecting and running the query are left to the caller.
 //
 //   QueryFileReader reader(report, grid, params, prompter, dialogMemory);
-//   if (const auto loaded = reader.QueryFileLoad(path)) { ... connect, prepare loaded->sqlText ... }
+//   if (const auto loaded = reader.QueryFileLoad(path)) { ... connect, prepare loaded->sqlText ...
+//   }
 class QueryFileReader
 {
 public:
     static QString OpenDialogTitle();
     static QString OpenDialogFilter();
 
-    QueryFileReader(c_typReportDefinition& report, c_typGridSettings& grid, ReportParameters& params,
-                    volibrary::Prompter& prompter, FileDialogMemory& dialog);
+    QueryFileReader(c_typReportDefinition& report, c_typGridSettings& grid,
+                    ReportParameters& params, volibrary::Prompter& prompter,
+                    FileDialogMemory& dialog);
 
     // A path that is not an existing non-empty file opens the open-file dialog (in that folder
     // when it names one). nullopt when the dialog was cancelled, the chosen file does not exist,

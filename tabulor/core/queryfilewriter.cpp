@@ -8,12 +8,10 @@
 #include "core/reportparameters.h"
 #include "core/sessionstate.h"
 
-#include <volibrary/prompter.h>
-
 #include <QRegularExpression>
 #include <QSaveFile>
-
 #include <span>
+#include <volibrary/prompter.h>
 
 namespace tabulor {
 
@@ -21,7 +19,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString YesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
+QString YesNo(bool value)
+{
+    return value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
 
 // Column lists are written with an empty entry for a column that is not used.
 QString JoinColumns(std::span<const int> columns)
@@ -35,10 +36,14 @@ QString JoinColumns(std::span<const int> columns)
 QString DataTypeWord(long type)
 {
     switch (type) {
-    case clsTabulorParam::TypeBoolean: return QStringLiteral("Boolean");
-    case clsTabulorParam::TypeDate: return QStringLiteral("Date");
-    case clsTabulorParam::TypeNumber: return QStringLiteral("Decimal");
-    default: return QStringLiteral("Text");
+    case clsTabulorParam::TypeBoolean:
+        return QStringLiteral("Boolean");
+    case clsTabulorParam::TypeDate:
+        return QStringLiteral("Date");
+    case clsTabulorParam::TypeNumber:
+        return QStringLiteral("Decimal");
+    default:
+        return QStringLiteral("Text");
     }
 }
 
@@ -57,11 +62,15 @@ QStringList SqlLines(const QString& sql)
 
 } // namespace
 
-QString QueryFileWriter::SaveDialogTitle() { return QStringLiteral("TABULOR: Save query file"); }
+QString QueryFileWriter::SaveDialogTitle()
+{
+    return QStringLiteral("TABULOR: Save query file");
+}
 
 QString QueryFileWriter::SaveDialogFilter()
 {
-    return QStringLiteral("Tabulor query file (*.tqf)|*.tqf|SQL query file (*.sql)|*.sql|All file type (*.*)|*.*");
+    return QStringLiteral(
+        "Tabulor query file (*.tqf)|*.tqf|SQL query file (*.sql)|*.sql|All file type (*.*)|*.*");
 }
 
 QueryFileWriter::QueryFileWriter(const c_typReportDefinition& report, const c_typGridSettings& grid,
@@ -74,7 +83,8 @@ QueryFileWriter::QueryFileWriter(const c_typReportDefinition& report, const c_ty
 QString QueryFileWriter::DataSourceNameText() const
 {
     if (m_connection)
-        return DataSourceNameForSaving(m_connection->dataSourceName, m_connection->extendedProperties);
+        return DataSourceNameForSaving(m_connection->dataSourceName,
+                                       m_connection->extendedProperties);
     return DataSourceNameForSaving(m_report.strDataSourceName(), QString());
 }
 
@@ -110,50 +120,66 @@ QString QueryFileWriter::ColumnList(int what) const
 
 QString QueryFileWriter::QueryFileText() const
 {
-    const int connectTimeOut = m_connection ? m_connection->connectTimeOut : m_report.intConnectTimeOut();
-    const int queryTimeOut = m_connection ? m_connection->commandTimeOut : m_report.intQueryTimeOut();
+    const int connectTimeOut =
+        m_connection ? m_connection->connectTimeOut : m_report.intConnectTimeOut();
+    const int queryTimeOut =
+        m_connection ? m_connection->commandTimeOut : m_report.intQueryTimeOut();
     QStringList out;
     out << QStringLiteral("[TABULOR-QUERY-FILE]")
-        << QStringLiteral(";Do not modify this file is you are unfamiliar with Tabulor internal settings!")
+        << QStringLiteral(
+               ";Do not modify this file is you are unfamiliar with Tabulor internal settings!")
         << QString() << QStringLiteral("[DATA-CONNECTION]")
         << QStringLiteral("DataSourceName=") + DataSourceNameText()
         << QStringLiteral("ConnectTimeOut=%1 second(s)").arg(connectTimeOut)
         << QStringLiteral("QueryTimeOut=%1 second(s)").arg(queryTimeOut) << QString()
-        << QStringLiteral("[REPORT-SETTINGS]") << QStringLiteral("ReportTitle=") + m_report.strReportTitle()
+        << QStringLiteral("[REPORT-SETTINGS]")
+        << QStringLiteral("ReportTitle=") + m_report.strReportTitle()
         << QStringLiteral("UseDataCache=") + YesNo(m_report.blnUseDataCache)
         << QStringLiteral("ViewSQLQuery=") + YesNo(m_report.blnViewSqlQuery)
         << QStringLiteral("SaveQueryLocal=") + YesNo(m_report.blnSaveQueryLocal)
         << QStringLiteral("AutoDataSort=") + YesNo(m_report.blnAutoDataSort)
-        << QStringLiteral("DataSortingColumns=") + QStringList(m_grid.strDataSortingColumns.begin(), m_grid.strDataSortingColumns.end()).join(QLatin1Char('|'))
+        << QStringLiteral("DataSortingColumns=") +
+               QStringList(m_grid.strDataSortingColumns.begin(), m_grid.strDataSortingColumns.end())
+                   .join(QLatin1Char('|'))
         << QStringLiteral("ExportFilePath=") + m_report.strExportFilePath()
         << QStringLiteral("ExportFileName=") + m_report.strExportFileName()
         << QStringLiteral("OpenResourceCommand=") + m_report.strOpenResourceCommand
         << QStringLiteral(";  'OpenResourceCommand' function extended options:")
         << QStringLiteral(";  - Execute command syntax - exclude tags: <RUN command-text>")
         << QStringLiteral(";  - Available internal variables (upper-case):...")
-        << QStringLiteral(";      @DB_UID (database user ID), @NET_UID (network user ID), @PC_NAME (computer name)")
+        << QStringLiteral(";      @DB_UID (database user ID), @NET_UID (network user ID), @PC_NAME "
+                          "(computer name)")
         << QStringLiteral(";      @MY_DOCUMENTS_FOLDER, @RECENT_DOCUMENTS_FOLDER")
-        << QStringLiteral(";  - To reference cell values from currently selected row (upper-case):...")
-        << QStringLiteral(";      !C? (selected cell), !C1# (1st cell), !C2# (2nd cell), !C3# (3rd cell)...")
+        << QStringLiteral(
+               ";  - To reference cell values from currently selected row (upper-case):...")
+        << QStringLiteral(
+               ";      !C? (selected cell), !C1# (1st cell), !C2# (2nd cell), !C3# (3rd cell)...")
         << QString() << QStringLiteral("[REPORT-CUMULATIVES]")
         << QStringLiteral("TotalGroupingColumns=") + JoinColumns(m_grid.intTotalGroupingColumns)
-        << QStringLiteral("TotalValueColumns=") + JoinColumns(m_grid.intTotalValueColumns) << QString()
-        << QStringLiteral("[GRID-SETTINGS]")
+        << QStringLiteral("TotalValueColumns=") + JoinColumns(m_grid.intTotalValueColumns)
+        << QString() << QStringLiteral("[GRID-SETTINGS]")
         << QStringLiteral("GridDoubleClickAction=%1").arg(m_grid.intGridDoubleClickAction)
         << QStringLiteral(";  1 = Show Grid Properties (default)")
-        << QStringLiteral(";  2 = Execute 'OpenResourceCommand'") << QStringLiteral(";  3 = Email attachment")
-        << QString() << QStringLiteral("[GRAPH-SETTINGS]")
+        << QStringLiteral(";  2 = Execute 'OpenResourceCommand'")
+        << QStringLiteral(";  3 = Email attachment") << QString()
+        << QStringLiteral("[GRAPH-SETTINGS]")
         << QStringLiteral("GraphDoubleClickAction=%1").arg(m_grid.intGraphDoubleClickAction)
-        << QStringLiteral(";  1 = Show Graph Properties (default)") << QStringLiteral(";  2 = Show Next Page")
+        << QStringLiteral(";  1 = Show Graph Properties (default)")
+        << QStringLiteral(";  2 = Show Next Page")
         << QStringLiteral("GraphItemsPerPage=%1").arg(m_grid.intGraphItemsPerPage())
         << QStringLiteral("GraphLabelColumns=") + JoinColumns(m_grid.intGraphLabelColumns)
-        << QStringLiteral("GraphValueColumns=") + JoinColumns(m_grid.intGraphValueColumns) << QString()
-        << QStringLiteral("[COLUMN-FORMATTING]") << QStringLiteral("ColumnFormats=") + ColumnList(0)
-        << QStringLiteral("ColumnWidths=") + ColumnList(1) << QStringLiteral("ColumnDuplicates=") + ColumnList(2)
+        << QStringLiteral("GraphValueColumns=") + JoinColumns(m_grid.intGraphValueColumns)
+        << QString() << QStringLiteral("[COLUMN-FORMATTING]")
+        << QStringLiteral("ColumnFormats=") + ColumnList(0)
+        << QStringLiteral("ColumnWidths=") + ColumnList(1)
+        << QStringLiteral("ColumnDuplicates=") + ColumnList(2)
         << QStringLiteral("ColumnFixed=%1").arg(m_grid.intColumnFixed()) << QString()
-        << QStringLiteral("[DYNAMIC-DATA-EXCHANGE]") << QStringLiteral("DDEProgram=") + m_report.strDDEProgram
-        << QStringLiteral("DDEServer=") + m_report.strDDEServer << QStringLiteral("DDETopic=") + m_report.strDDETopic
-        << QStringLiteral("DDEItem=") + m_report.strDDEItem << QStringLiteral("DDEColName=") + m_report.strDDEColName
+        << QStringLiteral("[DYNAMIC-DATA-EXCHANGE]")
+        << QStringLiteral("DDEProgram=") + m_report.strDDEProgram
+        << QStringLiteral("DDEServer=") + m_report.strDDEServer
+        << QStringLiteral("DDETopic=") + m_report.strDDETopic
+        << QStringLiteral("DDEItem=") + m_report.strDDEItem
+        << QStringLiteral("DDEColName=") + m_report.strDDEColName
         << QStringLiteral("DDECommand=") + m_report.strDDECommand
         << QStringLiteral("DDETimeOut=%1 second(s)").arg(m_report.lngDDETimeOut()) << QString()
         << QStringLiteral("[SQL-QUERY]");
@@ -174,11 +200,13 @@ QString QueryFileWriter::QueryFileText() const
             out << QStringLiteral("DefaultValue=") + param.InputText().trimmed();
             break;
         case clsTabulorParam::InputKind::DatePicker:
-            out << QStringLiteral("DefaultValue=")
-                    + (param.InputDate() ? ReportParameters::DateText(*param.InputDate()) : QString());
+            out << QStringLiteral("DefaultValue=") +
+                       (param.InputDate() ? ReportParameters::DateText(*param.InputDate())
+                                          : QString());
             break;
         case clsTabulorParam::InputKind::CheckBox:
-            out << QStringLiteral("DefaultValue=") + (param.InputChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+            out << QStringLiteral("DefaultValue=") +
+                       (param.InputChecked() ? QStringLiteral("True") : QStringLiteral("False"));
             break;
         }
         out << QStringLiteral("ValueFormat=") + param.ValueFormat().trimmed()

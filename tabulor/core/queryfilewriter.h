@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -46,10 +45,14 @@ public:
     static QString SaveDialogFilter();
 
     QueryFileWriter(const c_typReportDefinition& report, const c_typGridSettings& grid,
-                    const ReportParameters& params, volibrary::Prompter& prompter, FileDialogMemory& dialog);
+                    const ReportParameters& params, volibrary::Prompter& prompter,
+                    FileDialogMemory& dialog);
 
     // Without a connection the data source and time-outs come from the report definition.
-    void SetConnection(std::optional<SavedConnection> connection) { m_connection = std::move(connection); }
+    void SetConnection(std::optional<SavedConnection> connection)
+    {
+        m_connection = std::move(connection);
+    }
     // The grid's columns; none when no result is loaded.
     void SetColumns(std::vector<SavedColumn> columns) { m_columns = std::move(columns); }
 

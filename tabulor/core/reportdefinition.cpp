@@ -8,7 +8,10 @@
 
 namespace tabulor {
 
-QString c_typReportDefinition::UntitledReport() { return QStringLiteral("Untitled Report"); }
+QString c_typReportDefinition::UntitledReport()
+{
+    return QStringLiteral("Untitled Report");
+}
 
 namespace {
 
@@ -18,17 +21,32 @@ QString Lock(const QString& value)
     return trimmed.isEmpty() ? QString() : volibrary::StringLock(trimmed);
 }
 
-QString Unlock(const QString& locked) { return locked.isEmpty() ? QString() : volibrary::StringUnlock(locked); }
+QString Unlock(const QString& locked)
+{
+    return locked.isEmpty() ? QString() : volibrary::StringUnlock(locked);
+}
 
 } // namespace
 
-QString c_typReportDefinition::strConnectionString() const { return Unlock(m_connectionString); }
+QString c_typReportDefinition::strConnectionString() const
+{
+    return Unlock(m_connectionString);
+}
 
-void c_typReportDefinition::SetConnectionString(const QString& value) { m_connectionString = Lock(value); }
+void c_typReportDefinition::SetConnectionString(const QString& value)
+{
+    m_connectionString = Lock(value);
+}
 
-QString c_typReportDefinition::strDataSourceName() const { return Unlock(m_dataSourceName); }
+QString c_typReportDefinition::strDataSourceName() const
+{
+    return Unlock(m_dataSourceName);
+}
 
-void c_typReportDefinition::SetDataSourceName(const QString& value) { m_dataSourceName = Lock(value); }
+void c_typReportDefinition::SetDataSourceName(const QString& value)
+{
+    m_dataSourceName = Lock(value);
+}
 
 QString c_typReportDefinition::ConnectionDataSource() const
 {
@@ -73,7 +91,10 @@ void c_typReportDefinition::SetExportFileName(const QString& name)
     m_exportFileName = value.trimmed();
 }
 
-void c_typReportDefinition::SetDDETimeOut(long seconds) { m_ddeTimeOut = seconds < 0 ? 0 : seconds; }
+void c_typReportDefinition::SetDDETimeOut(long seconds)
+{
+    m_ddeTimeOut = seconds < 0 ? 0 : seconds;
+}
 
 int c_typReportDefinition::intQueryTimeOut()
 {

@@ -1,8 +1,7 @@
 #include "core/reportparameters.h"
 
-#include <volibrary/prompter.h>
-
 #include <QLocale>
+#include <volibrary/prompter.h>
 
 namespace tabulor {
 
@@ -28,9 +27,9 @@ bool IsTickedDefault(const std::optional<QVariant>& value)
     if (value->typeId() == QMetaType::Bool)
         return value->toBool();
     const QString text = value->toString().trimmed();
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1")
-        || text == QLatin1String("-1");
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+           text == QLatin1String("1") || text == QLatin1String("-1");
 }
 
 } // namespace
@@ -45,8 +44,8 @@ std::optional<QDate> ReportParameters::ParseDate(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    static const char* const formats[] = {"d-MMM-yyyy", "yyyy-MM-dd", "d MMM yyyy", "d MMMM yyyy",
-                                          "d-MMMM-yyyy", "M/d/yyyy", "d.M.yyyy", "yyyyMMdd"};
+    static const char* const formats[] = {"d-MMM-yyyy",  "yyyy-MM-dd", "d MMM yyyy", "d MMMM yyyy",
+                                          "d-MMMM-yyyy", "M/d/yyyy",   "d.M.yyyy",   "yyyyMMdd"};
     const QLocale c = QLocale::c();
     for (const char* format : formats) {
         const QDate d = c.toDate(t, QString::fromLatin1(format));
@@ -61,8 +60,8 @@ std::optional<QDate> ReportParameters::ParseDate(const QString& text)
 }
 
 bool ReportParameters::AddReportParameter(volibrary::Prompter& prompter, const QString& name,
-                                          const QString& label, long dataType, const QString& condition,
-                                          const QString& sqlOperator,
+                                          const QString& label, long dataType,
+                                          const QString& condition, const QString& sqlOperator,
                                           const std::optional<QVariant>& defaultValue,
                                           const QString& valueFormat, const QString& lookupSql)
 {
@@ -117,7 +116,8 @@ bool ReportParameters::AddReportParameter(volibrary::Prompter& prompter, const Q
         param->SetInputText(DefaultText(defaultValue));
         param->SetHasClearButton(true);
         if (!lookup.isEmpty()) {
-            param->SetBrowseButton(true, QStringLiteral("LOOKUP  [") + param->DisplayLabel() + QLatin1Char(']'));
+            param->SetBrowseButton(true, QStringLiteral("LOOKUP  [") + param->DisplayLabel() +
+                                             QLatin1Char(']'));
             param->SetParamLookupSQL(lookup);
         }
     }

@@ -26,10 +26,11 @@ namespace tabulor {
 // marks, AddItem/RemoveItem/Clip/Sort/Clear). It holds no widget: a view reads it and listens to
 // its GridObserver notifications.
 //
-// Storage is built for millions of rows: cell text is UTF-8 in one arena per column; rows are
-// addressed through a row-id order vector, so inserts, removes and sorts move 4-byte ids while every
-// per-row value (cells, RowData, RowHeight, cell styles) stays with its id; cell styles are indexes
-// into a shared style table, kept sparsely per column.
+// Storage is built for millions of rows: cell text is UTF-8 in one chunked arena per column with
+// an 8-byte reference per cell; rows are addressed through a row-id order (a gap buffer), so
+// inserts, removes and sorts move 4-byte ids while every per-row value (cells, RowData, RowHeight,
+// cell styles) stays with its id; cell styles are 2-byte indexes into a shared style table, kept
+// sparsely per column until a column is mostly styled.
 //
 // Out-of-range indexes never crash: reads give an empty/zero value and writes are ignored.
 class ResultsGrid {
@@ -161,7 +162,8 @@ public:
     GridFont CellFontAt(int row, int col) const;
     int CellAlignmentAt(int row, int col) const;
     int CellTextStyleAt(int row, int col) const { return StyleAt(row, col).textStyle; }
-    // The cell's stored look (zero fields = grid/column defaults) and whether it has one at all.
+    // The cell's stored look (zero fields = grid/column defaults; valid until the next change) and
+    // whether it has one at all.
     const GridCellStyle& StyleAt(int row, int col) const;
     bool HasStyleAt(int row, int col) const;
     void SetCellBackColorAt(int row, int col, std::uint32_t oleColor);
@@ -177,7 +179,9 @@ public:
     void SetClip(const QString& text);
     void SetClipUtf8(std::string_view text);
     // Sorts rows Row..RowSel (never the fixed rows) by columns Col..ColSel, left column first:
-    // 1/2 generic ascending/descending (two numbers compare as numbers, otherwise as text),
+    // 1/2 generic ascending/descending (two numbers compare as numbers, otherwise as text; in a
+    //     column mixing them, empty cells come first, then numbers, then other texts, so the
+    //     order stays consistent),
     // 3/4 numeric, 5/6 text ignoring case, 7/8 text with case. Stable: equal keys keep their order.
     void SetSort(int setting);
 

@@ -287,8 +287,13 @@ void ResultsGrid::SetSort(int setting)
     for (int k = 0; k < keyCount; ++k) {
         const GridTextColumn& column = m_columns[static_cast<std::size_t>(firstCol + k)].text;
         SortKey* out = k > 0 ? more.data() + static_cast<std::size_t>(k - 1) * count : nullptr;
+        const std::uint32_t* order = m_order.Contiguous(static_cast<std::size_t>(firstRow), count);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view text = column.Text(m_order[static_cast<std::size_t>(firstRow) + i]);
+            if (i + 16 < count)
+                column.PrefetchRef(order[i + 16]);
+            if (i + 8 < count)
+                column.PrefetchText(order[i + 8]);
+            const std::string_view text = column.Text(order[i]);
             SortKey key;
             bool isFolded = false;
             key.text = text.data();

@@ -4,12 +4,13 @@
 #include "core/leadingint.h"
 #include "core/reportdefinition.h"
 
+#include <volibrary/clsregistrydata.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -26,7 +27,17 @@ const QString kLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE");
 
 } // namespace
 
-QString SessionState::SettingsKeyPath() { return QStringLiteral("Software\\Tabulor"); }
+QString SessionState::SettingsKeyPath()
+{
+    return QStringLiteral("Software\\Tabulor");
+}
+
+SessionState::SettingReader SessionState::RegistryReader(const volibrary::clsRegistryData& registry)
+{
+    return [registry](const QString& root, const QString& keyPath, const QString& valueName) {
+        return registry.GetKeyValue(QString(), root, keyPath, valueName).toString();
+    };
+}
 
 std::uint32_t SessionState::ColourFromSetting(const QString& text)
 {
@@ -50,15 +61,19 @@ void SessionState::ReadRegistrySettings(const SettingReader& read, c_typReportDe
     if (!read)
         return;
     const QString keyPath = SettingsKeyPath();
-    report.SetDDETimeOut(static_cast<long>(detail::LeadingInt(read(kLocalMachine, keyPath, QStringLiteral("DDE-TimeOut")))));
-    report.strDDEValueSeparator = read(kLocalMachine, keyPath, QStringLiteral("DDE-ValueSeparator"));
+    report.SetDDETimeOut(static_cast<long>(
+        detail::LeadingInt(read(kLocalMachine, keyPath, QStringLiteral("DDE-TimeOut")))));
+    report.strDDEValueSeparator =
+        read(kLocalMachine, keyPath, QStringLiteral("DDE-ValueSeparator"));
 
     for (int i = 0; i < CellKindCount; ++i) {
         const auto kind = static_cast<CellKind>(i);
         const QString name = c_typGridSettings::CellKindName(kind);
         ColourPair pair;
-        pair.fore = ColourFromSetting(read(kCurrentUser, keyPath, name + QStringLiteral("ForeColour")));
-        pair.back = ColourFromSetting(read(kCurrentUser, keyPath, name + QStringLiteral("BackColour")));
+        pair.fore =
+            ColourFromSetting(read(kCurrentUser, keyPath, name + QStringLiteral("ForeColour")));
+        pair.back =
+            ColourFromSetting(read(kCurrentUser, keyPath, name + QStringLiteral("BackColour")));
         if (pair.fore == pair.back)
             pair = c_typGridSettings::DefaultColours(kind);
         grid.SetColours(kind, pair);
@@ -69,9 +84,12 @@ QString SessionState::WorkFolderCandidate()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         const QByteArray native = QFile::encodeName(runtime);
-        if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+        if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::geteuid())
             return runtime + QStringLiteral("/tabulor");
     }
     return QDir::tempPath() + QStringLiteral("/tabulor-") + QString::number(::geteuid());
@@ -88,10 +106,13 @@ bool SessionState::EnsurePrivateFolder(const QString& path, QString* whyNot)
         return fail(QStringLiteral("no work folder path"));
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return fail(QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(QStringLiteral("cannot create %1: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     // lstat, not stat: a symbolic link planted under a shared temporary folder must not be
     // followed, whatever it points at.
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(native.constData(), &st) != 0)
         return fail(QStringLiteral("cannot examine %1").arg(path));
     if (S_ISLNK(st.st_mode))
@@ -118,11 +139,14 @@ void SessionState::EmptyWorkFolder() const
     if (m_workFolder.isEmpty() || !EnsurePrivateFolder(m_workFolder))
         return;
     QDir dir(m_workFolder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names =
+        dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         // unlink removes a link itself, never what it points at.
         const QByteArray native = QFile::encodeName(dir.filePath(name));
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::lstat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
             ::unlink(native.constData());
     }
@@ -130,10 +154,14 @@ void SessionState::EmptyWorkFolder() const
 
 QString SessionState::QueryFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tabulor/Query");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tabulor/Query");
 }
 
-bool SessionState::EnsureQueryFolder() { return QDir().mkpath(QueryFolder()); }
+bool SessionState::EnsureQueryFolder()
+{
+    return QDir().mkpath(QueryFolder());
+}
 
 bool SessionState::FileExists(const QString& path)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
+
+namespace volibrary {
+class clsRegistryData;
+}
 
 namespace tabulor {
 
@@ -22,6 +25,8 @@ public:
                                                 const QString& valueName)>;
 
     static QString SettingsKeyPath();
+    // The program's reader: the settings store on this machine (empty machine name).
+    static SettingReader RegistryReader(const volibrary::clsRegistryData& registry);
 
     // DDE time-out and value separator (machine settings) and the ten colour pairs (user
     // settings). A pair whose fore and back colours are equal (both missing included) takes its

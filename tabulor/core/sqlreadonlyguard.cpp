@@ -52,7 +52,7 @@ bool SqlReadOnlyGuard::HasSecondStatement(const QString& sql)
     // A ";" ends the statement; anything but white space, further ";" and comments after it is a
     // second statement. Quoted texts and comments are skipped so that a ";" inside them counts
     // for nothing.
-    enum class State { Code, Single, Double, Bracket, LineComment, BlockComment };
+    enum class State { Code, Single, Double, Bracket, Backtick, LineComment, BlockComment };
     State state = State::Code;
     bool ended = false;
     const qsizetype n = sql.size();
@@ -79,6 +79,8 @@ bool SqlReadOnlyGuard::HasSecondStatement(const QString& sql)
                 state = State::Double;
             } else if (c == u'[') {
                 state = State::Bracket;
+            } else if (c == u'`') {
+                state = State::Backtick;
             }
             break;
         case State::Single:
@@ -91,6 +93,10 @@ bool SqlReadOnlyGuard::HasSecondStatement(const QString& sql)
             break;
         case State::Bracket:
             if (c == u']')
+                state = State::Code;
+            break;
+        case State::Backtick:
+            if (c == u'`')
                 state = State::Code;
             break;
         case State::LineComment:

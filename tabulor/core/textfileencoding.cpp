@@ -1,7 +1,6 @@
 #include "core/textfileencoding.h"
 
 #include <QStringDecoder>
-
 #include <array>
 
 namespace tabulor {

@@ -2,12 +2,10 @@
 #include "core/sessionstate.h"
 #include "support/reportfixture.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QStandardPaths>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using tabulor::LoadedReport;
 using tabulor::testing::ReportFixture;
@@ -27,106 +25,136 @@ class QueryFileReaderKeys : public ::testing::TestWithParam<KeyCase>
 };
 
 const KeyCase kKeyCases[] = {
-    {"ConnectTimeOutIgnoresUnit", {"ConnectTimeOut=30 second(s)"},
+    {"ConnectTimeOutIgnoresUnit",
+     {"ConnectTimeOut=30 second(s)"},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.intConnectTimeOut(), 30); }},
-    {"ConnectTimeOutReadsLeadingNumber", {"ConnectTimeOut=12 second(s)"},
+    {"ConnectTimeOutReadsLeadingNumber",
+     {"ConnectTimeOut=12 second(s)"},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.intConnectTimeOut(), 12); }},
-    {"QueryTimeOutZeroReadsThirty", {"QueryTimeOut=0"},
+    {"QueryTimeOutZeroReadsThirty",
+     {"QueryTimeOut=0"},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.intQueryTimeOut(), 30); }},
-    {"SortKeysGetPlusAndKeepEmpty", {"DataSortingColumns= 2 | |5-|7"},
+    {"SortKeysGetPlusAndKeepEmpty",
+     {"DataSortingColumns= 2 | |5-|7"},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.grid.strDataSortingColumns[0], "2+");
          EXPECT_EQ(f.grid.strDataSortingColumns[1], "");
          EXPECT_EQ(f.grid.strDataSortingColumns[2], "5-");
      }},
-    {"TotalValueColumnsNonNumericIsMinusOne", {"TotalValueColumns=3|x|5"},
+    {"TotalValueColumnsNonNumericIsMinusOne",
+     {"TotalValueColumns=3|x|5"},
      [](const ReportFixture& f) {
          const std::array<int, 10> expected{3, -1, 5, -1, -1, -1, -1, -1, -1, -1};
          EXPECT_EQ(f.grid.intTotalValueColumns, expected);
      }},
-    {"TotalGroupingColumnsEmptyEntries", {"TotalGroupingColumns=1||4|||9"},
+    {"TotalGroupingColumnsEmptyEntries",
+     {"TotalGroupingColumns=1||4|||9"},
      [](const ReportFixture& f) {
          const std::array<int, 5> expected{1, -1, 4, -1, -1};
          EXPECT_EQ(f.grid.intTotalGroupingColumns, expected);
      }},
-    {"GraphColumns", {"GraphLabelColumns=2||", "GraphValueColumns=3|4"},
+    {"GraphColumns",
+     {"GraphLabelColumns=2||", "GraphValueColumns=3|4"},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.grid.intGraphLabelColumns, (std::array<int, 3>{2, -1, -1}));
          EXPECT_EQ(f.grid.intGraphValueColumns, (std::array<int, 5>{3, 4, -1, -1, -1}));
      }},
-    {"GraphItemsSevenReadsTen", {"GraphItemsPerPage=7"},
+    {"GraphItemsSevenReadsTen",
+     {"GraphItemsPerPage=7"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGraphItemsPerPage(), 10); }},
-    {"GraphItemsTwentyFiveReadsFive", {"GraphItemsPerPage=25"},
+    {"GraphItemsTwentyFiveReadsFive",
+     {"GraphItemsPerPage=25"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGraphItemsPerPage(), 5); }},
-    {"GraphItemsZeroReadsFive", {"GraphItemsPerPage=0"},
+    {"GraphItemsZeroReadsFive",
+     {"GraphItemsPerPage=0"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGraphItemsPerPage(), 5); }},
-    {"GraphItemsTwelveReadsTwenty", {"GraphItemsPerPage=12"},
+    {"GraphItemsTwelveReadsTwenty",
+     {"GraphItemsPerPage=12"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGraphItemsPerPage(), 20); }},
-    {"GridDoubleClickNineReadsTwo", {"GridDoubleClickAction=9"},
+    {"GridDoubleClickNineReadsTwo",
+     {"GridDoubleClickAction=9"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGridDoubleClickAction, 2); }},
-    {"GridDoubleClickThree", {"GridDoubleClickAction=3"},
+    {"GridDoubleClickThree",
+     {"GridDoubleClickAction=3"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGridDoubleClickAction, 3); }},
-    {"GridDoubleClickMissingIsOne", {"ReportTitle=x"},
+    {"GridDoubleClickMissingIsOne",
+     {"ReportTitle=x"},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.grid.intGridDoubleClickAction, 1);
          EXPECT_EQ(f.grid.intGraphDoubleClickAction, 1);
      }},
-    {"GraphDoubleClick", {"GraphDoubleClickAction=2"},
+    {"GraphDoubleClick",
+     {"GraphDoubleClickAction=2"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGraphDoubleClickAction, 2); }},
-    {"GraphDoubleClickOtherIsOne", {"GraphDoubleClickAction=3"},
+    {"GraphDoubleClickOtherIsOne",
+     {"GraphDoubleClickAction=3"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intGraphDoubleClickAction, 1); }},
-    {"YesNoKeysAcceptYesAndTrue", {"UseDataCache=yes", "ViewSQLQuery=TRUE", "SaveQueryLocal=True", "AutoDataSort=1"},
+    {"YesNoKeysAcceptYesAndTrue",
+     {"UseDataCache=yes", "ViewSQLQuery=TRUE", "SaveQueryLocal=True", "AutoDataSort=1"},
      [](const ReportFixture& f) {
          EXPECT_TRUE(f.report.blnUseDataCache);
          EXPECT_TRUE(f.report.blnViewSqlQuery);
          EXPECT_TRUE(f.report.blnSaveQueryLocal);
          EXPECT_TRUE(f.report.blnAutoDataSort);
      }},
-    {"YesNoUnknownValuesMeanFalse", {"UseDataCache=1", "ViewSQLQuery=Y", "SaveQueryLocal=on", "AutoDataSort=No"},
+    {"YesNoUnknownValuesMeanFalse",
+     {"UseDataCache=1", "ViewSQLQuery=Y", "SaveQueryLocal=on", "AutoDataSort=No"},
      [](const ReportFixture& f) {
          EXPECT_FALSE(f.report.blnUseDataCache);
          EXPECT_FALSE(f.report.blnViewSqlQuery);
          EXPECT_FALSE(f.report.blnSaveQueryLocal);
          EXPECT_FALSE(f.report.blnAutoDataSort);
      }},
-    {"TitleSetsOriginalAndFileName", {"ReportTitle=  Sales: Q1/Q2 <draft>  "},
+    {"TitleSetsOriginalAndFileName",
+     {"ReportTitle=  Sales: Q1/Q2 <draft>  "},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.report.strReportTitle(), "Sales: Q1/Q2 <draft>");
          EXPECT_EQ(f.report.strOriginalTitle(), "Sales: Q1/Q2 <draft>");
          EXPECT_EQ(f.report.strQueryFileName(), "Sales  Q1 Q2  draft ");
      }},
-    {"EmptyTitleIsUntitled", {"ReportTitle="},
+    {"EmptyTitleIsUntitled",
+     {"ReportTitle="},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.strReportTitle(), "Untitled Report"); }},
-    {"KeysAreCaseInsensitive", {"reporttitle=lower", "ddeserver=Host"},
+    {"KeysAreCaseInsensitive",
+     {"reporttitle=lower", "ddeserver=Host"},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.report.strReportTitle(), "lower");
          EXPECT_EQ(f.report.strDDEServer, "Host");
      }},
-    {"KeyInsideLineIsNotAKey", {";  see ReportTitle=x", "x DDEItem=y"},
+    {"KeyInsideLineIsNotAKey",
+     {";  see ReportTitle=x", "x DDEItem=y"},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.report.strReportTitle(), "Untitled Report");
          EXPECT_EQ(f.report.strDDEItem, "");
      }},
-    {"KeyBeyondHeadIsNotAKey", {QString(20, ' ') + "DDEItem=y"},
+    {"KeyBeyondHeadIsNotAKey",
+     {QString(20, ' ') + "DDEItem=y"},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.strDDEItem, ""); }},
-    {"ExportFileNameLosesPunctuation", {"ExportFileName=Sales [2024]. Q1!.csv"},
+    {"ExportFileNameLosesPunctuation",
+     {"ExportFileName=Sales [2024]. Q1!.csv"},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.strExportFileName(), "Sales 2024 Q1 csv"); }},
-    {"ExportFilePathMissingFolderIsEmpty", {"ExportFilePath=/no/such/folder/anywhere"},
+    {"ExportFilePathMissingFolderIsEmpty",
+     {"ExportFilePath=/no/such/folder/anywhere"},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.strExportFilePath(), ""); }},
-    {"ExportFilePathExistingFolderKept", {"ExportFilePath=/tmp"},
+    {"ExportFilePathExistingFolderKept",
+     {"ExportFilePath=/tmp"},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.strExportFilePath(), "/tmp"); }},
-    {"ColumnFixedClampedToFive", {"ColumnFixed=9"},
+    {"ColumnFixedClampedToFive",
+     {"ColumnFixed=9"},
      [](const ReportFixture& f) { EXPECT_EQ(f.grid.intColumnFixed(), 5); }},
-    {"ColumnFixed", {"ColumnFixed=2"}, [](const ReportFixture& f) { EXPECT_EQ(f.grid.intColumnFixed(), 2); }},
-    {"PendingColumnLists", {"ColumnFormats=|0.00||dd-mmm-yyyy", "ColumnWidths=100|200", "ColumnDuplicates=Y|N"},
+    {"ColumnFixed",
+     {"ColumnFixed=2"},
+     [](const ReportFixture& f) { EXPECT_EQ(f.grid.intColumnFixed(), 2); }},
+    {"PendingColumnLists",
+     {"ColumnFormats=|0.00||dd-mmm-yyyy", "ColumnWidths=100|200", "ColumnDuplicates=Y|N"},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.grid.strColumnFormats, "|0.00||dd-mmm-yyyy");
          EXPECT_EQ(f.grid.strColumnWidths, "100|200");
          EXPECT_EQ(f.grid.strColumnDuplicates, "Y|N");
      }},
     {"DdeSection",
-     {"DDEProgram=host", "DDEServer=Srv", "DDETopic=Top", "DDEItem=It", "DDEColName=col", "DDECommand=[Go]",
-      "DDETimeOut=-5 second(s)"},
+     {"DDEProgram=host", "DDEServer=Srv", "DDETopic=Top", "DDEItem=It", "DDEColName=col",
+      "DDECommand=[Go]", "DDETimeOut=-5 second(s)"},
      [](const ReportFixture& f) {
          EXPECT_EQ(f.report.strDDEProgram, "host");
          EXPECT_EQ(f.report.strDDEServer, "Srv");
@@ -136,13 +164,19 @@ const KeyCase kKeyCases[] = {
          EXPECT_EQ(f.report.strDDECommand, "[Go]");
          EXPECT_EQ(f.report.lngDDETimeOut(), 0);
      }},
-    {"OpenResourceCommand", {"OpenResourceCommand=<RUN xdg-open !C3#>"},
-     [](const ReportFixture& f) { EXPECT_EQ(f.report.strOpenResourceCommand, "<RUN xdg-open !C3#>"); }},
-    {"HeaderMarksQueryFileFormat", {"[TABULOR-QUERY-FILE]"},
+    {"OpenResourceCommand",
+     {"OpenResourceCommand=<RUN xdg-open !C3#>"},
+     [](const ReportFixture& f) {
+         EXPECT_EQ(f.report.strOpenResourceCommand, "<RUN xdg-open !C3#>");
+     }},
+    {"HeaderMarksQueryFileFormat",
+     {"[TABULOR-QUERY-FILE]"},
      [](const ReportFixture& f) { EXPECT_TRUE(f.report.blnQueryFileFormat); }},
-    {"NoHeaderNoQueryFileFormat", {"ReportTitle=x"},
+    {"NoHeaderNoQueryFileFormat",
+     {"ReportTitle=x"},
      [](const ReportFixture& f) { EXPECT_FALSE(f.report.blnQueryFileFormat); }},
-    {"DataSourceName", {"DataSourceName=  SalesDSN  "},
+    {"DataSourceName",
+     {"DataSourceName=  SalesDSN  "},
      [](const ReportFixture& f) { EXPECT_EQ(f.report.strDataSourceName(), "SalesDSN"); }},
 };
 
@@ -159,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Table, QueryFileReaderKeys, ::testing::ValuesIn(kKeyCas
 TEST(QueryFileReader, SqlSectionEndsAtFirstBlankLine)
 {
     ReportFixture f;
-    const auto loaded = f.LoadLines({"[SQL-QUERY]", "  SELECT a, b  ", "\tFROM t", "   ", "WHERE x = 1",
-                                     "ReportTitle=After SQL"});
+    const auto loaded = f.LoadLines({"[SQL-QUERY]", "  SELECT a, b  ", "\tFROM t", "   ",
+                                     "WHERE x = 1", "ReportTitle=After SQL"});
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->kind, LoadedReport::Kind::QueryFile);
     EXPECT_EQ(loaded->sqlText, "SELECT a, b \r\nFROM t");
@@ -171,11 +205,27 @@ TEST(QueryFileReader, SqlSectionEndsAtFirstBlankLine)
 TEST(QueryFileReader, FilterSectionsWithContinuationLines)
 {
     ReportFixture f;
-    ASSERT_TRUE(f.LoadLines({"[SQL-QUERY]", "SELECT * FROM t", "", "[PARAMETER1]", "NameInSQL= :r ",
-                             "DisplayLabel= Region ", "DataType=Text", "SQLCondition=region =", "  ':r'",
-                             "SQLOperator=or", "DefaultValue= North ", "ValueFormat= >", "ParamLookupSQL=SELECT name",
-                             "   FROM regions", "ParamCritical=Yes", "this line continues nothing", "",
-                             "[PARAMETER2]", "NameInSQL=:d", "DisplayLabel=Since", "DataType=date",
+    ASSERT_TRUE(f.LoadLines({"[SQL-QUERY]",
+                             "SELECT * FROM t",
+                             "",
+                             "[PARAMETER1]",
+                             "NameInSQL= :r ",
+                             "DisplayLabel= Region ",
+                             "DataType=Text",
+                             "SQLCondition=region =",
+                             "  ':r'",
+                             "SQLOperator=or",
+                             "DefaultValue= North ",
+                             "ValueFormat= >",
+                             "ParamLookupSQL=SELECT name",
+                             "   FROM regions",
+                             "ParamCritical=Yes",
+                             "this line continues nothing",
+                             "",
+                             "[PARAMETER2]",
+                             "NameInSQL=:d",
+                             "DisplayLabel=Since",
+                             "DataType=date",
                              "DefaultValue=now"}));
     ASSERT_EQ(f.params.Count(), 2);
     const auto& p1 = f.params.Item(1);
@@ -196,8 +246,9 @@ TEST(QueryFileReader, FilterSectionsWithContinuationLines)
 TEST(QueryFileReader, SectionHeaderWithoutBlankLineContinuesConditionOrMerges)
 {
     ReportFixture f;
-    ASSERT_TRUE(f.LoadLines({"[PARAMETER1]", "NameInSQL=:a", "DisplayLabel=A", "SQLCondition=a = :a",
-                             "[PARAMETER2]", "NameInSQL=:b", "DisplayLabel=B"}));
+    ASSERT_TRUE(
+        f.LoadLines({"[PARAMETER1]", "NameInSQL=:a", "DisplayLabel=A", "SQLCondition=a = :a",
+                     "[PARAMETER2]", "NameInSQL=:b", "DisplayLabel=B"}));
     // The second header became part of the condition; the two sections merged into one filter.
     ASSERT_EQ(f.params.Count(), 1);
     EXPECT_EQ(f.params.Item(1).SqlCondition(), "a = :a \r\n[PARAMETER2]");
@@ -214,13 +265,15 @@ TEST(QueryFileReader, SectionHeaderWithoutBlankLineContinuesConditionOrMerges)
 TEST(QueryFileReader, DataTypeWordsAndNumbers)
 {
     const std::pair<const char*, long> cases[] = {
-        {"Boolean", 11}, {"checkbox", 11}, {"Tick", 11}, {"Date", 7}, {"DateTime", 7}, {"String", 8},
-        {"char", 8}, {"Text", 8}, {"Currency", 14}, {"Number", 14}, {"Decimal", 14}, {"3", 14}, {"14", 14},
-        {"6", 14}, {"7", 7}, {"11", 11}, {"131", 8}, {"135", 8}, {"200", 8}, {"xyz", 8}, {"", 8}, {"-3", 8},
-        {"1", 8}};
+        {"Boolean", 11}, {"checkbox", 11}, {"Tick", 11}, {"Date", 7},      {"DateTime", 7},
+        {"String", 8},   {"char", 8},      {"Text", 8},  {"Currency", 14}, {"Number", 14},
+        {"Decimal", 14}, {"3", 14},        {"14", 14},   {"6", 14},        {"7", 7},
+        {"11", 11},      {"131", 8},       {"135", 8},   {"200", 8},       {"xyz", 8},
+        {"", 8},         {"-3", 8},        {"1", 8}};
     for (const auto& [word, expected] : cases) {
         ReportFixture f;
-        ASSERT_TRUE(f.LoadLines({"[PARAMETER1]", "NameInSQL=:p", "DisplayLabel=P", QStringLiteral("DataType=") + word}));
+        ASSERT_TRUE(f.LoadLines({"[PARAMETER1]", "NameInSQL=:p", "DisplayLabel=P",
+                                 QStringLiteral("DataType=") + word}));
         ASSERT_EQ(f.params.Count(), 1) << word;
         EXPECT_EQ(f.params.Item(1).DataType(), expected) << word;
     }
@@ -266,7 +319,8 @@ TEST(QueryFileReader, SourceKindFollowsExtension)
 TEST(QueryFileReader, HttpSqlIsAWebSourceTitledWithItsAddress)
 {
     ReportFixture f;
-    const auto loaded = f.LoadLines({"DataSourceName=SalesDSN", "[SQL-QUERY]", "  HTTP://example.com/rows.xml"});
+    const auto loaded =
+        f.LoadLines({"DataSourceName=SalesDSN", "[SQL-QUERY]", "  HTTP://example.com/rows.xml"});
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->kind, LoadedReport::Kind::WebSource);
     EXPECT_EQ(loaded->sqlText, "HTTP://example.com/rows.xml");
@@ -274,12 +328,14 @@ TEST(QueryFileReader, HttpSqlIsAWebSourceTitledWithItsAddress)
     EXPECT_EQ(f.report.strDataSourceName(), "");
 
     // The address is kept whole for fetching; the title never shows its password.
-    const auto secret = f.LoadLines({"[SQL-QUERY]", "https://user:hunter2@example.com/rows.xml"}, "web.tqf");
+    const auto secret =
+        f.LoadLines({"[SQL-QUERY]", "https://user:hunter2@example.com/rows.xml"}, "web.tqf");
     ASSERT_TRUE(secret);
     EXPECT_EQ(secret->sqlText, "https://user:hunter2@example.com/rows.xml");
     // Only "http:" marks a web source; this one stays a query with a title of its own.
     EXPECT_EQ(secret->kind, LoadedReport::Kind::QueryFile);
-    const auto http = f.LoadLines({"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"}, "web2.tqf");
+    const auto http =
+        f.LoadLines({"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"}, "web2.tqf");
     ASSERT_TRUE(http);
     EXPECT_EQ(f.report.strReportTitle(), "http://user@example.com/rows.xml");
     EXPECT_FALSE(f.report.strQueryFileName().contains("hunter2"));
@@ -299,7 +355,8 @@ TEST(QueryFileReader, EncodingUtf8WithWindows1252Fallback)
 {
     ReportFixture f;
     // Not valid UTF-8: read as Windows-1252 (0xE9 e-acute, 0x80 euro sign, 0x93/0x94 quotes).
-    ASSERT_TRUE(f.Load(f.WriteFile("ansi.tqf", QByteArray("ReportTitle=Caf\xE9 \x80 \x93q\x94\r\n"))));
+    ASSERT_TRUE(
+        f.Load(f.WriteFile("ansi.tqf", QByteArray("ReportTitle=Caf\xE9 \x80 \x93q\x94\r\n"))));
     EXPECT_EQ(f.report.strReportTitle(), QString::fromUtf8("Café € “q”"));
 
     ASSERT_TRUE(f.Load(f.WriteFile("utf8.tqf", QByteArray("\xEF\xBB\xBFReportTitle=Zürich ✓\n"))));
@@ -316,18 +373,21 @@ TEST(QueryFileReader, MissingFileOpensDialogAndCancelLoadsNothing)
     const auto& prompt = f.prompter.Prompts().front();
     EXPECT_EQ(prompt.kind, "File");
     EXPECT_EQ(prompt.title, "TABULOR: Open query file");
-    EXPECT_EQ(prompt.details.value("filter").toString(),
-              "Tabulor query file (*.tqf)|*.tqf|Xml file types (*.xml)|*.xml|All file types (*.*)|*.*");
+    EXPECT_EQ(
+        prompt.details.value("filter").toString(),
+        "Tabulor query file (*.tqf)|*.tqf|Xml file types (*.xml)|*.xml|All file types (*.*)|*.*");
     EXPECT_EQ(prompt.details.value("folder").toString(), f.dir.path());
     // Cancelling leaves the previous report alone.
     EXPECT_EQ(f.report.strReportTitle(), "Previous");
 
-    // Not a folder either: the dialog starts in the program's query folder, and the chosen file loads.
+    // Not a folder either: the dialog starts in the program's query folder, and the chosen file
+    // loads.
     const QString chosen = f.WriteFile("chosen.tqf", ReportFixture::CrLf({"ReportTitle=Chosen"}));
     f.prompter.Clear();
     f.prompter.Script(chosen);
     ASSERT_TRUE(f.Load(f.dir.filePath("missing.tqf")));
-    EXPECT_EQ(f.prompter.Prompts().front().details.value("folder").toString(), tabulor::SessionState::QueryFolder());
+    EXPECT_EQ(f.prompter.Prompts().front().details.value("folder").toString(),
+              tabulor::SessionState::QueryFolder());
     EXPECT_TRUE(QDir(tabulor::SessionState::QueryFolder()).exists());
     EXPECT_EQ(f.report.strReportTitle(), "Chosen");
 
@@ -340,10 +400,10 @@ TEST(QueryFileReader, MissingFileOpensDialogAndCancelLoadsNothing)
 TEST(QueryFileReader, LoadingResetsThePreviousReport)
 {
     ReportFixture f;
-    ASSERT_TRUE(f.LoadLines({"ReportTitle=First", "ViewSQLQuery=Yes", "UseDataCache=Yes", "DDEServer=S",
-                             "DataSortingColumns=1|2|3", "ColumnFormats=0.00", "ColumnFixed=3",
-                             "TotalValueColumns=4", "ExportFileName=out", "QueryTimeOut=99",
-                             "[PARAMETER1]", "NameInSQL=:a", "DisplayLabel=A"}));
+    ASSERT_TRUE(f.LoadLines({"ReportTitle=First", "ViewSQLQuery=Yes", "UseDataCache=Yes",
+                             "DDEServer=S", "DataSortingColumns=1|2|3", "ColumnFormats=0.00",
+                             "ColumnFixed=3", "TotalValueColumns=4", "ExportFileName=out",
+                             "QueryTimeOut=99", "[PARAMETER1]", "NameInSQL=:a", "DisplayLabel=A"}));
     ASSERT_EQ(f.params.Count(), 1);
     ASSERT_TRUE(f.LoadLines({"[SQL-QUERY]", "SELECT 1"}, "second.tqf"));
     EXPECT_EQ(f.report.strReportTitle(), "Untitled Report");
@@ -362,12 +422,14 @@ TEST(QueryFileReader, LoadingResetsThePreviousReport)
 TEST(QueryFileReader, RelativeSqliteDatabaseResolvesAgainstReportFolder)
 {
     ReportFixture f;
-    ASSERT_TRUE(f.LoadLines({"DataSourceName=Driver=SQLite3;Database=../data/sales.sqlite;StepAPI=1"},
-                            "r.tqf"));
+    ASSERT_TRUE(f.LoadLines(
+        {"DataSourceName=Driver=SQLite3;Database=../data/sales.sqlite;StepAPI=1"}, "r.tqf"));
     // The file's text is kept for saving; the connection gets the resolved path.
-    EXPECT_EQ(f.report.strDataSourceName(), "Driver=SQLite3;Database=../data/sales.sqlite;StepAPI=1");
+    EXPECT_EQ(f.report.strDataSourceName(),
+              "Driver=SQLite3;Database=../data/sales.sqlite;StepAPI=1");
     const QString expected = QDir::cleanPath(f.dir.path() + "/../data/sales.sqlite");
-    EXPECT_EQ(f.report.ConnectionDataSource(), "Driver=SQLite3;Database=" + expected + ";StepAPI=1");
+    EXPECT_EQ(f.report.ConnectionDataSource(),
+              "Driver=SQLite3;Database=" + expected + ";StepAPI=1");
 
     ASSERT_TRUE(f.LoadLines({"DataSourceName=Driver=SQLite3;Database=/abs/x.sqlite"}));
     EXPECT_EQ(f.report.ConnectionDataSource(), "Driver=SQLite3;Database=/abs/x.sqlite");

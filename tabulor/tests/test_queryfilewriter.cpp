@@ -3,11 +3,10 @@
 #include "core/sessionstate.h"
 #include "support/reportfixture.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <gtest/gtest.h>
 
 using tabulor::QueryFileWriter;
 using tabulor::SavedColumn;
@@ -24,7 +23,8 @@ QByteArray ReadAll(const QString& path)
 
 QString GoldenPath(const char* name)
 {
-    return QStringLiteral(TABULOR_SOURCE_DIR "/tabulor/tests/data/querywriter/") + QLatin1String(name);
+    return QStringLiteral(TABULOR_SOURCE_DIR "/tabulor/tests/data/querywriter/") +
+           QLatin1String(name);
 }
 
 // Compares with a golden file; TABULOR_UPDATE_GOLDEN=1 rewrites it instead.
@@ -45,8 +45,9 @@ void ExpectGolden(const QByteArray& actual, const char* name)
 void FillReport(ReportFixture& f)
 {
     auto& r = f.report;
-    r.SetDataSourceName("Driver={PostgreSQL Unicode};Server=db.example.com;Database=sales;UID=report;"
-                        "PWD={s3cr;et};Password=other");
+    r.SetDataSourceName(
+        "Driver={PostgreSQL Unicode};Server=db.example.com;Database=sales;UID=report;"
+        "PWD={s3cr;et};Password=other");
     r.SetQueryTimeOut(45);
     r.SetReportTitle("Golden report");
     r.blnUseDataCache = true;
@@ -82,13 +83,15 @@ void FillReport(ReportFixture& f)
 
     auto& p = f.params;
     auto& prompter = f.prompter;
-    p.AddReportParameter(prompter, ":region", "Region", 8, "region = ':region'", "and", QVariant("North"), "",
-                         "SELECT name FROM regions \r\nORDER BY name");
-    p.AddReportParameter(prompter, ":min", "Minimum", 5, "amount >= :min", "", QVariant("10.5"), "0.00", "");
-    p.AddReportParameter(prompter, ":from", "From", 7, "order_date >= ':from'", "OR", QVariant("05-Mar-2024"),
-                         "yyyy-mm-dd", "");
+    p.AddReportParameter(prompter, ":region", "Region", 8, "region = ':region'", "and",
+                         QVariant("North"), "", "SELECT name FROM regions \r\nORDER BY name");
+    p.AddReportParameter(prompter, ":min", "Minimum", 5, "amount >= :min", "", QVariant("10.5"),
+                         "0.00", "");
+    p.AddReportParameter(prompter, ":from", "From", 7, "order_date >= ':from'", "OR",
+                         QVariant("05-Mar-2024"), "yyyy-mm-dd", "");
     p.AddReportParameter(prompter, ":to", "To", 7, "", "", QVariant("NULL"), "", "");
-    p.AddReportParameter(prompter, ":disc", "Discounted", 11, "discount > 0", "", QVariant("Yes"), "", "");
+    p.AddReportParameter(prompter, ":disc", "Discounted", 11, "discount > 0", "", QVariant("Yes"),
+                         "", "");
     p.Item(2).SetInputText("  12  "); // the user changed it: the current value is saved
     p.Item(1).SetParamCritical(true);
 }
@@ -96,7 +99,10 @@ void FillReport(ReportFixture& f)
 std::vector<SavedColumn> GoldenColumns()
 {
     // Column 0 is the function-label column and is left out, so every list starts with "|".
-    return {{false, "", 0, true}, {true, " 0 ", 900, true}, {true, "", 1500, false}, {true, "#,##0.00", 1200, true}};
+    return {{false, "", 0, true},
+            {true, " 0 ", 900, true},
+            {true, "", 1500, false},
+            {true, "#,##0.00", 1200, true}};
 }
 
 TEST(QueryFileWriter, QueryFileLayoutMatchesGolden)
@@ -123,7 +129,8 @@ TEST(QueryFileWriter, OpenConnectionGivesDataSourceAndTimeOuts)
     QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
     writer.SetConnection(SavedConnection{"", "DSN=Sales;UID=u;PWD=p", 12, 90});
     const QString text = writer.QueryFileText();
-    EXPECT_TRUE(text.contains("\r\nDataSourceName=Sales\r\nConnectTimeOut=12 second(s)\r\nQueryTimeOut=90 second(s)\r\n"));
+    EXPECT_TRUE(text.contains("\r\nDataSourceName=Sales\r\nConnectTimeOut=12 "
+                              "second(s)\r\nQueryTimeOut=90 second(s)\r\n"));
 }
 
 TEST(QueryFileWriter, DataSourceNameNeverCarriesAPassword)
@@ -138,7 +145,8 @@ TEST(QueryFileWriter, DataSourceNameNeverCarriesAPassword)
         {"SalesDSN", "DSN=SalesDSN;UID=a;PWD=b", "SalesDSN"},
         {"", "DSN=Other;UID=a;PWD=b", "Other"},
         {"", "Driver=SQLite3;Database=/data/x.sqlite", "Driver=SQLite3;Database=/data/x.sqlite"},
-        {"", "Driver={PostgreSQL Unicode};Server=h;UID=u;PWD=secret", "Driver={PostgreSQL Unicode};Server=h;UID=u"},
+        {"", "Driver={PostgreSQL Unicode};Server=h;UID=u;PWD=secret",
+         "Driver={PostgreSQL Unicode};Server=h;UID=u"},
         {"", "driver=x;password=secret;Server=h", "driver=x;Server=h"},
         {"", "Driver=x;PASSWORD = secret ;pwd={a;b}}c};Port=5", "Driver=x;Port=5"},
         {"", "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=pw;Data Source=a.mdb",
@@ -147,13 +155,15 @@ TEST(QueryFileWriter, DataSourceNameNeverCarriesAPassword)
         {"", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tabulor::DataSourceNameForSaving(c.dsn, c.extended), QString(c.expected)) << c.extended;
+        EXPECT_EQ(tabulor::DataSourceNameForSaving(c.dsn, c.extended), QString(c.expected))
+            << c.extended;
 
     // Through the writer, from the report definition when no connection is open.
     ReportFixture f;
     f.report.SetDataSourceName("Driver=SQLite3;Database=x.sqlite;PWD=zz");
     QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
-    EXPECT_TRUE(writer.QueryFileText().contains("\r\nDataSourceName=Driver=SQLite3;Database=x.sqlite\r\n"));
+    EXPECT_TRUE(
+        writer.QueryFileText().contains("\r\nDataSourceName=Driver=SQLite3;Database=x.sqlite\r\n"));
 }
 
 TEST(QueryFileWriter, PlainSqlFileHoldsPreparedSqlAndOneEmptyLine)
@@ -175,7 +185,8 @@ TEST(QueryFileWriter, ColumnListsWithoutResultKeepPendingLists)
     f.grid.strColumnDuplicates = "Y|N";
     QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
     QString text = writer.QueryFileText();
-    EXPECT_TRUE(text.contains("\r\nColumnFormats=0|0.00\r\nColumnWidths=100|200\r\nColumnDuplicates=Y|N\r\n"));
+    EXPECT_TRUE(text.contains(
+        "\r\nColumnFormats=0|0.00\r\nColumnWidths=100|200\r\nColumnDuplicates=Y|N\r\n"));
 
     // A result that is shown but not marked loaded: formats from it, no widths or duplicates.
     f.grid.strColumnFormats.clear();
@@ -204,8 +215,9 @@ TEST(QueryFileWriter, SaveDialogNamesAndExtensions)
     EXPECT_EQ(prompt.title, "TABULOR: Save query file");
     EXPECT_EQ(prompt.text, "Golden report");
     EXPECT_EQ(prompt.details.value("mode").toString(), "save");
-    EXPECT_EQ(prompt.details.value("filter").toString(),
-              "Tabulor query file (*.tqf)|*.tqf|SQL query file (*.sql)|*.sql|All file type (*.*)|*.*");
+    EXPECT_EQ(
+        prompt.details.value("filter").toString(),
+        "Tabulor query file (*.tqf)|*.tqf|SQL query file (*.sql)|*.sql|All file type (*.*)|*.*");
     // SaveQueryLocal starts the dialog in the program's query folder.
     EXPECT_EQ(prompt.details.value("folder").toString(), tabulor::SessionState::QueryFolder());
     EXPECT_EQ(f.dialog.folder, f.dir.path());
@@ -239,7 +251,8 @@ TEST(QueryFileWriter, FailedWriteIsReportedAndLeavesNoFile)
     EXPECT_FALSE(writer.WriteFile(path));
     ASSERT_EQ(f.prompter.Prompts().size(), 1u);
     EXPECT_EQ(f.prompter.Prompts().front().kind, "AppError");
-    EXPECT_EQ(f.prompter.Prompts().front().details.value("procedure").toString(), "Tabulor.frmReport.QueryFileSave");
+    EXPECT_EQ(f.prompter.Prompts().front().details.value("procedure").toString(),
+              "Tabulor.frmReport.QueryFileSave");
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -7,6 +7,7 @@
 
 #include <volibrary/data/connection.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,21 @@ TEST_F(ReportConnectionTest, PostgresPanelsShowUserAndCatalog)
     EXPECT_FALSE(report.strDbUserName.isEmpty());
     EXPECT_FALSE(report.strDatabaseName.isEmpty());
     EXPECT_EQ(sink.databasePanel, " " + report.strDatabaseName + " ");
+}
+
+TEST_F(ReportConnectionTest, FailedLoginIsCompletedThroughTheDialog)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    const QString pg = TestEnvironment::PostgresConnectionString();
+    // An unknown role is a failed login (SQLSTATE 28000): the dialog asks to complete it.
+    QString wrongUser = pg;
+    wrongUser.replace(QRegularExpression("(?i)(uid|username)=[^;]*"), "Uid=no_such_role");
+    if (wrongUser == pg)
+        wrongUser += ";Uid=no_such_role";
+    prompter.Script(pg);
+    ASSERT_TRUE(connection.OpenAdoConnection(wrongUser, true));
+    EXPECT_EQ(ConnectionPrompts(), QStringList{"2:" + wrongUser});
+    EXPECT_TRUE(prompter.Errors().empty());
 }
 
 TEST(ReportConnectionPanels, Texts)

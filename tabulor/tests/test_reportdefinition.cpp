@@ -2,13 +2,11 @@
 #include "core/programinfo.h"
 #include "core/reportdefinition.h"
 #include "core/sessionstate.h"
-
-#include <gtest/gtest.h>
-
 #include "support/qtprinters.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using tabulor::c_typGridSettings;
 using tabulor::c_typReportDefinition;
@@ -64,8 +62,8 @@ TEST(ReportDefinition, ExportFileNameAndDdeTimeOut)
 
 TEST(GridSettings, NormalisedValues)
 {
-    const std::pair<int, int> items[] = {{-1, 5}, {0, 5}, {1, 5}, {5, 5}, {6, 10}, {10, 10},
-                                         {11, 20}, {20, 20}, {21, 5}};
+    const std::pair<int, int> items[] = {{-1, 5},  {0, 5},   {1, 5},   {5, 5}, {6, 10},
+                                         {10, 10}, {11, 20}, {20, 20}, {21, 5}};
     for (const auto& [given, expected] : items)
         EXPECT_EQ(c_typGridSettings::NormalisedGraphItemsPerPage(given), expected) << given;
     c_typGridSettings g;
@@ -84,7 +82,8 @@ namespace {
 TEST(ReportDefinition, ConnectionTextsRoundTripThroughTheirLockedForm)
 {
     c_typReportDefinition r;
-    const QString text = QString::fromUtf8("Driver={PostgreSQL Unicode};Server=h;UID=ü;PWD={p;w}}d}");
+    const QString text =
+        QString::fromUtf8("Driver={PostgreSQL Unicode};Server=h;UID=ü;PWD={p;w}}d}");
     r.SetDataSourceName("  " + text + "  ");
     r.SetConnectionString(text);
     EXPECT_EQ(r.strDataSourceName(), text);

@@ -127,6 +127,16 @@ TEST_F(ReportSessionTest, SessionVariablesAndAskingBeforeClearing)
     session.PrepareAndRunQuery("SELECT '@NET_UID' AS who FROM regions WHERE region_id = 1", false, true);
     EXPECT_EQ(session.ResultsGridModel().TextMatrix(1, 0), "ann");
 
+    // Function rows below the records are counted beside them.
+    session.ResultsGridModel().AddItem("Sum");
+    session.ResultsGridModel().AddItem("Count");
+    session.SetRecordCount(1);
+    EXPECT_EQ(sink.recordStatus, "Records: 1     Functions: 2");
+    session.SetRecordCount(-5);
+    EXPECT_EQ(sink.recordStatus, "Records: 0");
+    EXPECT_FALSE(sink.resultCommandsEnabled);
+    session.SetRecordCount(1);
+
     prompter.Script(volibrary::MessageResult::No);
     EXPECT_FALSE(session.ClearResults(true));
     EXPECT_EQ(session.Report().lngRecordCount, 1);

@@ -409,3 +409,41 @@ TEST(GridTextColumn, RewritesReclaimTheirWasteAndKeepEveryText)
     column.SetText(7, huge);
     EXPECT_EQ(column.Text(7).size(), tabulor::GridTextColumn::MaxCellBytes - 1);
 }
+
+TEST(ResultsGrid, StorageStaysCompact)
+{
+    // 200,000 rows x 2 columns of 10-byte texts: 4 MB of text. The grid may add its 8-byte cell
+    // references, its row order and chunk slack, but nothing per cell beyond that.
+    ResultsGrid grid;
+    grid.SetCols(2);
+    grid.SetRows(1);
+    const int rows = 200000;
+    std::vector<std::string> texts(1000);
+    std::vector<const char*> pointers(1000);
+    for (int i = 0; i < 1000; ++i) {
+        texts[static_cast<std::size_t>(i)] = "cell" + std::to_string(100000 + i);
+        pointers[static_cast<std::size_t>(i)] = texts[static_cast<std::size_t>(i)].c_str();
+    }
+    std::vector<ColumnBlock> blocks(2);
+    blocks[0].values = pointers.data();
+    blocks[1].values = pointers.data();
+    for (int done = 0; done < rows; done += 1000)
+        grid.AppendRows(1000, blocks);
+    const std::size_t textBytes = std::size_t(rows) * 2 * 10;
+    const std::size_t cellBytes = std::size_t(rows) * 2 * 8;
+    const std::size_t loaded = grid.MemoryBytes();
+    EXPECT_LT(loaded, textBytes + cellBytes + std::size_t(rows) * 4 * 2 + (std::size_t(8) << 20));
+
+    // A few highlighted cells cost next to nothing; colouring a whole column stays at 2 bytes a cell.
+    for (int r = 1; r < 200; r += 20)
+        grid.SetCellBackColorAt(r, 1, 0xFF);
+    EXPECT_LT(grid.MemoryBytes() - loaded, std::size_t(4096));
+    grid.SetRow(1);
+    grid.SetCol(0);
+    grid.SetRowSel(rows);
+    grid.SetFillStyle(ResultsGrid::FillRepeat);
+    grid.SetCellForeColor(0xFFFFFF);
+    EXPECT_LT(grid.MemoryBytes() - loaded, std::size_t(rows) * 2 * 2);
+    EXPECT_EQ(grid.CellForeColorAt(rows, 0), 0xFFFFFFu);
+    EXPECT_EQ(grid.CellBackColorAt(21, 1), 0xFFu);
+}

@@ -1,16 +1,15 @@
 #include "core/gridsettings.h"
 #include "core/reportdefinition.h"
 #include "core/sessionstate.h"
-
-#include <gtest/gtest.h>
-
 #include "support/qtprinters.h"
+
+#include <volibrary/clsregistrydata.h>
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,15 +79,40 @@ TEST(SessionStateSettings, StoredPairsAndTheEqualPairRule)
     EXPECT_EQ(grid.Colours(CellKind::Sum), c_typGridSettings::DefaultColours(CellKind::Sum));
     EXPECT_EQ(grid.Colours(CellKind::Count), (ColourPair{0x000000, 0x00FF00}));
     EXPECT_EQ(grid.Colours(CellKind::Formula), (ColourPair{0x10, 0}));
-    EXPECT_EQ(grid.Colours(CellKind::Numeric), c_typGridSettings::DefaultColours(CellKind::Numeric));
+    EXPECT_EQ(grid.Colours(CellKind::Numeric),
+              c_typGridSettings::DefaultColours(CellKind::Numeric));
 }
 
 TEST(SessionStateSettings, NegativeDdeTimeOutIsZero)
 {
     c_typReportDefinition report;
     c_typGridSettings grid;
-    SessionState::ReadRegistrySettings(MapReader({{"HKEY_LOCAL_MACHINE|DDE-TimeOut", "-5"}}), report, grid);
+    SessionState::ReadRegistrySettings(MapReader({{"HKEY_LOCAL_MACHINE|DDE-TimeOut", "-5"}}),
+                                       report, grid);
     EXPECT_EQ(report.lngDDETimeOut(), 0);
+}
+
+TEST(SessionStateSettings, ReadThroughTheSettingsStore)
+{
+    QTemporaryDir user;
+    QTemporaryDir machine;
+    volibrary::clsRegistryData registry(user.path(), machine.path());
+    const QString key = SessionState::SettingsKeyPath();
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_LOCAL_MACHINE", key, "DDE-TimeOut", 25), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_LOCAL_MACHINE", key, "DDE-ValueSeparator", "|"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "MinValuesForeColour", "H00FFFF"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "MinValuesBackColour", "H800000"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "CountForeColour", "H123456"), 0);
+    ASSERT_EQ(registry.SetKeyValue("", "HKEY_CURRENT_USER", key, "CountBackColour", "H123456"), 0);
+
+    c_typReportDefinition report;
+    c_typGridSettings grid;
+    SessionState::ReadRegistrySettings(SessionState::RegistryReader(registry), report, grid);
+    EXPECT_EQ(report.lngDDETimeOut(), 25);
+    EXPECT_EQ(report.strDDEValueSeparator, "|");
+    EXPECT_EQ(grid.Colours(CellKind::MinValues), (ColourPair{0x00FFFF, 0x800000}));
+    EXPECT_EQ(grid.Colours(CellKind::Count), c_typGridSettings::DefaultColours(CellKind::Count));
+    EXPECT_EQ(grid.Colours(CellKind::Text), c_typGridSettings::DefaultColours(CellKind::Text));
 }
 
 // Points XDG_RUNTIME_DIR at a private folder for one test.
@@ -105,7 +129,9 @@ protected:
     QString Path() const { return m_runtime.filePath("tabulor"); }
     static mode_t Mode(const QString& path)
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         ::lstat(QFile::encodeName(path).constData(), &st);
         return st.st_mode;
     }
@@ -163,7 +189,8 @@ TEST_F(WorkFolder, FileOrForeignFolderIsRefused)
 TEST_F(WorkFolder, WithoutRuntimeFolderUsesPrivateFolderUnderTemp)
 {
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(SessionState::WorkFolderCandidate(), QDir::tempPath() + "/tabulor-" + QString::number(::geteuid()));
+    EXPECT_EQ(SessionState::WorkFolderCandidate(),
+              QDir::tempPath() + "/tabulor-" + QString::number(::geteuid()));
     // A runtime folder that is not ours is not used.
     qputenv("XDG_RUNTIME_DIR", "relative/path");
     EXPECT_TRUE(SessionState::WorkFolderCandidate().startsWith(QDir::tempPath()));

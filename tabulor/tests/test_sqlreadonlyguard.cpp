@@ -36,6 +36,7 @@ const GuardCase kCases[] = {
     {"SELECT ';' FROM t", false},                         // ";" inside a literal
     {"SELECT a FROM t WHERE b = 'x'';y'", false},         // doubled quote inside a literal
     {"SELECT \"a;b\" FROM t", false},
+    {"SELECT `a;b`, [c;d] FROM t", false},
     {"SELECT a FROM t; PRAGMA writable_schema = 1", true},
     {"WITH x AS (SELECT 1) SELECT * FROM x; VACUUM", true},
 };

@@ -1,6 +1,4 @@
 // Runs the built tabulor-cli program end to end.
-#include <gtest/gtest.h>
-
 #include "support/qtprinters.h"
 
 #include <QCoreApplication>
@@ -11,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,7 +33,10 @@ CliRun Cli(const QStringList& args)
     return run;
 }
 
-QString Sample(const char* name) { return QStringLiteral(TABULOR_SOURCE_DIR "/examples/reports/") + QLatin1String(name); }
+QString Sample(const char* name)
+{
+    return QStringLiteral(TABULOR_SOURCE_DIR "/examples/reports/") + QLatin1String(name);
+}
 
 QString WriteReport(const QTemporaryDir& dir, const QString& name, const QStringList& lines)
 {
@@ -65,9 +67,9 @@ TEST_F(TabulorCli, HelpListsOneCommandPerLine)
     EXPECT_EQ(run.exitCode, 0);
     const QStringList lines = run.out.split('\n');
     for (const char* command : {"info", "save", "help"}) {
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const QString& l) { return l.startsWith(QStringLiteral("  ") + command + ' '); }))
-            << command;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.startsWith(QStringLiteral("  ") + command + ' ');
+        })) << command;
     }
 }
 
@@ -76,10 +78,11 @@ TEST_F(TabulorCli, InfoPrintsFieldsByName)
     const CliRun run = Cli({"info", Sample("sales.tqf")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
-    for (const char* line : {"[c_typReportDefinition]", "strReportTitle=Sales orders by region",
-                             "strDataSourceName=Driver=SQLite3;Database=../sales.sqlite", "intConnectTimeOut=15",
-                             "[c_typGridSettings]", "strDataSortingColumns=1+|5-|", "intColumnFixed=1",
-                             "[clsTabulorParam 5]", "DataType=11", "strDDEServer=TabulorHost"})
+    for (const char* line :
+         {"[c_typReportDefinition]", "strReportTitle=Sales orders by region",
+          "strDataSourceName=Driver=SQLite3;Database=../sales.sqlite", "intConnectTimeOut=15",
+          "[c_typGridSettings]", "strDataSortingColumns=1+|5-|", "intColumnFixed=1",
+          "[clsTabulorParam 5]", "DataType=11", "strDDEServer=TabulorHost"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(line) + '\n')) << line;
 
     for (const char* name : {"orders.sql", "regions.xml"}) {
@@ -110,23 +113,29 @@ TEST_F(TabulorCli, InfoJsonUsesFieldNamesAsKeys)
 TEST_F(TabulorCli, NeverConnectsAndNeverPrintsAPassword)
 {
     const QString db = m_dir.filePath("would-be-created.sqlite");
-    const QString report = WriteReport(m_dir, "secret.tqf",
-        {"[TABULOR-QUERY-FILE]", "DataSourceName=Driver=SQLite3;Database=" + db + ";PWD=hunter2;Password=swordfish",
+    const QString report = WriteReport(
+        m_dir, "secret.tqf",
+        {"[TABULOR-QUERY-FILE]",
+         "DataSourceName=Driver=SQLite3;Database=" + db + ";PWD=hunter2;Password=swordfish",
          "ReportTitle=Secret", "[SQL-QUERY]", "SELECT 1 FROM t"});
-    const QString web = WriteReport(m_dir, "web.tqf", {"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"});
+    const QString web =
+        WriteReport(m_dir, "web.tqf", {"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"});
     const QString out = m_dir.filePath("out.tqf");
-    for (const QStringList& args : {QStringList{"info", report}, QStringList{"info", "--json", report},
-                                    QStringList{"save", report, out}, QStringList{"info", web},
-                                    QStringList{"info", "--json", web}}) {
+    for (const QStringList& args :
+         {QStringList{"info", report}, QStringList{"info", "--json", report},
+          QStringList{"save", report, out}, QStringList{"info", web},
+          QStringList{"info", "--json", web}}) {
         const CliRun run = Cli(args);
         EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
-        EXPECT_FALSE(run.out.contains("hunter2") || run.err.contains("hunter2")) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.out.contains("hunter2") || run.err.contains("hunter2"))
+            << args.join(' ').toStdString();
         EXPECT_FALSE(run.out.contains("swordfish")) << args.join(' ').toStdString();
     }
     QFile saved(out);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
-    EXPECT_TRUE(bytes.contains("\r\nDataSourceName=Driver=SQLite3;Database=" + QFile::encodeName(db) + "\r\n"));
+    EXPECT_TRUE(bytes.contains(
+        "\r\nDataSourceName=Driver=SQLite3;Database=" + QFile::encodeName(db) + "\r\n"));
     EXPECT_FALSE(bytes.contains("hunter2"));
     // No connection was opened: SQLite would have created the database file.
     EXPECT_FALSE(QFile::exists(db));
@@ -145,12 +154,13 @@ TEST_F(TabulorCli, SaveWritesLayoutByExtension)
         lines.removeIf([](const QString& l) {
             // DefaultValue is the filter's current value when saved ("NULL" becomes empty); the
             // Value lines compare the values themselves.
-            return l.startsWith("path=") || l.startsWith("strQueryFolder=") || l.startsWith("connection=")
-                || l.startsWith("DefaultValue=");
+            return l.startsWith("path=") || l.startsWith("strQueryFolder=") ||
+                   l.startsWith("connection=") || l.startsWith("DefaultValue=");
         });
         return lines;
     };
-    EXPECT_EQ(withoutPaths(copy.out).join('\n').toStdString(), withoutPaths(original.out).join('\n').toStdString());
+    EXPECT_EQ(withoutPaths(copy.out).join('\n').toStdString(),
+              withoutPaths(original.out).join('\n').toStdString());
 
     const QString sql = m_dir.filePath("copy.sql");
     ASSERT_EQ(Cli({"save", Sample("orders.sql"), sql}).exitCode, 0);

@@ -1,5 +1,6 @@
 #include <volibrary/clswinfunctions.h>
 
+#include <volibrary/datetext.h>
 #include <volibrary/stringutilities.h>
 
 #include <QAction>
@@ -99,15 +100,6 @@ QString CommonAutostart()
 {
     const QStringList dirs = PathList("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
     return dirs.first() + QStringLiteral("/autostart");
-}
-
-int MonthFromName(const QString& name)
-{
-    for (int i = 0; i < 12; ++i) {
-        if (name.compare(QLatin1String(kMonths[i]), Qt::CaseInsensitive) == 0)
-            return i + 1;
-    }
-    return 0;
 }
 
 } // namespace
@@ -221,33 +213,11 @@ QString clsWinFunctions::FormatFileTime(const QDateTime& time)
 
 QDateTime clsWinFunctions::ParseFileTime(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^\\s*(?:(\\d{1,2})-([A-Za-z]{3})-(\\d{4})|(\\d{4})-(\\d{1,2})-(\\d{1,2})|(\\d{1,2})/(\\d{1,2})/(\\d{4}))"
-        "(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
+    // A time of day alone is no date: it would put the file in 1899.
+    const std::optional<DateTimeValue> value = ParseDateText(text);
+    if (!value || !value->HasDate())
         return QDateTime();
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    if (!m.captured(1).isEmpty()) {
-        day = m.captured(1).toInt();
-        month = MonthFromName(m.captured(2));
-        year = m.captured(3).toInt();
-    } else if (!m.captured(4).isEmpty()) {
-        year = m.captured(4).toInt();
-        month = m.captured(5).toInt();
-        day = m.captured(6).toInt();
-    } else {
-        day = m.captured(7).toInt();
-        month = m.captured(8).toInt();
-        year = m.captured(9).toInt();
-    }
-    const QDate date(year, month, day);
-    const QTime time(m.captured(10).toInt(), m.captured(11).toInt(), m.captured(12).toInt());
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, Qt::LocalTime);
+    return QDateTime(value->date, value->time, Qt::LocalTime);
 }
 
 bool clsWinFunctions::GetFileDateTime(const QString& filePathName, QString& fileCreateTime, QString& fileAccessTime,

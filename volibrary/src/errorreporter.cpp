@@ -1,6 +1,9 @@
 #include <volibrary/errorreporter.h>
 
 #include "frmerror.h"
+#include "messageproxy.h"
+
+#include <volibrary/messagewrappers.h>
 
 #include <volibrary/stringutilities.h>
 
@@ -63,6 +66,10 @@ void ErrorReporter::DisplayAppError(std::int32_t& errorNo, QString& errorMsg, QS
 {
     try {
         if (HasWidgetApplication()) {
+            // A busy pop-up would stay above the error window: callers hide it first, and so
+            // does the window itself when this process has a pop-up (never starting one).
+            if (MessageProxy::Instance().CurrentState() == MessageProxy::State::Ready)
+                MessageWrappers::MessageHide();
             const auto show = [&] {
                 frmError window;
                 window.ShowError(errorNo, errorMsg, applicationName, procedureName);

@@ -163,7 +163,7 @@ TEST(FileTimes, TextsParseAndFormat)
         {"5-mar-2004", QDateTime(QDate(2004, 3, 5), QTime(0, 0))},
         {"2010-01-02 03:04:05", QDateTime(QDate(2010, 1, 2), QTime(3, 4, 5))},
         {"2010-01-02T03:04", QDateTime(QDate(2010, 1, 2), QTime(3, 4))},
-        {"31/12/1999 23:59:59", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))},
+        {"14:30", QDateTime()},
         {"31-Feb-2004", QDateTime()},
         {"yesterday", QDateTime()},
         {"", QDateTime()},

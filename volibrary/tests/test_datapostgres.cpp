@@ -199,6 +199,27 @@ TEST_F(Postgres, WritesFailAndChangeNothing)
     }
 }
 
+TEST_F(Postgres, SemicolonsInsideQuotesAndCommentsAreNotStatements)
+{
+    const QStringList allowed = {
+        "SELECT 'a;b' AS x",
+        "SELECT 'it''s; fine' AS x;",
+        "SELECT $$;$$ AS x -- ; DELETE FROM da_target",
+        "SELECT $tag$ ; $tag$ AS x /* ; /* nested ; */ ; */",
+        "SELECT \"semi;colon\".x FROM (SELECT 1 AS x) \"semi;colon\"",
+        "SELECT E'back\\'; still inside' AS x",
+    };
+    for (const QString& sql : allowed) {
+        try {
+            EXPECT_EQ(Query(sql)->RecordCount(), 1) << sql.toStdString();
+        } catch (const DataError& e) {
+            ADD_FAILURE() << sql.toStdString() << ": " << e.Message().toStdString();
+        }
+    }
+    // A backslash does not escape a quote in a standard string: the ';' here ends the statement.
+    EXPECT_THROW(Query(QStringLiteral("SELECT 'a\\'; DELETE FROM da_target; --'")), DataError);
+}
+
 TEST_F(Postgres, ErrorsCarryNumbersAndDriverText)
 {
     try {

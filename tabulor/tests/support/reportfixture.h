@@ -7,14 +7,12 @@
 #include "core/reportparameters.h"
 #include "support/qtprinters.h"
 
-#include <support/scriptedprompter.h>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <optional>
+#include <support/scriptedprompter.h>
 
 namespace tabulor::testing {
 
@@ -34,7 +32,8 @@ struct ReportFixture
     static QByteArray CrLf(const QStringList& lines);
     std::optional<LoadedReport> Load(const QString& path);
     // Writes lines as name (".tqf" by default) and loads it.
-    std::optional<LoadedReport> LoadLines(const QStringList& lines, const QString& name = QStringLiteral("r.tqf"));
+    std::optional<LoadedReport> LoadLines(const QStringList& lines,
+                                          const QString& name = QStringLiteral("r.tqf"));
 };
 
 } // namespace tabulor::testing

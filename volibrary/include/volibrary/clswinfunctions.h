@@ -124,9 +124,9 @@ public:
 
     // The file-time text of a local time ("05-Mar-2004 14:07:09").
     static QString FormatFileTime(const QDateTime& time);
-    // A date text as SetFileDateTime reads it, as local time; an invalid QDateTime when the
-    // text is not a date. Accepts "dd-Mmm-yyyy[ hh:mm[:ss]]", "yyyy-mm-dd[ hh:mm[:ss]]" and
-    // "dd/mm/yyyy[ hh:mm[:ss]]".
+    // A date text as SetFileDateTime reads it (the library's date reader: ISO, "05-Mar-2004
+    // 14:07:09" and the locale's date forms), as local time; an invalid QDateTime when the text
+    // names no date.
     static QDateTime ParseFileTime(const QString& text);
 };
 

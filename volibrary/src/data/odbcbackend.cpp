@@ -111,6 +111,10 @@ std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
         SQLSetStmtAttrW(statement, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(SQLULEN(request.maxRecords)), 0);
 
     QString sql = request.text;
+    // Drivers that wrap the statement (psqlODBC's DECLARE ... CURSOR FOR <sql>) append text after
+    // it; a final line comment would swallow that.
+    if (sql.contains(QLatin1String("--")))
+        sql += QLatin1Char('\n');
     if (request.storedProcedure) {
         QStringList marks;
         for (int i = 0; i < request.parameters.size(); ++i)
