@@ -267,7 +267,9 @@ bool frmReport::IsBusy() const
 
 bool frmReport::HasConnection() const
 {
-    return m_session->Connection().Connection() != nullptr;
+    // A connection object whose opening failed or was cancelled counts as none: nothing is
+    // lost by closing then.
+    return m_session->Connection().IsOpen();
 }
 
 void frmReport::ReportLoaded()

@@ -47,7 +47,7 @@ public:
     SessionState& State() { return m_state; }
     // A load or refresh is running (closing then asks nothing and stops it).
     bool IsBusy() const;
-    // There is a connection object (closing asks first).
+    // The report's connection is open (closing asks first).
     bool HasConnection() const;
     TabulorPrompter& Prompter() const { return *m_prompter; }
     MainToolbar* Toolbar() const { return m_toolbar; }
