@@ -19,6 +19,7 @@
 
 #include <volibrary/clsregistrydata.h>
 #include <volibrary/clswinfunctions.h>
+#include <volibrary/messagewrappers.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -422,6 +423,21 @@ void frmReport::SetResultCommandsEnabled(bool enabled)
     for (int index : {MainToolbar::Save, MainToolbar::Export, MainToolbar::Graph, MainToolbar::Print,
                       MainToolbar::View, MainToolbar::Tools, MainToolbar::Find})
         m_toolbar->SetButtonEnabled(index, enabled && ReportCommands::IsBuilt(index));
+}
+
+void frmReport::ShowPopup(Popup kind, const QString& text, int seconds)
+{
+    // voMessage's pop-up; without the pop-up server the calls do nothing.
+    const auto shown = std::int16_t(std::clamp(seconds, 0, 32767));
+    if (kind == Popup::Database)
+        volibrary::MessageWrappers::MessageDatabaseMagnify(text, shown);
+    else
+        volibrary::MessageWrappers::MessageHourGlass(text, shown);
+}
+
+void frmReport::HidePopup()
+{
+    volibrary::MessageWrappers::MessageHide();
 }
 
 void frmReport::ProcessEvents()

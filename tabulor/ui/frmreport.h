@@ -75,6 +75,8 @@ public:
     void SetRecordStatus(const QString& text) override;
     void SetToolbarEnabled(bool enabled) override;
     void SetResultCommandsEnabled(bool enabled) override;
+    void ShowPopup(Popup kind, const QString& text, int seconds) override;
+    void HidePopup() override;
     void ProcessEvents() override;
     void ApplyFocusRule() override { FocusRule(); }
     void FocusFilterPanel() override;
