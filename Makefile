@@ -18,6 +18,9 @@ run: build
 test: build
 	@bash scripts/run-tests.sh "$(BUILD_DIR)"
 
+screenshot: build
+	@bash scripts/screenshot.sh "$(BUILD_DIR)"
+
 bench: build
 	@bash bench/run.sh "$(BUILD_DIR)"
 

@@ -102,6 +102,7 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
     m_lastError = 0;
     m_lastErrorMessage.clear();
     m_lastBlocks = 0;
+    m_cancel = false;
 
     QString text = sql.trimmed();
     ActivitySink& sink = m_parts.sink;
@@ -122,7 +123,7 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
             Load(text);
             break;
         } catch (const DataError& error) {
-            if (StopsLoading(error.Number()))
+            if (StopsLoading(error.Number()) || m_cancel)
                 break; // finishing already ran with the rows loaded so far
             if (ReconnectsAndRetries(error.Number()) && m_lastReconnects < 2 &&
                 m_lastSource == Source::Database) {
@@ -203,7 +204,9 @@ void QueryExecutor::Load(const QString& text)
                 command.SetCommandText(text);
                 command.SetActiveConnection(connection);
                 command.SetCommandTimeout(report.intQueryTimeOut());
-                gotRows = command.ExecuteStream(rows);
+                volibrary::data::FetchOptions options;
+                options.cancel = &m_cancel;
+                gotRows = command.ExecuteStream(rows, options);
             }
             if (gotRows && cache && rows.Ended()) {
                 sink.ShowActivity(QStringLiteral("Saving data cache..."));
@@ -214,7 +217,7 @@ void QueryExecutor::Load(const QString& text)
             rowsLoaded = loader.RowsLoaded();
         }
     } catch (const DataError& error) {
-        if (StopsLoading(error.Number())) {
+        if (StopsLoading(error.Number()) || m_cancel) {
             guard.Finish();
             m_lastBlocks = loader.BlocksLoaded();
             m_parts.status.SetRecordCount(loader.RowsLoaded());

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <cstdint>
 #include <functional>
 
@@ -50,6 +52,9 @@ public:
     QString CacheFilePath() const;
 
     void ExecuteQueries(const QString& sql, bool noFlatten);
+    // Stops a running database fetch at its next block, without an error report (the window
+    // closing during a load). The rows loaded so far stay.
+    void Cancel() { m_cancel = true; }
 
     // Steps that belong to the grid tools, run after a load when they apply.
     std::function<void()> hideDuplicateValues;
@@ -80,6 +85,7 @@ private:
     std::int32_t m_lastError = 0;
     QString m_lastErrorMessage;
     int m_lastBlocks = 0;
+    std::atomic_bool m_cancel{false};
 };
 
 } // namespace tabulor

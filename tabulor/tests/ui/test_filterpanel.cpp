@@ -1,0 +1,223 @@
+// The filter panel of the main window: controls per filter, the two-column layout, key filters,
+// the grid emptied by typing, Enter running the report again, label click and rename, and the
+// message for missing values.
+
+#include "uitestsupport.h"
+
+#include "core/reportsession.h"
+#include "core/resultsgrid.h"
+#include "ui/filterpanel.h"
+#include "ui/frmreport.h"
+#include "ui/nullabledateedit.h"
+#include "ui/statusbarpanels.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
+
+using namespace tabulor;
+using namespace tabulor::ui;
+using tabulor::uitest::ModalAnswer;
+
+class TestFilterPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<frmReport> m_window;
+
+    template <typename T>
+    T* Child(const char* name) const
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<frmReport>();
+        m_window->Load(uitest::SampleReport());
+        m_window->RefreshReport();
+        QVERIFY(m_window->Session().Report().lngRecordCount > 0);
+    }
+
+    void cleanup()
+    {
+        ModalAnswer yes([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(QMessageBox::Yes)->click();
+        });
+        m_window.reset();
+    }
+
+    void controlsFollowTheFilterKinds()
+    {
+        // Region: text with look-up and clear; Amount: number with clear; Ordered from: date
+        // picker without value ("NULL"); Discounted only: check box unticked ("No").
+        QVERIFY(Child<QLineEdit>("txtObject1"));
+        QVERIFY(Child<QToolButton>("cmdBrowse1"));
+        QVERIFY(!Child<QToolButton>("cmdBrowse1")->isEnabled()); // the look-up window comes later
+        QCOMPARE(Child<QToolButton>("cmdBrowse1")->toolTip(), QStringLiteral("LOOKUP  [Region]"));
+        QVERIFY(Child<QToolButton>("cmdClear1"));
+        QCOMPARE(Child<QLineEdit>("txtObject2")->text(), QStringLiteral("100"));
+        QVERIFY(!Child<QToolButton>("cmdBrowse2"));
+        QCOMPARE(Child<QToolButton>("cmdClear2")->toolTip(), QStringLiteral("Clear parameter value"));
+        auto* picker = Child<NullableDateEdit>("dtpObject4");
+        QVERIFY(picker);
+        QVERIFY(!picker->Value().has_value());
+        QCOMPARE(picker->toolTip(), QStringLiteral("Click on the down arrow for calendar..."));
+        QVERIFY(!Child<QToolButton>("cmdClear4"));
+        auto* check = Child<QCheckBox>("chkObject5");
+        QVERIFY(check && !check->isChecked());
+        QCOMPARE(check->toolTip(), QStringLiteral("Click here to include this filter..."));
+        QCOMPARE(Child<QLabel>("lblObject3")->text(), QStringLiteral("Quantity at least"));
+        QVERIFY(Child<QLabel>("lblObject3")->font().bold());
+        QCOMPARE(Child<QLabel>("lblParameterTitle")->text(),
+                 QStringLiteral("Change report filters below, then press the \"Refresh\" button to activate..."));
+    }
+
+    void twoFiltersShareARowAtTheWidestLabelPlus4500()
+    {
+        FilterPanel* panel = m_window->Filters();
+        int widest = 0;
+        for (int n = 1; n <= 5; ++n)
+            widest = std::max(widest, PixelsToTwipsX(Child<QLabel>(qPrintable(QStringLiteral("lblObject%1").arg(n)))->sizeHint().width(), panel));
+        const auto label = [this](int n) { return Child<QLabel>(qPrintable(QStringLiteral("lblObject%1").arg(n)))->geometry(); };
+        const auto input = [this](int n) { return m_window->Filters()->InputControl(n)->geometry(); };
+        QCOMPARE(label(1).x(), TwipsToPixelsX(500, panel));
+        QCOMPARE(label(2).x(), TwipsToPixelsX(widest + 4500, panel));
+        QCOMPARE(label(3).x(), label(1).x());
+        QCOMPARE(input(1).y(), input(2).y());
+        QCOMPARE(input(3).y(), input(4).y());
+        QVERIFY(input(3).y() > input(1).bottom());
+        QVERIFY(input(5).y() > input(3).bottom());
+        QCOMPARE(input(1).x(), TwipsToPixelsX(500 + widest + 60, panel));
+        QCOMPARE(input(2).x(), TwipsToPixelsX(widest + 4500 + widest + 60, panel));
+        // Buttons right of the input, 20 twips apart; the panel ends 240 twips below the last row.
+        QVERIFY(Child<QToolButton>("cmdBrowse1")->x() > input(1).right());
+        QVERIFY(Child<QToolButton>("cmdClear1")->x() > Child<QToolButton>("cmdBrowse1")->geometry().right());
+        QCOMPARE(panel->height(), TwipsToPixelsY(PixelsToTwipsY(input(5).bottom() + 1, panel) + 240, panel));
+        // Tab order: filter by filter.
+        QCOMPARE(m_window->Filters()->InputControl(1)->nextInFocusChain(), static_cast<QWidget*>(Child<QToolButton>("cmdBrowse1")));
+    }
+
+    void typingInAFilterClearsTheGridAndAsksForRefresh()
+    {
+        QTest::keyClicks(Child<QLineEdit>("txtObject1"), QStringLiteral("Ea"));
+        QCOMPARE(m_window->Session().Report().lngRecordCount, 0L);
+        QCOMPARE(m_window->Session().ResultsGridModel().Rows(), 2);
+        QCOMPARE(m_window->Status()->ActivityText(),
+                 QStringLiteral("Click on the 'Refresh' toolbar button to start your query.  "));
+        QVERIFY(!m_window->Session().Report().blnDataCacheValid);
+        QVERIFY(m_window->Session().Report().strSqlQuery.contains(QStringLiteral("region = 'Ea'")));
+    }
+
+    void enterRunsTheReportWithTheNewValues()
+    {
+        const long all = m_window->Session().Report().lngRecordCount;
+        QLineEdit* region = Child<QLineEdit>("txtObject1");
+        QTest::keyClicks(region, QStringLiteral("East"));
+        QTest::keyClick(region, Qt::Key_Return);
+        const ResultsGrid& grid = m_window->Session().ResultsGridModel();
+        const long east = m_window->Session().Report().lngRecordCount;
+        QVERIFY(east > 0 && east < all);
+        for (int row = 1; row < grid.Rows(); ++row)
+            QCOMPARE(grid.TextMatrix(row, 1), QStringLiteral("East"));
+        QVERIFY(m_window->Status()->ActivityText().startsWith(QStringLiteral("Records: %1").arg(east)));
+        // The clear button empties the box, and the refresh brings every row back.
+        Child<QToolButton>("cmdClear1")->click();
+        QCOMPARE(region->text(), QString());
+        QTest::keyClick(region, Qt::Key_Enter);
+        QCOMPARE(m_window->Session().Report().lngRecordCount, all);
+    }
+
+    void keyPressesAreFilteredByDataType_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal") << "txtObject2" << "1a2.5.x" << "12.5";
+        // Type 3 in the file still makes a number filter (type 14): decimals allowed.
+        QTest::newRow("integer type") << "txtObject3" << "4x.2." << "4.2";
+        QTest::newRow("text converts comma and quotes") << "txtObject1" << "a,b'c" << "a;b`c";
+    }
+
+    void keyPressesAreFilteredByDataType()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QLineEdit* edit = Child<QLineEdit>(qPrintable(box));
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    void labelClickTogglesTheCheckBox()
+    {
+        QLabel* label = Child<QLabel>("lblObject5");
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(Child<QCheckBox>("chkObject5")->isChecked());
+        QCOMPARE(m_window->Session().Report().lngRecordCount, 0L);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(!Child<QCheckBox>("chkObject5")->isChecked());
+    }
+
+    void labelDoubleClickRenames()
+    {
+        QString title;
+        QString prompt;
+        {
+            ModalAnswer rename([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QInputDialog*>(modal);
+                QVERIFY(dialog);
+                title = dialog->windowTitle();
+                prompt = dialog->labelText();
+                QCOMPARE(dialog->textValue(), QStringLiteral("Region"));
+                dialog->setTextValue(QStringLiteral("  Sales region  "));
+                dialog->accept();
+            });
+            QTest::mouseDClick(Child<QLabel>("lblObject1"), Qt::LeftButton);
+            QVERIFY(rename.Seen());
+        }
+        QCOMPARE(title, QStringLiteral("Rename label:  [Region]"));
+        QCOMPARE(prompt, QStringLiteral("Type in a suitable name to replace label:  [Region]  in the dialog box below...\n\n"));
+        QCOMPARE(Child<QLabel>("lblObject1")->text(), QStringLiteral("Sales region"));
+        QCOMPARE(m_window->Session().Parameters().Item(1).DisplayLabel(), QStringLiteral("Sales region"));
+        // Blanks change nothing.
+        ModalAnswer blank([](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            dialog->setTextValue(QStringLiteral("   "));
+            dialog->accept();
+        });
+        QTest::mouseDClick(Child<QLabel>("lblObject1"), Qt::LeftButton);
+        QVERIFY(blank.Seen());
+        QCOMPARE(Child<QLabel>("lblObject1")->text(), QStringLiteral("Sales region"));
+    }
+
+    void aCriticalFilterWithoutValueStopsTheRun()
+    {
+        Child<QToolButton>("cmdClear3")->click();
+        QString title;
+        QString text;
+        ModalAnswer message([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        QTest::keyClick(Child<QLineEdit>("txtObject2"), Qt::Key_Return);
+        QVERIFY(message.Seen());
+        QCOMPARE(title, QStringLiteral("TABULOR: Invalid filter value(s)"));
+        QVERIFY(text.contains(QStringLiteral("--->  \"Quantity at least\"   ...   must have a value.")));
+        QCOMPARE(m_window->Session().Report().lngRecordCount, 0L);
+    }
+};
+
+TABULOR_QTEST_MAIN(TestFilterPanel)
+#include "test_filterpanel.moc"

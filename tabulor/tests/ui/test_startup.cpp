@@ -1,0 +1,108 @@
+// The pieces around the main window's start: the splash window and the connection dialog that
+// answers the Prompter's connection prompt.
+
+#include "uitestsupport.h"
+
+#include "ui/connectiondialog.h"
+#include "ui/frmlogo.h"
+#include "ui/tabulorprompter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace tabulor::ui;
+using tabulor::uitest::ModalAnswer;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splashShowsOnceAndVanishesOnAKey()
+    {
+        QPointer<frmLogo> logo = frmLogo::ShowOnce();
+        QVERIFY(logo);
+        QVERIFY(logo->isVisible());
+        QVERIFY(logo->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(logo->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(logo->Timer1()->interval(), 1000);
+        QVERIFY(logo->Timer1()->isActive());
+        QVERIFY(!frmLogo::ShowOnce()); // once per process
+        QTest::keyClick(logo.data(), Qt::Key_Space);
+        QVERIFY(!logo || !logo->isVisible());
+        QVERIFY(!logo || !logo->IsFading());
+        QTRY_VERIFY(logo.isNull());
+    }
+
+    void splashVanishesOnAClick()
+    {
+        QPointer<frmLogo> logo = new frmLogo;
+        logo->show();
+        QTest::mouseClick(logo.data(), Qt::LeftButton);
+        QVERIFY(!logo || (logo->ClosedByUser() && !logo->isVisible()));
+        QTRY_VERIFY(logo.isNull());
+    }
+
+    void splashFadesWhenItsTimerCloses()
+    {
+        QPointer<frmLogo> logo = new frmLogo;
+        logo->show();
+        logo->Timer1()->start(0);
+        QTRY_VERIFY(logo.isNull() || logo->IsFading());
+        QVERIFY(logo.isNull() || !logo->ClosedByUser());
+        QTRY_VERIFY(logo.isNull());
+    }
+
+    void makeTransparentSetsTheOpacity()
+    {
+        frmLogo logo;
+        logo.Timer1()->stop();
+        logo.MakeTransparent(50);
+        QVERIFY(std::abs(logo.windowOpacity() - 127 / 255.0) < 0.01);
+        logo.MakeTransparent(100);
+        QCOMPARE(logo.windowOpacity(), 0.0);
+    }
+
+    void connectionDialogComposesAndTests()
+    {
+        const QString database = tabulor::uitest::SampleDatabase();
+        ConnectionDialog dialog(1, QString(), {QStringLiteral("Sales")}, {QStringLiteral("SQLite3"), QStringLiteral("PostgreSQL Unicode")},
+                                &TabulorPrompter::TestConnectionString);
+        auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("cboDataSource"));
+        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("cboDriver"));
+        QCOMPARE(sources->count(), 2);
+        sources->setCurrentText(QStringLiteral("Sales"));
+        QCOMPARE(dialog.ConnectionString(), QStringLiteral("DSN=Sales;"));
+        drivers->setCurrentText(QStringLiteral("SQLite3"));
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("txtDatabase")), database);
+        QCOMPARE(dialog.ConnectionString(), QStringLiteral("Driver={SQLite3};Database=") + database + QLatin1Char(';'));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"))->click();
+        QCOMPARE(dialog.TestOutcome(), QStringLiteral("The connection opened."));
+        dialog.SetConnectionString(QStringLiteral("Driver={SQLite3};Database=/nonexistent/folder/x.db;"));
+        QVERIFY(!dialog.TestConnection());
+        QVERIFY(dialog.TestOutcome().startsWith(QStringLiteral("The connection failed: ")));
+    }
+
+    void connectionPromptAnswersOrCancels()
+    {
+        TabulorPrompter prompter;
+        {
+            ModalAnswer cancel([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+            QVERIFY(!prompter.ConnectionString(1, QStringLiteral("DSN=Nowhere")).has_value());
+            QVERIFY(cancel.Seen());
+        }
+        ModalAnswer accept([](QWidget* modal) {
+            auto* dialog = qobject_cast<ConnectionDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->ConnectionString(), QStringLiteral("DSN=Nowhere"));
+            dialog->SetConnectionString(QStringLiteral("  DSN=Somewhere;  "));
+            dialog->accept();
+        });
+        QCOMPARE(prompter.ConnectionString(2, QStringLiteral("DSN=Nowhere")), std::optional<QString>(QStringLiteral("DSN=Somewhere;")));
+    }
+};
+
+TABULOR_QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

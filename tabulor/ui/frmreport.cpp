@@ -1,0 +1,520 @@
+#include "ui/frmreport.h"
+
+#include "core/programinfo.h"
+#include "core/reportconnection.h"
+#include "core/queryexecutor.h"
+#include "core/reportsaving.h"
+#include "core/reportsession.h"
+#include "core/textmeasurer.h"
+#include "core/filtervalue.h"
+#include "ui/filterpanel.h"
+#include "ui/keyboardrules.h"
+#include "ui/maintoolbar.h"
+#include "ui/reportcommands.h"
+#include "ui/resultsarea.h"
+#include "ui/resultsgridview.h"
+#include "ui/statusbarpanels.h"
+#include "ui/tabulorprompter.h"
+#include "ui/twips.h"
+
+#include <volibrary/clsregistrydata.h>
+#include <volibrary/clswinfunctions.h>
+#include <volibrary/messagewrappers.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tabulor::ui {
+
+namespace {
+
+// The central area lays its children out by the window's own rules on every resize.
+class CentralArea : public QWidget
+{
+public:
+    CentralArea(frmReport& window, QWidget* parent) : QWidget(parent), m_window(window) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_window.LayoutWindow();
+    }
+
+private:
+    frmReport& m_window;
+};
+
+// Column widths from the grid's own font.
+class ViewTextMeasurer : public TextMeasurer
+{
+public:
+    explicit ViewTextMeasurer(const QWidget& view) : m_view(view) {}
+    int TextWidthTwips(const QString& text) const override
+    {
+        return PixelsToTwipsX(m_view.fontMetrics().horizontalAdvance(text), &m_view);
+    }
+    int GridWidthTwips() const override { return PixelsToTwipsX(std::max(m_view.width(), 400), &m_view); }
+
+private:
+    const QWidget& m_view;
+};
+
+// Counts a running load or refresh, whatever way it ends.
+class RunningScope
+{
+public:
+    explicit RunningScope(int& running) : m_running(running) { ++m_running; }
+    ~RunningScope() { --m_running; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    int& m_running;
+};
+
+QRect ScreenArea(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+frmReport::frmReport(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmReport"));
+    m_prompter = std::make_unique<TabulorPrompter>(this);
+    m_session = std::make_unique<ReportSession>(*this, *m_prompter);
+
+    m_toolbar = new MainToolbar(this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    m_central = new CentralArea(*this, this);
+    m_central->setObjectName(QStringLiteral("frmReportClient"));
+    setCentralWidget(m_central);
+
+    m_filterPanel = new FilterPanel(*m_prompter, m_central);
+    m_filterPanel->SetBusyTest([this] { return IsBusy(); });
+    m_filterPanel->hide();
+
+    // The search panel's own controls come with the search feature; the window already switches it.
+    m_searchPanel = new QWidget(m_central);
+    m_searchPanel->setObjectName(QStringLiteral("picSearchPanel"));
+    m_searchPanel->setFocusPolicy(Qt::StrongFocus);
+    m_searchPanel->setAutoFillBackground(true);
+    auto* searchLayout = new QVBoxLayout(m_searchPanel);
+    auto* searchNote = new QLabel(tr("Search the grid: the search panel opens here."), m_searchPanel);
+    searchLayout->addWidget(searchNote);
+    m_searchPanel->setFixedHeight(TwipsToPixelsY(1200, this));
+    m_searchPanel->hide();
+
+    m_results = new ResultsArea(m_session->ResultsGridModel(), m_central);
+    m_results->SetBusyTest([this] { return IsBusy(); });
+    m_measurer = std::make_unique<ViewTextMeasurer>(*m_results->GridView());
+    m_session->SetTextMeasurer(m_measurer.get());
+
+    m_status = new StatusBarPanels(this);
+    setStatusBar(m_status);
+
+    m_commands = std::make_unique<ReportCommands>(*this);
+    m_keyboard = std::make_unique<KeyboardRules>(*this);
+
+    connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
+    connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
+    connect(m_filterPanel, &FilterPanel::ControlFocused, this, [this](QWidget* control) { m_lastFocused = control; });
+    connect(m_results, &ResultsArea::TitleEdited, this, [this](const QString& title) {
+        m_session->Report().SetReportTitle(title);
+        setWindowTitle(m_session->Report().WindowCaption());
+    });
+    connect(m_results, &ResultsArea::TitleFocused, this, [this] { m_lastFocused = m_results->TitleBox(); });
+    connect(m_results, &ResultsArea::ToolsRequested, this, [this] { m_commands->Run(MainToolbar::Tools); });
+    m_results->installEventFilter(this);
+
+    setWindowTitle(ProgramTitle());
+    m_results->SetTitleText(m_session->Report().strReportTitle());
+    for (int i = 1; i <= MainToolbar::ButtonCount; ++i)
+        if (!MainToolbar::IsSeparator(i) && !ReportCommands::IsBuilt(i))
+            m_toolbar->SetButtonEnabled(i, false);
+    SetResultCommandsEnabled(false);
+    ShowActivity(QString());
+    SetUserPanel(QStringLiteral(" --- "));
+    SetDatabasePanel(QStringLiteral(" --- "));
+    ApplyMinimumSize();
+}
+
+frmReport::~frmReport()
+{
+    Unload();
+    // The views observe the grid and the panel binds the filter values: both go before the
+    // session that owns them.
+    m_session->SetTextMeasurer(nullptr);
+    delete m_results;
+    m_results = nullptr;
+    delete m_filterPanel;
+    m_filterPanel = nullptr;
+}
+
+void frmReport::ApplyMinimumSize()
+{
+    const QRect area = ScreenArea(this);
+    setMinimumSize(int(area.width() * MinimumScreenShare), int(area.height() * MinimumScreenShare));
+}
+
+void frmReport::Load(const QString& commandLine)
+{
+    ReportSession& session = *m_session;
+    c_typReportDefinition& report = session.Report();
+    report.blnBusy = true;
+    m_toolbar->setEnabled(false);
+    setWindowTitle(ProgramTitle());
+    report.SetReportTitle(QString());
+    report.strSqlQuery.clear();
+    report.blnUseDataCache = false;
+    report.blnDataCacheValid = false;
+    session.ClearResults(false);
+    session.Grid().ResetGraphColumns();
+    session.Grid().ResetCumulativeColumns();
+    m_results->SetTitleText(report.strReportTitle());
+
+    const QRect area = ScreenArea(this);
+    const int width = int(area.width() * StartScreenShare);
+    const int height = int(area.height() * StartScreenShare);
+    resize(width, height);
+    move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2 / 3);
+
+    m_state.g_strMachineName = volibrary::clsWinFunctions::GetMachineName();
+    m_state.g_strNetUserName = volibrary::clsWinFunctions::GetCurrentUserName();
+    if (m_state.InitialiseWorkFolder())
+        session.SetCacheFolder(m_state.g_strWorkFolder());
+    if (m_closedWhileBusy) {
+        // Closed while starting: nothing more to start.
+        report.blnBusy = false;
+        Unload();
+        return;
+    }
+    show();
+    // Settings of the settings store (colour pairs, DDE time-out and separator).
+    SessionState::ReadRegistrySettings(
+        [](const QString& root, const QString& keyPath, const QString& valueName) {
+            return volibrary::clsRegistryData().GetKeyValue(QString(), root, keyPath, valueName).toString();
+        },
+        report, session.Grid());
+    report.blnBusy = false;
+
+    if (!m_state.g_blnAutomation && !session.Grid().blnQueryAccepted) {
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        const QString trimmed = commandLine.trimmed();
+        QueryFileLoad(trimmed.isEmpty() ? SessionState::QueryFolder() : trimmed);
+    }
+    if (m_closedWhileBusy)
+        return;
+    m_toolbar->setEnabled(true);
+    LayoutWindow();
+    repaint();
+    activateWindow();
+    FocusRule();
+}
+
+void frmReport::QueryFileLoad(const QString& path)
+{
+    if (path.trimmed().isEmpty() || SessionState::FolderExists(path.trimmed()))
+        SessionState::EnsureQueryFolder();
+    {
+        const RunningScope running(m_running);
+        ShowActivity(QStringLiteral("Loading query file..."));
+        m_toolbar->SetPressed(MainToolbar::Find, false);
+        // The filters' controls go first: the load replaces the filters they are bound to.
+        m_filterPanel->ClearFilters();
+        m_filterPanel->hide();
+        m_session->LoadReport(path);
+    }
+    if (m_closedWhileBusy) {
+        Unload();
+        return;
+    }
+    ReportLoaded();
+    FocusRule();
+}
+
+void frmReport::RefreshReport()
+{
+    {
+        const RunningScope running(m_running);
+        m_session->SetSearchPanelVisible(m_searchPanel->isVisible());
+        m_session->Refresh();
+    }
+    if (m_closedWhileBusy) {
+        Unload();
+        return;
+    }
+    FocusRule();
+}
+
+void frmReport::QueryFileSave()
+{
+    tabulor::QueryFileSave(*m_session, *m_prompter);
+}
+
+bool frmReport::IsBusy() const
+{
+    return m_running > 0 || m_session->Report().blnBusy;
+}
+
+bool frmReport::HasConnection() const
+{
+    // A connection object whose opening failed or was cancelled counts as none: nothing is
+    // lost by closing then.
+    return m_session->Connection().IsOpen();
+}
+
+void frmReport::ReportLoaded()
+{
+    if (m_closedWhileBusy)
+        return;
+    const c_typReportDefinition& report = m_session->Report();
+    m_results->SetTitleText(report.strReportTitle());
+    // A cancelled open leaves the empty window with the program title alone.
+    const bool nothingLoaded = report.strReportTitle() == c_typReportDefinition::UntitledReport()
+        && m_session->Parameters().IsEmpty() && report.strSqlSelect.isEmpty();
+    setWindowTitle(nothingLoaded ? ProgramTitle() : report.WindowCaption());
+    m_toolbar->SetPressed(MainToolbar::Find, false);
+    m_searchPanel->hide();
+    m_filterPanel->Rebuild(m_session->Parameters(), [this](int n) -> FilterValue& { return m_session->Value(n); });
+    LayoutFilterPanel();
+}
+
+void frmReport::LayoutFilterPanel(bool noResize)
+{
+    m_searchPanel->hide();
+    m_toolbar->SetPressed(MainToolbar::Find, false);
+    if (m_session->Parameters().IsEmpty() || m_filterPanel->FilterCount() == 0) {
+        m_filterPanel->hide();
+    } else {
+        m_filterPanel->setFixedWidth(std::max(0, m_central->width() - TwipsToPixelsX(60, this)));
+        m_filterPanel->LayoutFilters();
+        m_filterPanel->show();
+        m_filterPanel->update();
+    }
+    if (!noResize)
+        LayoutWindow();
+    if (QWidget* last = m_filterPanel->LastFocusable(); last && m_filterPanel->isVisible()) {
+        QWidget::setTabOrder(last, m_results->TitleBox());
+        QWidget::setTabOrder(m_results->TitleBox(), m_results->GridView());
+    }
+}
+
+void frmReport::LayoutWindow()
+{
+    if (!m_central || !m_results)
+        return;
+    const int inner = m_central->width();
+    const int panelWidth = std::max(0, inner - TwipsToPixelsX(60, this));
+    const int left = TwipsToPixelsX(30, this);
+    const int gap = TwipsToPixelsY(30, this);
+    const bool graph = m_results->Graph()->isVisible();
+    int resultsTop = 0;
+    if (m_filterPanel->isVisible() && !graph) {
+        m_filterPanel->setFixedWidth(panelWidth);
+        m_filterPanel->move(left, 0);
+        m_filterPanel->LayoutFilters();
+        resultsTop = m_filterPanel->height() + gap;
+    } else if (m_searchPanel->isVisible() && !graph) {
+        m_searchPanel->setGeometry(left, 0, panelWidth, m_searchPanel->height());
+        resultsTop = m_searchPanel->height() + gap;
+    }
+    const int height = std::max(0, m_central->height() - (resultsTop + gap));
+    m_results->setGeometry(left, resultsTop, panelWidth, height);
+    m_results->LayoutArea();
+}
+
+void frmReport::FocusRule()
+{
+    if (!m_results || m_closedWhileBusy || !isVisible())
+        return;
+    const bool busy = IsBusy();
+    if (m_session->Report().lngRecordCount == 0 && m_filterPanel->isVisible()) {
+        if (!busy)
+            m_filterPanel->FocusFirstFilter();
+        return;
+    }
+    if (m_searchPanel->isVisible()) {
+        m_searchPanel->setFocus();
+        return;
+    }
+    if (m_results->isVisible()) {
+        if (busy)
+            return;
+        if (m_results->Graph()->isVisible())
+            m_results->Graph()->setFocus();
+        else if (m_session->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
+            m_results->TitleBox()->setFocus();
+        else
+            m_results->GridView()->setFocus();
+        return;
+    }
+    m_results->GridView()->setFocus();
+}
+
+void frmReport::FocusFilterPanel()
+{
+    if (!m_filterPanel)
+        return;
+    if (m_filterPanel->isVisible())
+        m_filterPanel->FocusFirstFilter();
+}
+
+void frmReport::ShowActivity(const QString& text)
+{
+    if (!m_status)
+        return;
+    m_status->ShowActivity(text);
+}
+
+QString frmReport::Activity() const
+{
+    if (!m_status)
+        return {};
+    return m_status->ActivityText().trimmed();
+}
+
+void frmReport::SetUserPanel(const QString& text)
+{
+    if (!m_status)
+        return;
+    m_status->SetUser(text);
+}
+
+void frmReport::SetDatabasePanel(const QString& text)
+{
+    if (!m_status)
+        return;
+    m_status->SetDatabase(text);
+}
+
+void frmReport::SetRecordStatus(const QString& text)
+{
+    if (!m_status)
+        return;
+    m_status->ShowActivity(text);
+}
+
+void frmReport::SetToolbarEnabled(bool enabled)
+{
+    if (!m_toolbar)
+        return;
+    m_toolbar->setEnabled(enabled);
+    if (enabled)
+        m_toolbar->repaint();
+}
+
+void frmReport::SetResultCommandsEnabled(bool enabled)
+{
+    // The engine reports from its first moment, before the window has built its parts.
+    if (!m_toolbar || !m_results)
+        return;
+    if (m_results->Graph()->isVisible())
+        return;
+    for (int index : {MainToolbar::Save, MainToolbar::Export, MainToolbar::Graph, MainToolbar::Print,
+                      MainToolbar::View, MainToolbar::Tools, MainToolbar::Find})
+        m_toolbar->SetButtonEnabled(index, enabled && ReportCommands::IsBuilt(index));
+}
+
+void frmReport::ShowPopup(Popup kind, const QString& text, int seconds)
+{
+    // voMessage's pop-up; without the pop-up server the calls do nothing.
+    const auto shown = std::int16_t(std::clamp(seconds, 0, 32767));
+    if (kind == Popup::Database)
+        volibrary::MessageWrappers::MessageDatabaseMagnify(text, shown);
+    else
+        volibrary::MessageWrappers::MessageHourGlass(text, shown);
+}
+
+void frmReport::HidePopup()
+{
+    volibrary::MessageWrappers::MessageHide();
+}
+
+void frmReport::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (m_closedWhileBusy)
+        m_session->Executor().Cancel();
+}
+
+void frmReport::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (IsBusy()) {
+        // Closing during a load: no question; the load stops at its next block and the window
+        // goes once it has unwound.
+        m_closedWhileBusy = true;
+        m_session->Executor().Cancel();
+        event->accept();
+        return;
+    }
+    if (HasConnection()) {
+        volibrary::MessageRequest request;
+        request.title = windowTitle();
+        request.text = QStringLiteral("Close Tabulor now?");
+        request.icon = volibrary::MessageIcon::Question;
+        request.buttons = volibrary::MessageButtons::YesNo;
+        request.defaultButton = 1;
+        if (m_prompter->Message(request) != volibrary::MessageResult::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    ShowActivity(QStringLiteral("Closing Tabulor..."));
+    Unload();
+    event->accept();
+}
+
+void frmReport::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_lastFocused = nullptr;
+    if (IsBusy()) {
+        m_session->Executor().Cancel();
+        return;
+    }
+    m_session->ClearResults(false);
+    m_session->Connection().Close();
+    m_state.EmptyWorkFolder();
+}
+
+void frmReport::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Activation gives the focus by the window's rule only when nothing of ours holds it.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != this)
+            FocusRule();
+    }
+}
+
+bool frmReport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_results && event->type() == QEvent::FocusIn && !IsBusy()) {
+        if (m_results->Graph()->isVisible())
+            m_results->Graph()->setFocus();
+        else if (m_session->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
+            m_results->TitleBox()->setFocus();
+        else
+            m_results->GridView()->setFocus();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace tabulor::ui

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/activitysink.h"
+#include "core/sessionstate.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace tabulor {
+class ReportSession;
+class TextMeasurer;
+}
+
+namespace tabulor::ui {
+
+class FilterPanel;
+class KeyboardRules;
+class MainToolbar;
+class ReportCommands;
+class ResultsArea;
+class StatusBarPanels;
+class TabulorPrompter;
+
+// The main window `frmReport`: toolbar `tbrTabulor`, the filter panel `picParameter` or the search
+// panel `picSearchPanel`, the results area `picResults` and the status bar `stsStatusBar`, stacked
+// top to bottom. It drives one ReportSession, shows what the session reports (it is its
+// ActivitySink) and hands commands to ReportCommands and keys to KeyboardRules; the report logic
+// is in the engine.
+class frmReport : public QMainWindow, public ActivitySink
+{
+    Q_OBJECT
+
+public:
+    explicit frmReport(QWidget* parent = nullptr);
+    ~frmReport() override;
+
+    // The start of the session: size and place, settings, then the report named by the command
+    // line or the open dialog when there is none.
+    void Load(const QString& commandLine);
+    void QueryFileLoad(const QString& path);
+    // The Refresh command's work: the query prepared with the filters' values and run.
+    void RefreshReport();
+    void QueryFileSave();
+
+    ReportSession& Session() const { return *m_session; }
+    SessionState& State() { return m_state; }
+    // A load or refresh is running (closing then asks nothing and stops it).
+    bool IsBusy() const;
+    // The report's connection is open (closing asks first).
+    bool HasConnection() const;
+    TabulorPrompter& Prompter() const { return *m_prompter; }
+    MainToolbar* Toolbar() const { return m_toolbar; }
+    FilterPanel* Filters() const { return m_filterPanel; }
+    QWidget* SearchPanel() const { return m_searchPanel; }
+    ResultsArea* Results() const { return m_results; }
+    StatusBarPanels* Status() const { return m_status; }
+    ReportCommands& Commands() const { return *m_commands; }
+
+    // Places the panels and the results area for the current size.
+    void LayoutWindow();
+    // Filter panel controls for the current filters, then the window layout.
+    void LayoutFilterPanel(bool noResize = false);
+    // Where the focus goes after a command or on activation.
+    void FocusRule();
+    // The screen share the window keeps at least (of width and height).
+    static constexpr double MinimumScreenShare = 0.70;
+    static constexpr double StartScreenShare = 0.95;
+
+    // ActivitySink
+    void ShowActivity(const QString& text) override;
+    QString Activity() const override;
+    void SetUserPanel(const QString& text) override;
+    void SetDatabasePanel(const QString& text) override;
+    void SetRecordStatus(const QString& text) override;
+    void SetToolbarEnabled(bool enabled) override;
+    void SetResultCommandsEnabled(bool enabled) override;
+    void ShowPopup(Popup kind, const QString& text, int seconds) override;
+    void HidePopup() override;
+    void ProcessEvents() override;
+    void ApplyFocusRule() override { FocusRule(); }
+    void FocusFilterPanel() override;
+
+    // The last control that had the focus among the title box and the filter controls.
+    QWidget* LastFocused() const { return m_lastFocused; }
+    // True once the window closed during a load; the load then ends at its next block.
+    bool ClosedWhileBusy() const { return m_closedWhileBusy; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReportLoaded();
+    void ApplyMinimumSize();
+    void Unload();
+
+    std::unique_ptr<TabulorPrompter> m_prompter;
+    std::unique_ptr<ReportSession> m_session;
+    std::unique_ptr<TextMeasurer> m_measurer;
+    SessionState m_state;
+    int m_running = 0;
+    MainToolbar* m_toolbar = nullptr;
+    QWidget* m_central = nullptr;
+    FilterPanel* m_filterPanel = nullptr;
+    QWidget* m_searchPanel = nullptr;
+    ResultsArea* m_results = nullptr;
+    StatusBarPanels* m_status = nullptr;
+    std::unique_ptr<ReportCommands> m_commands;
+    std::unique_ptr<KeyboardRules> m_keyboard;
+    QWidget* m_lastFocused = nullptr;
+    bool m_closedWhileBusy = false;
+    bool m_unloaded = false;
+};
+
+} // namespace tabulor::ui

@@ -1,0 +1,117 @@
+#include "ui/keyboardrules.h"
+
+#include "ui/frmreport.h"
+#include "ui/maintoolbar.h"
+#include "ui/reportcommands.h"
+#include "ui/resultsarea.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tabulor::ui {
+
+KeyboardRules::KeyboardRules(frmReport& window)
+    : QObject(&window)
+    , m_window(window)
+{
+    qApp->installEventFilter(this);
+}
+
+int KeyboardRules::CommandForAltLetter(int key)
+{
+    switch (key) {
+    case Qt::Key_C: return MainToolbar::Close;
+    case Qt::Key_O: return MainToolbar::Open;
+    case Qt::Key_S: return MainToolbar::Save;
+    case Qt::Key_R: return MainToolbar::Refresh;
+    case Qt::Key_E: return MainToolbar::Export;
+    case Qt::Key_G: return MainToolbar::Graph;
+    case Qt::Key_P: return MainToolbar::Print;
+    case Qt::Key_V: return MainToolbar::View;
+    case Qt::Key_T: return MainToolbar::Tools;
+    case Qt::Key_F:
+    case Qt::Key_Q: return MainToolbar::Find;
+    case Qt::Key_I: return MainToolbar::Info;
+    default: return 0;
+    }
+}
+
+bool KeyboardRules::IsOurs(QObject* receiver) const
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    return widget && widget->window() == &m_window;
+}
+
+bool KeyboardRules::IsWindowKey(const QKeyEvent& key, QObject* receiver)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (mods == Qt::AltModifier)
+        return CommandForAltLetter(key.key()) != 0 || key.key() == Qt::Key_M;
+    if (mods == Qt::ControlModifier) {
+        // Text fields keep their own copy; the window copies grid cells everywhere else.
+        const bool textField = qobject_cast<QLineEdit*>(receiver) || qobject_cast<QAbstractSpinBox*>(receiver);
+        if ((key.key() == Qt::Key_C || key.key() == Qt::Key_Insert) && textField)
+            return false;
+        return key.key() == Qt::Key_C || key.key() == Qt::Key_Insert || key.key() == Qt::Key_F
+            || key.key() == Qt::Key_S;
+    }
+    return mods == Qt::NoModifier && key.key() == Qt::Key_Escape;
+}
+
+bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
+{
+    if (!IsWindowKey(key, receiver))
+        return false;
+    ReportCommands& commands = m_window.Commands();
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::AltModifier) {
+        if (key.key() == Qt::Key_M)
+            return true; // the grid's context menu comes with the grid tools
+        commands.Run(CommandForAltLetter(key.key()));
+        return true;
+    }
+    if (mods == Qt::ControlModifier) {
+        switch (key.key()) {
+        case Qt::Key_C:
+        case Qt::Key_Insert:
+            if (m_window.Results()->isVisible())
+                commands.CopySelection();
+            return true;
+        case Qt::Key_F:
+            commands.Run(MainToolbar::Find);
+            return true;
+        case Qt::Key_S:
+            commands.Run(MainToolbar::Save);
+            return true;
+        default:
+            return false;
+        }
+    }
+    // Escape: the formula bar comes with the formula feature; without it Escape closes the window.
+    m_window.close();
+    return true;
+}
+
+bool KeyboardRules::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!IsOurs(watched))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim the window's keys before any mnemonic or shortcut sees them; they come back as
+        // the key press handled below.
+        if (IsWindowKey(*key, watched)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    // Keys not taken here travel on to the focus widget and up its parents as usual.
+    return HandleKey(*key, watched);
+}
+
+} // namespace tabulor::ui

@@ -1,0 +1,25 @@
+#include "core/programinfo.h"
+#include "ui/frmlogo.h"
+#include "ui/frmreport.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tabulor"));
+    QApplication::setApplicationDisplayName(tabulor::ProgramName());
+    QApplication::setApplicationVersion(tabulor::ProgramVersion());
+    QApplication::setDesktopFileName(QStringLiteral("org.vornic.Tabulor"));
+
+    // The whole command line after the program name is one path; quotes around it are allowed.
+    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+
+    tabulor::ui::frmLogo::ShowOnce();
+    tabulor::ui::frmReport window;
+    window.show();
+    QTimer::singleShot(0, &window, [&window, commandLine] { window.Load(commandLine); });
+    return app.exec();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QToolBar>
+
+#include <array>
+
+class QToolButton;
+
+namespace tabulor::ui {
+
+// The main toolbar `tbrTabulor`: 13 positions, 4 and 9 being separators, the others the command
+// buttons (named `tbrTabulorButton<n>`). Graph, View, Tools and Find stay pressed while their
+// mode is on. Command(n) is emitted for a click; the window also runs commands from the keyboard.
+class MainToolbar : public QToolBar
+{
+    Q_OBJECT
+
+public:
+    enum Command {
+        Close = 1, Open = 2, Save = 3, Refresh = 5, Export = 6, Graph = 7, Print = 8,
+        View = 10, Tools = 11, Find = 12, Info = 13
+    };
+    static constexpr int ButtonCount = 13;
+
+    explicit MainToolbar(QWidget* parent = nullptr);
+
+    static bool IsSeparator(int index) { return index == 4 || index == 9; }
+    static QString Caption(int index);
+    static QString ToolTip(int index);
+    // The Alt letter of a command (0 for separators).
+    static QChar Accelerator(int index);
+
+    QToolButton* Button(int index) const;
+    bool IsButtonEnabled(int index) const;
+    void SetButtonEnabled(int index, bool enabled);
+    bool IsPressed(int index) const;
+    void SetPressed(int index, bool pressed);
+
+signals:
+    void CommandTriggered(int index);
+
+private:
+    std::array<QToolButton*, ButtonCount + 1> m_buttons{};
+};
+
+} // namespace tabulor::ui

@@ -1,0 +1,102 @@
+#include "ui/reportcommands.h"
+
+#include "core/reportsession.h"
+#include "ui/filterpanel.h"
+#include "ui/frmreport.h"
+#include "ui/maintoolbar.h"
+#include "ui/resultsarea.h"
+#include "ui/resultsgridview.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace tabulor::ui {
+
+ReportCommands::ReportCommands(frmReport& window)
+    : QObject(&window)
+    , m_window(window)
+{
+}
+
+bool ReportCommands::IsBuilt(int index)
+{
+    switch (index) {
+    case MainToolbar::Close:
+    case MainToolbar::Open:
+    case MainToolbar::Save:
+    case MainToolbar::Refresh:
+    case MainToolbar::Tools:
+    case MainToolbar::Find:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReportCommands::Run(int index)
+{
+    if (!m_window.Toolbar()->IsButtonEnabled(index))
+        return false;
+    Execute(index);
+    return true;
+}
+
+void ReportCommands::Execute(int index)
+{
+    switch (index) {
+    case MainToolbar::Close:
+        m_window.close();
+        break;
+    case MainToolbar::Open:
+        m_window.QueryFileLoad(m_window.Session().Report().strQueryFolder());
+        break;
+    case MainToolbar::Save:
+        m_window.QueryFileSave();
+        break;
+    case MainToolbar::Refresh:
+        m_window.RefreshReport();
+        break;
+    case MainToolbar::Tools:
+        ToggleTools();
+        break;
+    case MainToolbar::Find:
+        ToggleFind();
+        break;
+    default:
+        // Export, Graph, Print, View and Info arrive with their own windows.
+        break;
+    }
+}
+
+void ReportCommands::ToggleTools()
+{
+    MainToolbar* toolbar = m_window.Toolbar();
+    const bool pressed = !toolbar->IsPressed(MainToolbar::Tools);
+    toolbar->SetPressed(MainToolbar::Tools, pressed);
+    ResultsArea* results = m_window.Results();
+    results->SetTitleLabel(pressed ? QStringLiteral("Tools:") : QStringLiteral("Title:"));
+    results->SetTitleBoxVisible(!pressed);
+    results->setFocus();
+}
+
+void ReportCommands::ToggleFind()
+{
+    MainToolbar* toolbar = m_window.Toolbar();
+    ReportSession& session = m_window.Session();
+    const bool pressed = !toolbar->IsPressed(MainToolbar::Find);
+    toolbar->SetPressed(MainToolbar::Find, pressed);
+    toolbar->SetButtonEnabled(MainToolbar::Save, session.Report().lngRecordCount > 0);
+    m_window.SearchPanel()->setVisible(pressed);
+    if (!session.Parameters().IsEmpty() && m_window.Filters()->FilterCount() > 0)
+        m_window.Filters()->setVisible(!pressed);
+    m_window.LayoutWindow();
+    m_window.FocusRule();
+}
+
+void ReportCommands::CopySelection()
+{
+    const QString text = m_window.Session().ResultsGridModel().Clip();
+    QApplication::clipboard()->setText(text);
+}
+
+} // namespace tabulor::ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/gridchange.h"
+#include "core/gridfont.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+
+namespace tabulor {
+class ResultsGrid;
+}
+
+namespace tabulor::ui {
+
+// Presents a ResultsGrid to a QTableView without copying it: model row r is grid row r + 1 (row 0
+// of the grid is the header), model column c is grid column c, and every value is read from the
+// grid when the view asks for a visible cell.
+//
+// The grid reports its changes after the fact, while Qt wants structural changes announced
+// before. The model therefore serves its row and column counts from its own copy of the shape and
+// moves that copy only between the begin/end calls, so a view never sees a count the model has
+// not announced.
+class ResultsGridModel : public QAbstractTableModel, public GridObserver
+{
+    Q_OBJECT
+
+public:
+    explicit ResultsGridModel(ResultsGrid& grid, QObject* parent = nullptr);
+    ~ResultsGridModel() override;
+
+    ResultsGrid& Grid() const { return m_grid; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void GridChanged(const GridChange& change) override;
+
+    // Flex-grid alignment 0..9 as Qt alignment flags; 9 (general) needs the text.
+    static Qt::Alignment AlignmentFlags(int flexAlignment, const QString& text);
+
+signals:
+    // Things a view shows outside the cells: widths, heights, selection, scrolling, look.
+    void ColumnFormatChanged(int firstCol, int lastCol);
+    void RowFormatChanged(int firstRow, int lastRow);
+    void SelectionChanged();
+    void ScrollChanged();
+    void AppearanceChanged();
+    void ShapeReset();
+
+private:
+    QFont FontOf(const GridFont& font) const;
+    void SyncShape();
+
+    ResultsGrid& m_grid;
+    int m_rows = 0; // model rows (grid rows below the header)
+    int m_cols = 0;
+    mutable GridFont m_cachedGridFont;
+    mutable QFont m_cachedFont;
+    mutable bool m_fontCached = false;
+};
+
+} // namespace tabulor::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <volibrary/widgetprompter.h>
+
+#include <functional>
+
+namespace tabulor::ui {
+
+// The main window's Prompter: voLibrary's widget prompter, with the connection dialog as the
+// answer to a connection prompt. Tests replace the dialog step with their own answer.
+class TabulorPrompter : public volibrary::WidgetPrompter
+{
+public:
+    using ConnectionAnswer = std::function<std::optional<QString>(int promptMode, const QString& current)>;
+
+    explicit TabulorPrompter(QWidget* parent = nullptr);
+
+    std::optional<QString> ConnectionString(int promptMode, const QString& current) override;
+
+    // Replaces the dialog (tests, automation without a user).
+    void SetConnectionAnswer(ConnectionAnswer answer) { m_answer = std::move(answer); }
+
+    // Opens and closes a connection; an empty text when it opened, else the reason.
+    static QString TestConnectionString(const QString& connectionString);
+
+private:
+    ConnectionAnswer m_answer;
+};
+
+} // namespace tabulor::ui
