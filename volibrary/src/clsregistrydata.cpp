@@ -55,28 +55,9 @@ RegistryFile::Value StoredValue(const QString& name, const QVariant& value)
 {
     RegistryFile::Value stored;
     stored.name = name;
-    std::optional<double> number;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        number = value.toBool() ? -1.0 : 0.0;
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        number = value.toDouble();
-        break;
-    default:
-        if (value.isValid() && !value.isNull())
-            number = ParseNumericText(value.toString());
-        break;
-    }
+    std::optional<double> number = NumberOfVariant(value);
+    if (!number && value.isValid() && !value.isNull())
+        number = ParseNumericText(value.toString());
     if (number && std::isfinite(*number)) {
         const double whole = RoundHalfEven(*number);
         if (whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max()) {

@@ -191,20 +191,9 @@ QString FormatVariant(const QVariant& value, const QString& pattern, const QLoca
 {
     if (value.isNull() || !value.isValid())
         return QString();
+    if (const auto number = NumberOfVariant(value))
+        return FormatValue(*number, pattern, locale);
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return FormatValue(value.toBool() ? -1.0 : 0.0, pattern, locale);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return FormatValue(value.toDouble(), pattern, locale);
     case QMetaType::QDate:
         return FormatValue(DateTimeValue{value.toDate(), QTime(0, 0)}, pattern, locale);
     case QMetaType::QTime:

@@ -2,6 +2,8 @@
 
 #include "textconventions_p.h"
 
+#include <QVariant>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -218,6 +220,27 @@ std::optional<double> ParseNumericText(QStringView text, const QLocale& locale)
 bool IsNumericText(QStringView text, const QLocale& locale)
 {
     return ParseNumericText(text, locale).has_value();
+}
+
+std::optional<double> NumberOfVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? -1.0 : 0.0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace volibrary

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QStringView>
 
+class QVariant;
+
 #include <optional>
 
 namespace volibrary {
@@ -21,5 +23,9 @@ VOLIBRARY_EXPORT std::optional<double> ParseNumericText(QStringView text,
                                                         const QLocale& locale = QLocale::system());
 
 VOLIBRARY_EXPORT bool IsNumericText(QStringView text, const QLocale& locale = QLocale::system());
+
+// The number a variant of a numeric type holds; booleans count as -1 (True) and 0 (False).
+// Empty for every other type, texts included (they go through ParseNumericText).
+VOLIBRARY_EXPORT std::optional<double> NumberOfVariant(const QVariant& value);
 
 } // namespace volibrary
