@@ -101,7 +101,9 @@ FilteredSql FilteredSqlBuilder::Build(const SqlClauses& base,
         QString& clause = copy[c];
         if (clause.isEmpty())
             continue;
-        if (!TrimSpacesLeft(clause).toUpper().startsWith(kKeywords[c].trimmed()))
+        const QString head = TrimSpacesLeft(clause).toUpper();
+        const bool leadingWith = c == 0 && head.startsWith(QStringLiteral("WITH"));
+        if (!leadingWith && !head.startsWith(kKeywords[c].trimmed()))
             clause = kKeywords[c].toString() + TrimSpaces(clause);
     }
     for (QString& clause : copy) {

@@ -34,6 +34,20 @@ QString Cut(const QString& text, qsizetype start, qsizetype end)
     return text.mid(start, end - start);
 }
 
+// Text in front of the SELECT keyword is dropped, except a leading WITH list of common table
+// expressions: the query's SELECT reads from those names, so without them it cannot run.
+int StartOfSelectClause(const QString& text, int selectAt)
+{
+    int start = 0;
+    while (start < selectAt && text.at(start).isSpace())
+        ++start;
+    const QStringView lead = QStringView(text).mid(start, selectAt - start);
+    if (lead.size() > 4 && lead.startsWith(u"with", Qt::CaseInsensitive)
+        && (lead.at(4).isSpace() || lead.at(4) == u'('))
+        return start;
+    return selectAt;
+}
+
 } // namespace
 
 SqlClauseSplitter::Result SqlClauseSplitter::Split(const QString& text, SqlClauses& clauses)
@@ -83,7 +97,7 @@ SqlClauseSplitter::Result SqlClauseSplitter::Split(const QString& text, SqlClaus
         return depth != 0 ? Result::UnmatchedBraces : Result::KeywordsMissing;
 
     SqlClauses split;
-    split.select = Cut(text, at[Select], at[From]);
+    split.select = Cut(text, StartOfSelectClause(text, at[Select]), at[From]);
     split.from = Cut(text, at[From], EndOf(at, {Where, GroupBy, Having, OrderBy}, n));
     if (at[Where] > at[From])
         split.where = Cut(text, at[Where], EndOf(at, {GroupBy, Having, OrderBy}, n));

@@ -153,6 +153,22 @@ TEST_F(CliRun, ExitCodesAndMessages)
     }
 }
 
+TEST_F(CliRun, CommonTableExpressionsRunOnBothDatabases)
+{
+    const QString sql = WriteSql("cte.sql", "WITH big AS (SELECT region_id FROM regions WHERE region_id > 4)\n"
+                                            "SELECT COUNT(*) AS n FROM big\n");
+    const CliResult r = RunCli({sql, "--connect", SampleConnection()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines(), (QStringList{"n", "2"}));
+
+    TABULOR_REQUIRE_POSTGRES();
+    const QString pg = WriteSql("cte-pg.sql", "WITH s AS (SELECT g FROM generate_series(1, 4) AS g)\n"
+                                              "SELECT SUM(g) AS total FROM s\n");
+    const CliResult p = RunCli({pg, "--connect", TestEnvironment::PostgresConnectionString()});
+    ASSERT_EQ(p.exitCode, 0) << p.err.toStdString();
+    EXPECT_EQ(p.Lines(), (QStringList{"total", "10"}));
+}
+
 TEST_F(CliRun, PostgresThroughAHostConnectionString)
 {
     TABULOR_REQUIRE_POSTGRES();

@@ -33,6 +33,9 @@ const SplitCase kCases[] = {
     {"comma ends a word", "SELECT a,from_x FROM t", {"SELECT a,from_x ", "FROM t", "", "", "", ""}},
     {"order by without where", "SELECT a FROM t ORDER BY a DESC",
      {"SELECT a ", "FROM t ", "", "", "", "ORDER BY a DESC"}},
+    {"leading with list kept", "  WITH x AS (SELECT 1 AS a FROM u), y(b) AS (SELECT 2) SELECT a FROM x",
+     {"WITH x AS (SELECT 1 AS a FROM u), y(b) AS (SELECT 2) SELECT a ", "FROM x", "", "", "", ""}},
+    {"without is not with", "without SELECT a FROM t", {"SELECT a ", "FROM t", "", "", "", ""}},
 };
 
 TEST(SqlClauseSplitter, CutsTheSixClauses)
