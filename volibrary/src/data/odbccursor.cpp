@@ -292,10 +292,14 @@ void OdbcCursor::AppendNativeText(RowBlock& block, int col, SQLULEN row, const c
     ColumnPlan& plan = m_plans[std::size_t(col)];
     std::string& out = block.Bytes(col);
     if (length != SQL_NO_TOTAL && length >= 0 && length < kNativeTextBytes) {
-        const std::string_view value(text, std::size_t(length));
+        // The driver writes the decimal point of the C locale (LC_NUMERIC), which may be a comma;
+        // the server's own text never has one.
+        char digits[kNativeTextBytes];
+        for (SQLLEN i = 0; i < length; ++i)
+            digits[i] = text[i] == ',' ? '.' : text[i];
         double v = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (ec == std::errc() && end == value.data() + value.size() && std::isfinite(v)) {
+        const auto [end, ec] = std::from_chars(digits, digits + length, v);
+        if (ec == std::errc() && end == digits + length && std::isfinite(v)) {
             AppendDouble(out, v);
             block.FinishCell(col, false);
             return;
