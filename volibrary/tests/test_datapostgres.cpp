@@ -196,6 +196,16 @@ TEST_F(Postgres, DoublesAndTextsKeepTheirExactText)
         if (i == 0)
             EXPECT_EQ(rs->Value(3), QStringLiteral("ab "));
     }
+
+    // A driver set to turn line feeds into CR LF still does so for character columns.
+    Connection converting;
+    converting.Open(PgConnectionString() + QStringLiteral(";LFConversion=1"));
+    Command cmd;
+    cmd.SetActiveConnection(&converting);
+    cmd.SetCommandText(QStringLiteral("SELECT E'a\\nb'::text, 'plain'::text"));
+    auto lines = cmd.Execute();
+    EXPECT_EQ(lines->Value(0), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(lines->Value(1), QStringLiteral("plain"));
 }
 
 TEST_F(Postgres, ManyRowsStreamInBlocksWithExactCount)

@@ -340,7 +340,8 @@ void OdbcCursor::AppendBound(RowBlock& block, int col, SQLULEN row)
         AppendNative(out, plan.binding, cell);
         break;
     case Binding::Utf8Text:
-        if (indicator == SQL_NO_TOTAL || indicator > plan.width) {
+        // A line feed is left to the driver, which may turn it into CR LF (LFConversion).
+        if (indicator == SQL_NO_TOTAL || indicator > plan.width || std::memchr(cell, '\n', std::size_t(indicator))) {
             AppendByGetData(block, col, row, m_rowsetSize > 1);
             return;
         }
