@@ -292,7 +292,7 @@ void OdbcCursor::AppendNativeText(RowBlock& block, int col, SQLULEN row, const c
     ColumnPlan& plan = m_plans[std::size_t(col)];
     std::string& out = block.Bytes(col);
     if (length != SQL_NO_TOTAL && length >= 0 && length < kNativeTextBytes) {
-        // The driver writes the decimal point of the C locale (LC_NUMERIC), which may be a comma;
+        // The driver writes the decimal point of the process locale (LC_NUMERIC), maybe a comma;
         // the server's own text never has one.
         char digits[kNativeTextBytes];
         for (SQLLEN i = 0; i < length; ++i)
