@@ -156,6 +156,58 @@ TEST_F(Postgres, ZeroRowsAndStatementsWithoutRows)
     EXPECT_EQ(none->State(), ObjectState::Closed);
 }
 
+// Doubles are read from the driver's text and character columns as raw UTF-8; both must give
+// exactly the text of the native reading, also for values that take the driver's own way
+// (infinities, NaN, texts longer than the bound buffer) in the middle of a row array.
+TEST_F(Postgres, DoublesAndTextsKeepTheirExactText)
+{
+    const QString longText = QString(3000, QChar(0xE9));
+    auto rs = Query(QStringLiteral(
+        "SELECT n, d, t, c FROM (VALUES"
+        " (1, 'NaN'::float8, E'line1\\nline2'::text, 'ab'::char(3)),"
+        " (2, 'Infinity', 'Z\u00FCrich \u2013 \u6771\u4EAC', NULL),"
+        " (3, '-Infinity', repeat('\u00E9', 3000), 'x'),"
+        " (4, 1e-5, '', ''),"
+        " (5, 0.1::float8 + 0.2, NULL, NULL),"
+        " (6, '-0', 'x', NULL),"
+        " (7, 5e-324, 'tab\there', NULL),"
+        " (8, 1.7976931348623157e308, 'y', NULL),"
+        " (9, 1234567.125, 'z', NULL),"
+        " (10, 1e15, 'w', NULL),"
+        " (11, NULL, 'v', NULL),"
+        " (12, -2.5e-7, 'u', NULL)"
+        ") AS v(n, d, t, c) ORDER BY n"));
+    struct Row
+    {
+        QString d;
+        QString t;
+    };
+    const std::vector<Row> expected = {
+        {"NaN", "line1\nline2"}, {"Infinity", QString::fromUtf8("Z\u00FCrich \u2013 \u6771\u4EAC")},
+        {"-Infinity", longText}, {"0.00001", ""}, {"0.30000000000000004", QString()}, {"0", "x"},
+        {"5e-324", "tab\there"}, {"1.7976931348623157e+308", "y"}, {"1234567.125", "z"},
+        {"1e+15", "w"}, {QString(), "v"}, {"-2.5e-07", "u"}};
+    ASSERT_EQ(rs->RecordCount(), long(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i, rs->MoveNext()) {
+        EXPECT_EQ(rs->Value(1), expected[i].d) << "row " << i + 1;
+        EXPECT_EQ(rs->IsNull(1), expected[i].d.isNull()) << "row " << i + 1;
+        EXPECT_EQ(rs->Value(2), expected[i].t) << "row " << i + 1;
+        EXPECT_EQ(rs->IsNull(2), expected[i].t.isNull()) << "row " << i + 1;
+        if (i == 0)
+            EXPECT_EQ(rs->Value(3), QStringLiteral("ab "));
+    }
+
+    // A driver set to turn line feeds into CR LF still does so for character columns.
+    Connection converting;
+    converting.Open(PgConnectionString() + QStringLiteral(";LFConversion=1"));
+    Command cmd;
+    cmd.SetActiveConnection(&converting);
+    cmd.SetCommandText(QStringLiteral("SELECT E'a\\nb'::text, 'plain'::text"));
+    auto lines = cmd.Execute();
+    EXPECT_EQ(lines->Value(0), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(lines->Value(1), QStringLiteral("plain"));
+}
+
 TEST_F(Postgres, ManyRowsStreamInBlocksWithExactCount)
 {
     auto rs = Query(QStringLiteral("SELECT g, 'row ' || g FROM generate_series(1, 25000) g"));

@@ -5,6 +5,7 @@
 #include <volibrary/data/rowsink.h>
 
 #include "backend.h"
+#include "blockprefetcher.h"
 
 namespace volibrary::data {
 
@@ -70,19 +71,35 @@ bool Command::ExecuteStream(RowSink& sink, const FetchOptions& options)
     } unregister{this};
 
     sink.Begin(cursor->Fields());
-    RowBlock block(int(cursor->Fields().size()));
     const int blockRows = options.blockRows > 0 ? options.blockRows : 1024;
     std::int64_t fetched = 0;
-    for (;;) {
-        if (flags.Raised())
-            ThrowCancelled();
-        if (!cursor->Fetch(block, blockRows))
-            break;
-        fetched += block.RowCount();
-        if (!sink.Rows(block))
-            ThrowCancelled();
-        if (options.progress && !options.progress(fetched))
-            ThrowCancelled();
+    {
+        // The next block is fetched while the sink takes this one.
+        internal::BlockPrefetcher blocks(*cursor, int(cursor->Fields().size()), blockRows,
+                                         [&flags] { return flags.Raised(); });
+        for (;;) {
+            if (flags.Raised())
+                ThrowCancelled();
+            const RowBlock* block = nullptr;
+            try {
+                block = blocks.Next();
+            } catch (const DataError&) {
+                // An interrupted fetch fails in the driver's words; it was a cancel.
+                if (flags.Raised())
+                    ThrowCancelled();
+                throw;
+            }
+            if (!block) {
+                if (flags.Raised())
+                    ThrowCancelled();
+                break;
+            }
+            fetched += block->RowCount();
+            if (!sink.Rows(*block))
+                ThrowCancelled();
+            if (options.progress && !options.progress(fetched))
+                ThrowCancelled();
+        }
     }
     sink.End();
     return true;

@@ -33,6 +33,7 @@ public:
     bool IsNativeSqlite() const override { return false; }
 
     SQLUINTEGER GetDataExtensions() const { return m_getDataExtensions; }
+    bool IsPostgres() const { return m_postgres; }
     void EndStatement()
     {
         // Each report statement ran in its own read-only transaction; nothing in it is kept.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 #include <cstring>
 
 namespace volibrary::data::internal {
@@ -21,6 +23,9 @@ constexpr std::size_t kRowArrayBudget = 8 * 1024 * 1024;
 // completed with SQLGetData.
 constexpr SQLULEN kLongTextPrefix = 512;
 constexpr SQLULEN kMaxBoundChars = 4000;
+// Bytes bound for a double read as text: room for any double's shortest digits; a longer value
+// is read natively.
+constexpr SQLLEN kNativeTextBytes = 40;
 
 int AdoTypeFor(SQLSMALLINT sqlType, bool isUnsigned)
 {
@@ -117,6 +122,10 @@ void OdbcCursor::Describe()
             plan.cType = SQL_C_WCHAR;
             plan.decimal = type == AdoType::Numeric || type == AdoType::Currency;
             plan.money = type == AdoType::Currency;
+            plan.plainText = (type == AdoType::Char || type == AdoType::VarChar || type == AdoType::LongVarChar
+                              || type == AdoType::WChar || type == AdoType::VarWChar || type == AdoType::LongVarWChar)
+                && (dbType == QLatin1String("text") || dbType == QLatin1String("varchar") || dbType == QLatin1String("bpchar")
+                    || dbType == QLatin1String("char") || dbType == QLatin1String("name"));
             SQLULEN chars = size;
             if (plan.decimal)
                 chars = size + 3; // sign, point, leading zero
@@ -142,6 +151,25 @@ void OdbcCursor::Bind(int maxRows)
     // Completing a truncated value in a row array needs SQLGetData on bound columns of a block;
     // drivers without that fetch one row at a time and read text columns with SQLGetData.
     m_singleRowMode = !((gd & SQL_GD_BLOCK) && (gd & SQL_GD_BOUND));
+    if (m_backend.IsPostgres() && !m_singleRowMode) {
+        // psqlODBC converts a double with strtod and text through UTF-16 with an allocation per
+        // value. A double is read here from the driver's text (shortest round-trip digits) in one
+        // cheap pass, anything unusual asked for natively again; character columns are taken as
+        // the server's UTF-8 bytes. (Dates stay native: the driver parses them whatever the
+        // binding, and as text it prints them again.)
+        for (ColumnPlan& plan : m_plans) {
+            if (plan.binding == Binding::Double) {
+                plan.nativeText = NativeText::Double;
+                plan.cType = SQL_C_CHAR;
+                plan.width = kNativeTextBytes;
+            } else if (plan.binding == Binding::WideText && plan.plainText) {
+                // The server's own UTF-8 bytes, without a trip through UTF-16.
+                plan.binding = Binding::Utf8Text;
+                plan.cType = SQL_C_BINARY;
+                plan.width = plan.width / SQLLEN(sizeof(SQLWCHAR)) * 3;
+            }
+        }
+    }
     std::size_t rowBytes = 0;
     for (const ColumnPlan& plan : m_plans)
         rowBytes += std::size_t(plan.width) + sizeof(SQLLEN);
@@ -159,7 +187,7 @@ void OdbcCursor::Bind(int maxRows)
     bool anyUnbound = false;
     for (std::size_t i = 0; i < m_plans.size(); ++i) {
         ColumnPlan& plan = m_plans[i];
-        const bool variable = plan.binding == Binding::WideText || plan.binding == Binding::Binary;
+        const bool variable = plan.binding == Binding::WideText || plan.binding == Binding::Binary || plan.binding == Binding::Utf8Text;
         // In single-row mode text is read with SQLGetData; without SQL_GD_ANY_COLUMN every
         // column after the first such one must be unbound too.
         plan.bound = !(m_singleRowMode && (variable || (anyUnbound && !(gd & SQL_GD_ANY_COLUMN))));
@@ -218,17 +246,9 @@ void OdbcCursor::AppendByGetData(RowBlock& block, int col, SQLULEN row, bool pos
     block.FinishCell(col, isNull);
 }
 
-void OdbcCursor::AppendBound(RowBlock& block, int col, SQLULEN row)
+void OdbcCursor::AppendNative(std::string& out, Binding binding, const char* cell)
 {
-    ColumnPlan& plan = m_plans[std::size_t(col)];
-    const SQLLEN indicator = plan.indicators[row];
-    if (indicator == SQL_NULL_DATA) {
-        block.FinishCell(col, true);
-        return;
-    }
-    const char* cell = plan.buffer.data() + std::size_t(plan.width) * row;
-    std::string& out = block.Bytes(col);
-    switch (plan.binding) {
+    switch (binding) {
     case Binding::Integer: {
         std::int64_t v;
         std::memcpy(&v, cell, sizeof v);
@@ -262,6 +282,71 @@ void OdbcCursor::AppendBound(RowBlock& block, int col, SQLULEN row)
         AppendDateTime(out, ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
         break;
     }
+    default:
+        break;
+    }
+}
+
+void OdbcCursor::AppendNativeText(RowBlock& block, int col, SQLULEN row, const char* text, SQLLEN length)
+{
+    ColumnPlan& plan = m_plans[std::size_t(col)];
+    std::string& out = block.Bytes(col);
+    if (length != SQL_NO_TOTAL && length >= 0 && length < kNativeTextBytes) {
+        // The driver writes the decimal point of the process locale (LC_NUMERIC), maybe a comma;
+        // the server's own text never has one.
+        char digits[kNativeTextBytes];
+        for (SQLLEN i = 0; i < length; ++i)
+            digits[i] = text[i] == ',' ? '.' : text[i];
+        double v = 0;
+        const auto [end, ec] = std::from_chars(digits, digits + length, v);
+        if (ec == std::errc() && end == digits + length && std::isfinite(v)) {
+            AppendDouble(out, v);
+            block.FinishCell(col, false);
+            return;
+        }
+    }
+    // Infinities, NaN and anything unexpected: the driver's own conversion decides.
+    if (!Succeeded(SQLSetPos(m_statement, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+        Fail(DataError::SyntaxError);
+    alignas(8) char cell[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
+    SQLLEN indicator = 0;
+    if (!Succeeded(SQLGetData(m_statement, SQLUSMALLINT(col + 1), SQL_C_DOUBLE, cell, sizeof cell, &indicator)))
+        Fail(DataError::SyntaxError);
+    if (indicator == SQL_NULL_DATA) {
+        block.FinishCell(col, true);
+        return;
+    }
+    AppendNative(out, plan.binding, cell);
+    block.FinishCell(col, false);
+}
+
+void OdbcCursor::AppendBound(RowBlock& block, int col, SQLULEN row)
+{
+    ColumnPlan& plan = m_plans[std::size_t(col)];
+    const SQLLEN indicator = plan.indicators[row];
+    if (indicator == SQL_NULL_DATA) {
+        block.FinishCell(col, true);
+        return;
+    }
+    const char* cell = plan.buffer.data() + std::size_t(plan.width) * row;
+    if (plan.nativeText != NativeText::None) {
+        AppendNativeText(block, col, row, cell, indicator);
+        return;
+    }
+    std::string& out = block.Bytes(col);
+    switch (plan.binding) {
+    case Binding::Integer: case Binding::Double: case Binding::Bit:
+    case Binding::Date: case Binding::Time: case Binding::Timestamp:
+        AppendNative(out, plan.binding, cell);
+        break;
+    case Binding::Utf8Text:
+        // A line feed is left to the driver, which may turn it into CR LF (LFConversion).
+        if (indicator == SQL_NO_TOTAL || indicator > plan.width || std::memchr(cell, '\n', std::size_t(indicator))) {
+            AppendByGetData(block, col, row, m_rowsetSize > 1);
+            return;
+        }
+        out.append(cell, std::size_t(indicator));
+        break;
     case Binding::Binary:
         if (indicator == SQL_NO_TOTAL || indicator > plan.width) {
             AppendByGetData(block, col, row, m_rowsetSize > 1);

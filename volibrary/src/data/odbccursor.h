@@ -16,7 +16,10 @@ namespace volibrary::data::internal {
 
 class OdbcBackend;
 
-enum class Binding { Integer, Double, Bit, Date, Time, Timestamp, WideText, Binary };
+enum class Binding { Integer, Double, Bit, Date, Time, Timestamp, WideText, Utf8Text, Binary };
+
+// How a column bound as the driver's own text (SQL_C_CHAR) is written; None: bound natively.
+enum class NativeText { None, Double };
 
 struct ColumnPlan
 {
@@ -27,6 +30,8 @@ struct ColumnPlan
     int adoType = AdoType::VarChar;
     bool money = false;      // strip currency formatting from the driver's text
     bool decimal = false;
+    bool plainText = false;  // a PostgreSQL character type, whose bytes are UTF-8 text
+    NativeText nativeText = NativeText::None;
     std::vector<char> buffer;
     std::vector<SQLLEN> indicators;
 };
@@ -47,7 +52,8 @@ private:
     void Bind(int maxRows);
     void AppendBound(RowBlock& block, int col, SQLULEN row);
     void AppendByGetData(RowBlock& block, int col, SQLULEN row, bool positioned);
-    [[noreturn]] void Fail(std::int32_t fallback) { ThrowOdbc(SQL_HANDLE_STMT, m_statement, fallback); }
+    void AppendNativeText(RowBlock& block, int col, SQLULEN row, const char* text, SQLLEN length);
+    static void AppendNative(std::string& out, Binding binding, const char* cell);    [[noreturn]] void Fail(std::int32_t fallback) { ThrowOdbc(SQL_HANDLE_STMT, m_statement, fallback); }
 
     OdbcBackend& m_backend;
     SQLHSTMT m_statement;
