@@ -6,13 +6,13 @@
 // stream    only walks the fetched blocks (the data layer's own cost);
 // recordset reads everything into a client-side Recordset.
 
-#include "core/activitysink.h"
-#include "core/gridloader.h"
-#include "core/gridrowsink.h"
-#include "core/gridsettings.h"
-#include "core/reportdefinition.h"
-#include "core/textmeasurer.h"
-#include "core/resultsgrid.h"
+#include "core/run/activitysink.h"
+#include "core/run/gridloader.h"
+#include "core/run/gridrowsink.h"
+#include "core/report/gridsettings.h"
+#include "core/report/reportdefinition.h"
+#include "core/grid/textmeasurer.h"
+#include "core/grid/resultsgrid.h"
 
 #include <volibrary/data/command.h>
 #include <volibrary/data/connection.h>

@@ -1,7 +1,7 @@
 // Loads 1,000,000 rows x 4 columns into a ResultsGrid through the bulk-append path (as the data
 // layer does from ODBC block cursors: fixed-stride buffers with length indicators, 1024 rows a
 // block), then sorts on one column, and prints wall times and peak memory.
-#include "core/resultsgrid.h"
+#include "core/grid/resultsgrid.h"
 
 #include <sys/resource.h>
 

@@ -2,8 +2,8 @@
 // painted frame costs while scrolling by wheel notches, by pages and by jumps across the result.
 // The view reads only the visible cells, so a frame should cost the same at row 10 and row 999,990.
 //   bench_gridview [rows]
-#include "core/gridcolumnblock.h"
-#include "core/resultsgrid.h"
+#include "core/grid/gridcolumnblock.h"
+#include "core/grid/resultsgrid.h"
 #include "ui/resultsgridview.h"
 
 #include <QApplication>

@@ -3,14 +3,14 @@
 // --subtotals, timed step by step. bench_totals.sh compares it with pandas on the same data.
 //
 //   bench_totals CONNSTR SQL OUT [--sort 0+ ...] [--subtotals] [--group 0,1] [--values 4,5]
-#include "core/activitysink.h"
-#include "core/columninfo.h"
-#include "core/gridloader.h"
-#include "core/gridrowsink.h"
-#include "core/gridsettings.h"
-#include "core/reportdefinition.h"
-#include "core/resultsgrid.h"
-#include "core/textmeasurer.h"
+#include "core/run/activitysink.h"
+#include "core/grid/columninfo.h"
+#include "core/run/gridloader.h"
+#include "core/run/gridrowsink.h"
+#include "core/report/gridsettings.h"
+#include "core/report/reportdefinition.h"
+#include "core/grid/resultsgrid.h"
+#include "core/grid/textmeasurer.h"
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/gridtoolsrequest.h"
 

@@ -2,7 +2,7 @@
 
 #include "cli/clioutput.h"
 #include "cli/cliprompter.h"
-#include "core/sessionstate.h"
+#include "core/report/sessionstate.h"
 
 namespace tabulor::cli {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/filedialogmemory.h"
-#include "core/gridsettings.h"
-#include "core/queryfilereader.h"
-#include "core/reportdefinition.h"
-#include "core/reportparameters.h"
+#include "core/report/filedialogmemory.h"
+#include "core/report/gridsettings.h"
+#include "core/report/queryfilereader.h"
+#include "core/report/reportdefinition.h"
+#include "core/filters/reportparameters.h"
 
 #include <QString>
 #include <optional>

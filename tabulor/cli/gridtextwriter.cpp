@@ -1,7 +1,7 @@
 #include "cli/gridtextwriter.h"
 
-#include "core/reportsession.h"
-#include "core/resultsgrid.h"
+#include "core/run/reportsession.h"
+#include "core/grid/resultsgrid.h"
 
 #include <QSaveFile>
 

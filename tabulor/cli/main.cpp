@@ -1,6 +1,6 @@
 #include "cli/clicommands.h"
 #include "cli/clioutput.h"
-#include "core/programinfo.h"
+#include "core/report/programinfo.h"
 
 #include <QCoreApplication>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "cli/reportdescription.h"
 
 #include "cli/clireport.h"
-#include "core/connectionstringtext.h"
+#include "core/report/connectionstringtext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

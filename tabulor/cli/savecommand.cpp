@@ -2,7 +2,7 @@
 #include "cli/clioutput.h"
 #include "cli/cliprompter.h"
 #include "cli/clireport.h"
-#include "core/queryfilewriter.h"
+#include "core/report/queryfilewriter.h"
 
 namespace tabulor::cli {
 

@@ -1,8 +1,8 @@
 #include "gridtools/columnsorter.h"
 
-#include "core/gridsettings.h"
-#include "core/reportdefinition.h"
-#include "core/resultsgrid.h"
+#include "core/report/gridsettings.h"
+#include "core/report/reportdefinition.h"
+#include "core/grid/resultsgrid.h"
 #include "gridtools/functionrowkind.h"
 #include "gridtools/functionrowlocator.h"
 #include "gridtools/groupfunctions.h"

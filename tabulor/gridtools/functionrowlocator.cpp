@@ -1,6 +1,6 @@
 #include "gridtools/functionrowlocator.h"
 
-#include "core/resultsgrid.h"
+#include "core/grid/resultsgrid.h"
 
 #include <vector>
 

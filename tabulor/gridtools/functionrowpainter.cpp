@@ -1,7 +1,7 @@
 #include "gridtools/functionrowpainter.h"
 
-#include "core/gridsettings.h"
-#include "core/resultsgrid.h"
+#include "core/report/gridsettings.h"
+#include "core/grid/resultsgrid.h"
 #include "gridtools/functionrowkind.h"
 
 namespace tabulor {

@@ -1,8 +1,8 @@
 #include "gridtools/gridtoolscontext.h"
 
-#include "core/activitysink.h"
-#include "core/reportdefinition.h"
-#include "core/textmeasurer.h"
+#include "core/run/activitysink.h"
+#include "core/report/reportdefinition.h"
+#include "core/grid/textmeasurer.h"
 #include "gridtools/functionrowkind.h"
 
 namespace tabulor {

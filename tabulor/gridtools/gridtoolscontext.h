@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/columninfo.h"
+#include "core/grid/columninfo.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "gridtools/gridtoolsrequest.h"
 
-#include "core/gridsettings.h"
-#include "core/resultsgrid.h"
+#include "core/report/gridsettings.h"
+#include "core/grid/resultsgrid.h"
 #include "gridtools/columnsorter.h"
 #include "gridtools/functionrowkind.h"
 #include "gridtools/functionrowpainter.h"

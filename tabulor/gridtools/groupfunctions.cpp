@@ -1,9 +1,9 @@
 #include "gridtools/groupfunctions.h"
 
 #include "gridtools/compensatedsum.h"
-#include "core/gridsettings.h"
-#include "core/reportdefinition.h"
-#include "core/resultsgrid.h"
+#include "core/report/gridsettings.h"
+#include "core/report/reportdefinition.h"
+#include "core/grid/resultsgrid.h"
 #include "gridtools/cellvaluereader.h"
 #include "gridtools/columnsorter.h"
 #include "gridtools/functionrowkind.h"

@@ -1,8 +1,8 @@
 #include "gridtools/selectionfunctions.h"
 
 #include "gridtools/compensatedsum.h"
-#include "core/reportdefinition.h"
-#include "core/resultsgrid.h"
+#include "core/report/reportdefinition.h"
+#include "core/grid/resultsgrid.h"
 #include "gridtools/cellvaluereader.h"
 #include "gridtools/functionrowkind.h"
 #include "gridtools/functionrowpainter.h"

@@ -1,5 +1,5 @@
-#include "core/cellformatter.h"
-#include "core/celltextcleaner.h"
+#include "core/run/cellformatter.h"
+#include "core/grid/celltextcleaner.h"
 
 #include <volibrary/formatvalue.h>
 

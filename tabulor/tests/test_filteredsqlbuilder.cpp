@@ -1,7 +1,7 @@
-#include "core/filteredsqlbuilder.h"
-#include "core/filtervalue.h"
-#include "core/reportparameters.h"
-#include "core/sqlclausesplitter.h"
+#include "core/sql/filteredsqlbuilder.h"
+#include "core/filters/filtervalue.h"
+#include "core/filters/reportparameters.h"
+#include "core/sql/sqlclausesplitter.h"
 #include "support/scriptedprompter.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // Placement of the filter panel's controls, in twips.
 
-#include "core/filterpanellayout.h"
+#include "core/filters/filterpanellayout.h"
 
 #include <gtest/gtest.h>
 

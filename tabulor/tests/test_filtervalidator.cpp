@@ -1,6 +1,6 @@
-#include "core/filtervalidator.h"
-#include "core/filtervalue.h"
-#include "core/reportparameters.h"
+#include "core/filters/filtervalidator.h"
+#include "core/filters/filtervalue.h"
+#include "core/filters/reportparameters.h"
 
 #include "support/scriptedprompter.h"
 

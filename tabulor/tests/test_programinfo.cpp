@@ -1,4 +1,4 @@
-#include "core/programinfo.h"
+#include "core/report/programinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/activitysink.h"
-#include "core/queryexecutor.h"
-#include "core/reportconnection.h"
-#include "core/reportsession.h"
-#include "core/resultsgrid.h"
+#include "core/run/activitysink.h"
+#include "core/run/queryexecutor.h"
+#include "core/run/reportconnection.h"
+#include "core/run/reportsession.h"
+#include "core/grid/resultsgrid.h"
 
 #include "support/recordingsink.h"
 #include "support/scriptedprompter.h"

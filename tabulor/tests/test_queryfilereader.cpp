@@ -1,5 +1,5 @@
-#include "core/queryfilereader.h"
-#include "core/sessionstate.h"
+#include "core/report/queryfilereader.h"
+#include "core/report/sessionstate.h"
 #include "support/reportfixture.h"
 
 #include <QDir>

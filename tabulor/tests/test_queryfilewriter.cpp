@@ -1,6 +1,6 @@
-#include "core/connectionstringtext.h"
-#include "core/queryfilewriter.h"
-#include "core/sessionstate.h"
+#include "core/report/connectionstringtext.h"
+#include "core/report/queryfilewriter.h"
+#include "core/report/sessionstate.h"
 #include "support/reportfixture.h"
 
 #include <QDir>

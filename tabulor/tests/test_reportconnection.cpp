@@ -1,5 +1,5 @@
-#include "core/reportconnection.h"
-#include "core/reportdefinition.h"
+#include "core/run/reportconnection.h"
+#include "core/report/reportdefinition.h"
 
 #include "support/recordingsink.h"
 #include "support/scriptedprompter.h"

@@ -1,7 +1,7 @@
-#include "core/gridsettings.h"
-#include "core/programinfo.h"
-#include "core/reportdefinition.h"
-#include "core/sessionstate.h"
+#include "core/report/gridsettings.h"
+#include "core/report/programinfo.h"
+#include "core/report/reportdefinition.h"
+#include "core/report/sessionstate.h"
 #include "support/qtprinters.h"
 
 #include <QStandardPaths>

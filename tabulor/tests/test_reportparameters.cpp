@@ -1,4 +1,4 @@
-#include "core/reportparameters.h"
+#include "core/filters/reportparameters.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/resultsgrid.h"
+#include "core/grid/resultsgrid.h"
 
 #include <gtest/gtest.h>
 

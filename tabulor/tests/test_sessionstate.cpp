@@ -1,6 +1,6 @@
-#include "core/gridsettings.h"
-#include "core/reportdefinition.h"
-#include "core/sessionstate.h"
+#include "core/report/gridsettings.h"
+#include "core/report/reportdefinition.h"
+#include "core/report/sessionstate.h"
 #include "support/qtprinters.h"
 
 #include <volibrary/clsregistrydata.h>

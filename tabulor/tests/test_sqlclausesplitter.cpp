@@ -1,4 +1,4 @@
-#include "core/sqlclausesplitter.h"
+#include "core/sql/sqlclausesplitter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/sqlreadonlyguard.h"
+#include "core/sql/sqlreadonlyguard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/filterpanel.h"
 
-#include "core/filterpanellayout.h"
-#include "core/filtervalue.h"
-#include "core/reportparameters.h"
+#include "core/filters/filterpanellayout.h"
+#include "core/filters/filtervalue.h"
+#include "core/filters/reportparameters.h"
 #include "ui/nullabledateedit.h"
 #include "ui/twips.h"
 

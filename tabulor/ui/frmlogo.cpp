@@ -1,6 +1,6 @@
 #include "ui/frmlogo.h"
 
-#include "core/programinfo.h"
+#include "core/report/programinfo.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

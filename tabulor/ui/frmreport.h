@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/activitysink.h"
-#include "core/sessionstate.h"
+#include "core/run/activitysink.h"
+#include "core/report/sessionstate.h"
 
 #include <QMainWindow>
 

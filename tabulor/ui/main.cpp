@@ -1,4 +1,4 @@
-#include "core/programinfo.h"
+#include "core/report/programinfo.h"
 #include "ui/frmlogo.h"
 #include "ui/frmreport.h"
 

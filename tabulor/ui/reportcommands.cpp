@@ -1,6 +1,6 @@
 #include "ui/reportcommands.h"
 
-#include "core/reportsession.h"
+#include "core/run/reportsession.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"

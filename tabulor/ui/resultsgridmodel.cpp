@@ -1,6 +1,6 @@
 #include "ui/resultsgridmodel.h"
 
-#include "core/resultsgrid.h"
+#include "core/grid/resultsgrid.h"
 #include "ui/twips.h"
 
 #include <QBrush>

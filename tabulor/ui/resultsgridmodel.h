@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/gridchange.h"
-#include "core/gridfont.h"
+#include "core/grid/gridchange.h"
+#include "core/grid/gridfont.h"
 
 #include <QAbstractTableModel>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "ui/resultsgridview.h"
 
-#include "core/resultsgrid.h"
+#include "core/grid/resultsgrid.h"
 #include "ui/resultsgridmodel.h"
 #include "ui/twips.h"
 

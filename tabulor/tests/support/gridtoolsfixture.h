@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/activitysink.h"
-#include "core/columninfo.h"
-#include "core/gridsettings.h"
-#include "core/reportdefinition.h"
-#include "core/resultsgrid.h"
+#include "core/run/activitysink.h"
+#include "core/grid/columninfo.h"
+#include "core/report/gridsettings.h"
+#include "core/report/reportdefinition.h"
+#include "core/grid/resultsgrid.h"
 #include "gridtools/gridtoolscontext.h"
 #include "support/scriptedprompter.h"
 

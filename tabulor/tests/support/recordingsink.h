@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/activitysink.h"
+#include "core/run/activitysink.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 
 #include "uitestsupport.h"
 
-#include "core/reportsession.h"
-#include "core/resultsgrid.h"
+#include "core/run/reportsession.h"
+#include "core/grid/resultsgrid.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
 #include "ui/nullabledateedit.h"

@@ -3,11 +3,11 @@
 
 #include "uitestsupport.h"
 
-#include "core/gridsettings.h"
-#include "core/programinfo.h"
-#include "core/reportsession.h"
-#include "core/resultsgrid.h"
-#include "core/sessionstate.h"
+#include "core/report/gridsettings.h"
+#include "core/report/programinfo.h"
+#include "core/run/reportsession.h"
+#include "core/grid/resultsgrid.h"
+#include "core/report/sessionstate.h"
 #include "ui/connectiondialog.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"

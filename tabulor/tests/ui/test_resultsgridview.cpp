@@ -4,8 +4,8 @@
 
 #include "uitestsupport.h"
 
-#include "core/gridcolumnblock.h"
-#include "core/resultsgrid.h"
+#include "core/grid/gridcolumnblock.h"
+#include "core/grid/resultsgrid.h"
 #include "ui/resultsgridmodel.h"
 #include "ui/resultsgridview.h"
 

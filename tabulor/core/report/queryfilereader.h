@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/report/filedialogmemory.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace volibrary {
+class Prompter;
+}
+
+namespace tabulor {
+
+class c_typGridSettings;
+class c_typReportDefinition;
+class ReportParameters;
+
+// What a load found besides the fields it filled: the kind of source and its SQL.
+struct LoadedReport
+{
+    enum class Kind
+    {
+        QueryFile,
+        PlainSql,
+        XmlSource,
+        WebSource
+    };
+    Kind kind = Kind::QueryFile;
+    QString path;
+    // The SQL as read (query or plain SQL file), the URL of a web source, or the XML file path.
+    QString sqlText;
+};
+
+// Loads a report definition: a ".tqf" query file, an ".xml" recordset source or, for any other
+// extension, a plain SQL file. The report definition, the grid settings and the filters are reset
+// and filled; connecting and running the query are left to the caller.
+//
+//   QueryFileReader reader(report, grid, params, prompter, dialogMemory);
+//   if (const auto loaded = reader.QueryFileLoad(path)) { ... connect, prepare loaded->sqlText ...
+//   }
+class QueryFileReader
+{
+public:
+    static QString OpenDialogTitle();
+    static QString OpenDialogFilter();
+
+    QueryFileReader(c_typReportDefinition& report, c_typGridSettings& grid,
+                    ReportParameters& params, volibrary::Prompter& prompter,
+                    FileDialogMemory& dialog);
+
+    // A path that is not an existing non-empty file opens the open-file dialog (in that folder
+    // when it names one). nullopt when the dialog was cancelled, the chosen file does not exist,
+    // or the file could not be read (reported through the prompter's error window).
+    std::optional<LoadedReport> QueryFileLoad(const QString& path);
+
+    // The status-bar text of the last load step.
+    QString StatusText() const { return m_status; }
+
+private:
+    void ResetReport();
+    void ReadQueryFile(const QStringList& lines, QString& sqlText, QString& dataSource);
+    qsizetype ReadParameterSection(const QStringList& lines, qsizetype next);
+    bool ApplyReportKey(const QString& key, const QString& value, QString& dataSource);
+
+    c_typReportDefinition& m_report;
+    c_typGridSettings& m_grid;
+    ReportParameters& m_params;
+    volibrary::Prompter& m_prompter;
+    FileDialogMemory& m_dialog;
+    QString m_status;
+};
+
+} // namespace tabulor

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/grid/columninfo.h"
+
+#include <QString>
+
+#include <atomic>
+
+#include <cstdint>
+#include <functional>
+
+namespace volibrary {
+class Prompter;
+}
+
+namespace tabulor {
+
+class ActivitySink;
+class ReportConnection;
+class ResultsGrid;
+class ResultsStatus;
+class TextMeasurer;
+class c_typGridSettings;
+class c_typReportDefinition;
+
+// Runs a prepared query (ExecuteQueries) and loads its result into the grid: from the database
+// through the report connection, from an XML or web source without one, or from the cache file of
+// the last fetch when the cache switch is on and the cache is valid. Every fresh fetch is written
+// to the cache file as it streams into the grid.
+class QueryExecutor
+{
+public:
+    struct Parts
+    {
+        c_typReportDefinition& report;
+        c_typGridSettings& settings;
+        ResultsGrid& grid;
+        ColumnInfoList& columns;
+        ReportConnection& connection;
+        ResultsStatus& status;
+        ActivitySink& sink;
+        volibrary::Prompter& prompter;
+        const TextMeasurer& measurer;
+    };
+
+    enum class Source { None, Cache, Database, Xml };
+
+    explicit QueryExecutor(Parts parts);
+
+    // The cache file lives in this folder ("Tabulor.ado"); empty means no cache file at all.
+    void SetCacheFolder(const QString& folder) { m_cacheFolder = folder; }
+    QString CacheFilePath() const;
+
+    void ExecuteQueries(const QString& sql, bool noFlatten);
+    // Stops a running database fetch at its next block, without an error report (the window
+    // closing during a load). The rows loaded so far stay.
+    void Cancel() { m_cancel = true; }
+
+    // Steps that belong to the grid tools, run after a load when they apply.
+    std::function<void()> hideDuplicateValues;
+    // Returns the grid row to show at the top.
+    std::function<int()> insertGroupFunctions;
+
+    // What the last run did (for the session's callers and tests).
+    Source LastSource() const { return m_lastSource; }
+    int LastReconnects() const { return m_lastReconnects; }
+    // The number of the error that ended the last run, 0 when it succeeded.
+    std::int32_t LastError() const { return m_lastError; }
+    QString LastErrorMessage() const { return m_lastErrorMessage; }
+    int LastBlocks() const { return m_lastBlocks; }
+
+    static QString ProcedureName() { return QStringLiteral("Tabulor.frmReport.ExecuteQueries"); }
+    static constexpr std::int32_t InvalidSql = 3219;
+
+private:
+    void Load(const QString& text);
+    bool Reconnect();
+    void CommonEnd();
+    void ReportError(std::int32_t number, const QString& message);
+
+    Parts m_parts;
+    QString m_cacheFolder;
+    Source m_lastSource = Source::None;
+    int m_lastReconnects = 0;
+    std::int32_t m_lastError = 0;
+    QString m_lastErrorMessage;
+    int m_lastBlocks = 0;
+    std::atomic_bool m_cancel{false};
+};
+
+} // namespace tabulor

@@ -1,0 +1,283 @@
+#include "core/run/reportsession.h"
+
+#include "core/run/activitysink.h"
+#include "core/sql/filteredsqlbuilder.h"
+#include "core/filters/filtervalidator.h"
+#include "core/filters/filtervalue.h"
+#include "core/report/programinfo.h"
+#include "core/run/queryexecutor.h"
+#include "core/report/queryfilereader.h"
+#include "core/run/reportconnection.h"
+#include "core/run/resultsstatus.h"
+#include "core/sql/sqlclausesplitter.h"
+#include "core/sql/sqlreadonlyguard.h"
+
+#include <volibrary/clswinfunctions.h>
+#include <volibrary/errorreporter.h>
+#include <volibrary/prompter.h>
+
+namespace tabulor {
+
+namespace {
+
+bool IsXmlOrWebSource(const QString& text)
+{
+    const QString lower = text.toLower();
+    return lower.startsWith(u"http:") || lower.startsWith(u"https:") || lower.endsWith(u".xml");
+}
+
+} // namespace
+
+ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter)
+    : m_sink(sink)
+    , m_prompter(prompter)
+    , m_connection(std::make_unique<ReportConnection>(m_report, sink, prompter))
+    , m_status(std::make_unique<ResultsStatus>(m_report, m_grid, m_resultsGrid, sink, prompter))
+    , m_executor(std::make_unique<QueryExecutor>(QueryExecutor::Parts{
+          m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, prompter,
+          m_measurer}))
+{
+    m_variables.networkUserName = volibrary::clsWinFunctions::GetCurrentUserName();
+    m_variables.computerName = volibrary::clsWinFunctions::GetMachineName();
+    m_variables.documentsFolder =
+        volibrary::clsWinFunctions::GetSpecialFolder(volibrary::enuSpecialFolder::vbMyDocuments);
+    m_variables.recentDocumentsFolder = volibrary::clsWinFunctions::GetSpecialFolder(
+        volibrary::enuSpecialFolder::vbRecentDocuments);
+}
+
+ReportSession::~ReportSession() = default;
+
+void ReportSession::SetTextMeasurer(const TextMeasurer* measurer)
+{
+    m_measurer.active = measurer != nullptr ? measurer : &m_measurer.estimate;
+}
+
+void ReportSession::SetCacheFolder(const QString& folder)
+{
+    m_executor->SetCacheFolder(folder);
+}
+
+SqlSessionVariables ReportSession::Variables() const
+{
+    SqlSessionVariables variables = m_variables;
+    variables.dbUserName = m_report.strDbUserName;
+    return variables;
+}
+
+// --- Filters ---------------------------------------------------------------------------------
+
+void ReportSession::ResetFilterValues()
+{
+    m_values.clear();
+    m_lookupSql.assign(std::size_t(m_params.Count()), QString());
+    for (int key = 1; key <= m_params.Count(); ++key) {
+        auto value = std::make_unique<FilterValue>(m_params.Item(key));
+        QObject::connect(value.get(), &FilterValue::Changed, [this] { OnFilterChanged(); });
+        m_values.push_back(std::move(value));
+        // Until the first preparation the look-up runs with an empty value.
+        const clsTabulorParam& param = m_params.Item(key);
+        if (param.HasBrowseButton()) {
+            QString lookup = param.ParamLookupSQL();
+            m_lookupSql[std::size_t(key - 1)] = lookup.replace(param.NameInSQL(), QString());
+        }
+    }
+}
+
+FilterValue& ReportSession::Value(int key)
+{
+    if (int(m_values.size()) != m_params.Count())
+        ResetFilterValues();
+    return *m_values.at(std::size_t(key - 1));
+}
+
+QString ReportSession::LookupSql(int key) const
+{
+    if (key < 1 || std::size_t(key) > m_lookupSql.size())
+        return {};
+    return m_lookupSql[std::size_t(key - 1)];
+}
+
+void ReportSession::OnFilterChanged()
+{
+    if (m_report.blnBusy)
+        return;
+    m_report.blnDataCacheValid = false;
+    m_report.strSqlQuery = BuildFilteredSql();
+}
+
+// --- Preparation -----------------------------------------------------------------------------
+
+bool ReportSession::CheckAndSplitSql(const QString& text)
+{
+    SqlClauses clauses{m_report.strSqlSelect, m_report.strSqlFrom,   m_report.strSqlWhere,
+                       m_report.strSqlGroupBy, m_report.strSqlHaving, m_report.strSqlOrderBy};
+    const SqlClauseSplitter::Result result = SqlClauseSplitter::Split(text, clauses);
+    if (result != SqlClauseSplitter::Result::Ok) {
+        volibrary::MessageRequest message;
+        message.title = m_report.WindowCaption();
+        message.text = SqlClauseSplitter::ErrorMessage(result);
+        message.icon = volibrary::MessageIcon::Critical;
+        m_prompter.Message(message);
+        return false;
+    }
+    m_report.strSqlSelect = clauses.select;
+    m_report.strSqlFrom = clauses.from;
+    m_report.strSqlWhere = clauses.where;
+    m_report.strSqlGroupBy = clauses.groupBy;
+    m_report.strSqlHaving = clauses.having;
+    m_report.strSqlOrderBy = clauses.orderBy;
+    m_report.strSqlQuery = clauses.Joined();
+    return true;
+}
+
+QString ReportSession::BuildFilteredSql()
+{
+    m_status->ClearResults(false);
+    const SqlClauses base{m_report.strSqlSelect, m_report.strSqlFrom,   m_report.strSqlWhere,
+                          m_report.strSqlGroupBy, m_report.strSqlHaving, m_report.strSqlOrderBy};
+    const FilteredSql built = FilteredSqlBuilder::Build(base, m_params, Variables());
+    for (int key = 1; key <= m_params.Count(); ++key) {
+        // Once critical, a filter stays critical while it exists.
+        if (built.critical[std::size_t(key - 1)])
+            m_params.Item(key).SetParamCritical(true);
+    }
+    m_lookupSql = built.lookupSql;
+    m_sink.ShowActivity(QStringLiteral("Click on the 'Refresh' toolbar button to start your query."));
+    return built.text;
+}
+
+ReportSession::PrepareResult ReportSession::PrepareAndRunQuery(const QString& text, bool noFlatten,
+                                                               bool validate)
+{
+    m_lastPrepare = Prepare(text, noFlatten, validate);
+    return m_lastPrepare;
+}
+
+ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool noFlatten,
+                                                    bool validate)
+{
+    const QString sql = (text.isEmpty() ? m_report.strSqlQuery : text).trimmed();
+    if (SqlReadOnlyGuard::IsRefused(sql)) {
+        m_sink.HidePopup();
+        m_sink.ShowActivity(SqlReadOnlyGuard::StatusText());
+        volibrary::ShowMessage(m_prompter, ProgramTitle(), SqlReadOnlyGuard::MessageText(),
+                               volibrary::MessageIcon::Exclamation);
+        m_sink.ApplyFocusRule();
+        return PrepareResult::Refused;
+    }
+    m_grid.blnQueryAccepted = true;
+
+    if (!text.isEmpty()) {
+        const QString given = noFlatten ? text : FlattenSql(text);
+        if (IsXmlOrWebSource(given.trimmed())) {
+            m_report.strSqlQuery = given.trimmed();
+        } else if (!CheckAndSplitSql(given)) {
+            return PrepareResult::SyntaxError;
+        } else if (m_params.IsEmpty()) {
+            // Without filters the filtered build never runs, and with it went the session
+            // variables; they are replaced here so that such a report gets them too.
+            m_report.strSqlQuery = Variables().ReplaceIn(m_report.strSqlQuery);
+        }
+        noFlatten = true;
+    }
+
+    PrepareResult result = PrepareResult::Prepared;
+    if (m_params.IsEmpty() || m_searchPanelVisible) {
+        if (validate) {
+            ExecuteQueries(m_report.strSqlQuery, noFlatten);
+            result = PrepareResult::Executed;
+        }
+    } else {
+        m_report.strSqlQuery = BuildFilteredSql();
+        if (validate && !m_report.blnBusy) {
+            const QString missing = FilterValidator::MissingValuesMessage(m_params);
+            if (!missing.isEmpty()) {
+                volibrary::ShowMessage(m_prompter, FilterValidator::MessageTitle(), missing,
+                                       volibrary::MessageIcon::Exclamation);
+                result = PrepareResult::MissingValues;
+            } else {
+                ExecuteQueries(m_report.strSqlQuery, noFlatten);
+                result = PrepareResult::Executed;
+            }
+        } else {
+            m_sink.FocusFilterPanel();
+        }
+    }
+    m_sink.ApplyFocusRule();
+    return result;
+}
+
+bool ReportSession::OpenAdoConnection(const QString& given, bool useGiven)
+{
+    return m_connection->OpenAdoConnection(given, useGiven);
+}
+
+void ReportSession::ExecuteQueries(const QString& sql, bool noFlatten)
+{
+    m_executor->ExecuteQueries(sql, noFlatten);
+}
+
+bool ReportSession::ClearResults(bool askFirst)
+{
+    return m_status->ClearResults(askFirst);
+}
+
+void ReportSession::SetRecordCount(long count)
+{
+    m_status->SetRecordCount(count);
+}
+
+// --- Loading ---------------------------------------------------------------------------------
+
+ReportSession::LoadResult ReportSession::LoadReport(const QString& path)
+{
+    m_columns.clear();
+    m_status->ClearResults(false);
+    m_values.clear();
+    QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog);
+    const std::optional<LoadedReport> loaded = reader.QueryFileLoad(path);
+    m_sink.ShowActivity(reader.StatusText());
+    ResetFilterValues();
+    if (!loaded)
+        return LoadResult::Failed;
+
+    // Filter changes do nothing while the report loads; with filters the query waits for the
+    // first refresh.
+    m_report.blnBusy = true;
+    LoadResult result = LoadResult::Loaded;
+    switch (loaded->kind) {
+    case LoadedReport::Kind::WebSource:
+        m_report.SetReportTitle(loaded->sqlText.trimmed());
+        m_report.SetOriginalTitle(loaded->sqlText.trimmed());
+        PrepareAndRunQuery(loaded->sqlText, true, true);
+        break;
+    case LoadedReport::Kind::XmlSource:
+        m_report.SetReportTitle(loaded->path);
+        m_report.SetOriginalTitle(loaded->path);
+        PrepareAndRunQuery(loaded->path, false, true);
+        break;
+    case LoadedReport::Kind::QueryFile:
+    case LoadedReport::Kind::PlainSql:
+        if (OpenAdoConnection(m_report.ConnectionDataSource(), false)) {
+            PrepareAndRunQuery(loaded->sqlText, true, true);
+        } else {
+            m_sink.HidePopup();
+            m_sink.ShowActivity(
+                QStringLiteral("An error occured while loading query definition file:  [") +
+                m_dialog.fileName + u']');
+            volibrary::ErrorReporter::Report(
+                &m_prompter,
+                {3709,
+                 QStringLiteral("The report data connection (ADO) is closed or invalid. Tabulor "
+                                "is unable to complete this query."),
+                 ProgramTitle(), QStringLiteral("frmReport.QueryFileLoad")});
+            result = LoadResult::ConnectionFailed;
+        }
+        break;
+    }
+    m_status->SetRecordCount(m_report.lngRecordCount);
+    m_report.blnBusy = false;
+    return result;
+}
+
+} // namespace tabulor
