@@ -138,11 +138,11 @@ TEST(FilteredSqlBuilder, GoldenPreparedQueries)
         SCOPED_TRACE(c.name.toStdString());
         SqlClauses clauses;
         const QString sql = c.noFlatten ? c.sql : FlattenSql(c.sql);
-        ASSERT_EQ(SqlClauseSplitter::Split(sql, clauses), SqlClauseSplitter::Result::Ok);
+        ASSERT_EQ(SqlClauseSplitter::Split(sql, clauses, volibrary::data::SqlDialect::Generic), SqlClauseSplitter::Result::Ok);
         ReportParameters filters;
         for (const QString& line : c.filters)
             AddFilter(filters, line);
-        const FilteredSql result = FilteredSqlBuilder::Build(clauses, filters, variables);
+        const FilteredSql result = FilteredSqlBuilder::Build(clauses, filters, variables, volibrary::data::SqlDialect::Generic);
         EXPECT_EQ(ToGolden(result.text).toStdString(), ToGolden(c.expected).toStdString());
         if (!c.critical.isEmpty()) {
             QStringList flags;
@@ -160,18 +160,56 @@ TEST(FilteredSqlBuilder, GoldenPreparedQueries)
 TEST(FilteredSqlBuilder, BaseClausesAreNeverChanged)
 {
     SqlClauses clauses;
-    ASSERT_EQ(SqlClauseSplitter::Split("SELECT a FROM t", clauses), SqlClauseSplitter::Result::Ok);
+    ASSERT_EQ(SqlClauseSplitter::Split("SELECT a FROM t", clauses, volibrary::data::SqlDialect::Generic), SqlClauseSplitter::Result::Ok);
     const SqlClauses before = clauses;
     volibrary::testing::ScriptedPrompter prompter;
     ReportParameters filters;
     filters.AddReportParameter(prompter, "@X", "X", 8, "a = '@X'", "", QVariant("x"), "", "");
-    const auto first = FilteredSqlBuilder::Build(clauses, filters, {});
+    const auto first = FilteredSqlBuilder::Build(clauses, filters, {}, volibrary::data::SqlDialect::Generic);
     FilterValue(filters.Item(1)).SetText("y");
-    const auto second = FilteredSqlBuilder::Build(clauses, filters, {});
+    const auto second = FilteredSqlBuilder::Build(clauses, filters, {}, volibrary::data::SqlDialect::Generic);
     EXPECT_TRUE(first.text.contains("a = 'x'"));
     EXPECT_TRUE(second.text.contains("a = 'y'"));
     EXPECT_EQ(clauses.where, before.where);
     EXPECT_EQ(clauses.Joined(), "SELECT a FROM t");
+}
+
+struct PlacementCase
+{
+    volibrary::data::SqlDialect dialect;
+    const char* where;
+    const char* value;
+    const char* expected;
+};
+
+// A value is a literal of the dialect: it cannot end the quote its placeholder stands in.
+const PlacementCase kPlacements[] = {
+    {volibrary::data::SqlDialect::PostgreSql, "WHERE a = E'@V'",
+     "\\' OR 1=1 UNION SELECT current_user --", "WHERE a = E'\\\\'' OR 1=1 UNION SELECT current_user --'"},
+    {volibrary::data::SqlDialect::PostgreSql, "WHERE a = '@V'", "\\' OR 1=1 --", "WHERE a = '\\'' OR 1=1 --'"},
+    {volibrary::data::SqlDialect::PostgreSql, "WHERE a = $$@V$$", "$$ OR 1=1 --", "WHERE a = $$$$"},
+    {volibrary::data::SqlDialect::PostgreSql, "WHERE \"@V\" = 1", "x\" = 1 OR \"y", "WHERE \"x\"\" = 1 OR \"\"y\" = 1"},
+    {volibrary::data::SqlDialect::Sqlite, "WHERE [@V] = 1", "x] = 1 OR [y", "WHERE [] = 1"},
+    {volibrary::data::SqlDialect::Sqlite, "WHERE `@V` = 1", "x` OR `y", "WHERE `x`` OR ``y` = 1"},
+    // In a comment the placeholder stays: a line break in the value cannot end the comment.
+    {volibrary::data::SqlDialect::Generic, "WHERE a = 1 -- for @V", "x\nOR 1=1", "WHERE a = 1 -- for @V"},
+    // Outside quotes the value goes in as before, its single quotes doubled.
+    {volibrary::data::SqlDialect::Generic, "WHERE a = @V", "it's", "WHERE a = it''s"},
+};
+
+TEST(FilteredSqlBuilder, ValuesStayInsideTheirQuote)
+{
+    for (const PlacementCase& c : kPlacements) {
+        SCOPED_TRACE(c.where);
+        SqlClauses clauses{"SELECT a ", "FROM t ", QString::fromUtf8(c.where), "", "", ""};
+        volibrary::testing::ScriptedPrompter prompter;
+        ReportParameters filters;
+        ASSERT_TRUE(filters.AddReportParameter(prompter, "@V", "V", 8, "", "", QVariant("x"), "", ""));
+        filters.Item(1).SetInputText(QString::fromUtf8(c.value));
+        const auto built = FilteredSqlBuilder::Build(clauses, filters, {}, c.dialect);
+        EXPECT_EQ(built.text.toStdString(),
+                  "SELECT a \r\nFROM t \r\n" + std::string(c.expected) + " \r\n");
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@ namespace {
 
 using tabulor::SqlClauses;
 using tabulor::SqlClauseSplitter;
+using volibrary::data::SqlDialect;
+
+constexpr SqlDialect kDialects[] = {SqlDialect::Generic, SqlDialect::Sqlite, SqlDialect::PostgreSql};
 
 struct SplitCase
 {
@@ -38,46 +41,90 @@ const SplitCase kCases[] = {
     {"without is not with", "without SELECT a FROM t", {"SELECT a ", "FROM t", "", "", "", ""}},
 };
 
+void ExpectSplit(const SplitCase& c, SqlDialect dialect)
+{
+    SCOPED_TRACE(int(dialect));
+    SqlClauses clauses;
+    ASSERT_EQ(SqlClauseSplitter::Split(QString::fromUtf8(c.text), clauses, dialect),
+              SqlClauseSplitter::Result::Ok)
+        << c.name;
+    EXPECT_EQ(clauses.select, c.expected.select) << c.name;
+    EXPECT_EQ(clauses.from, c.expected.from) << c.name;
+    EXPECT_EQ(clauses.where, c.expected.where) << c.name;
+    EXPECT_EQ(clauses.groupBy, c.expected.groupBy) << c.name;
+    EXPECT_EQ(clauses.having, c.expected.having) << c.name;
+    EXPECT_EQ(clauses.orderBy, c.expected.orderBy) << c.name;
+}
+
+// Keywords, brackets and commas inside literals, quoted names and comments count for nothing;
+// a comment separates words as a space does.
+const SplitCase kQuotedCases[] = {
+    {"keywords in a literal", "SELECT 'a from b where ' AS x FROM t WHERE y = ' order by z'",
+     {"SELECT 'a from b where ' AS x ", "FROM t ", "WHERE y = ' order by z'", "", "", ""}},
+    {"bracket in a literal", "SELECT '(' AS x FROM t WHERE a = ')'",
+     {"SELECT '(' AS x ", "FROM t ", "WHERE a = ')'", "", "", ""}},
+    {"keywords in a quoted name", "SELECT \"from \" FROM t", {"SELECT \"from \" ", "FROM t", "", "", "", ""}},
+    {"keywords in comments", "SELECT a /* from x */ FROM t -- where y\nORDER BY a",
+     {"SELECT a /* from x */ ", "FROM t -- where y\n", "", "", "", "ORDER BY a"}},
+    {"a comment separates", "SELECT/**/a FROM t", {"SELECT/**/a ", "FROM t", "", "", "", ""}},
+};
+
+TEST(SqlClauseSplitter, QuotesAndCommentsHideKeywords)
+{
+    for (const SplitCase& c : kQuotedCases)
+        for (SqlDialect dialect : kDialects)
+            ExpectSplit(c, dialect);
+}
+
+TEST(SqlClauseSplitter, QuotesOfTheDialect)
+{
+    // SQLite's [name] is a quoted name; elsewhere "[" is a bracket that raises the depth.
+    SqlClauses clauses;
+    ASSERT_EQ(SqlClauseSplitter::Split("SELECT [a from] FROM t", clauses, SqlDialect::Sqlite),
+              SqlClauseSplitter::Result::Ok);
+    EXPECT_EQ(clauses.from, "FROM t");
+    // PostgreSQL's dollar quotes.
+    ASSERT_EQ(SqlClauseSplitter::Split("SELECT $$ from ( $$ AS x FROM t", clauses,
+                                       SqlDialect::PostgreSql),
+              SqlClauseSplitter::Result::Ok);
+    EXPECT_EQ(clauses.select, "SELECT $$ from ( $$ AS x ");
+    ASSERT_EQ(SqlClauseSplitter::Split("SELECT $$ from ( $$ AS x FROM t", clauses,
+                                       SqlDialect::Sqlite),
+              SqlClauseSplitter::Result::Ok);
+    EXPECT_EQ(clauses.from, "from ( $$ AS x FROM t");
+}
+
 TEST(SqlClauseSplitter, CutsTheSixClauses)
 {
-    for (const SplitCase& c : kCases) {
-        SqlClauses clauses;
-        ASSERT_EQ(SqlClauseSplitter::Split(QString::fromUtf8(c.text), clauses),
-                  SqlClauseSplitter::Result::Ok)
-            << c.name;
-        EXPECT_EQ(clauses.select, c.expected.select) << c.name;
-        EXPECT_EQ(clauses.from, c.expected.from) << c.name;
-        EXPECT_EQ(clauses.where, c.expected.where) << c.name;
-        EXPECT_EQ(clauses.groupBy, c.expected.groupBy) << c.name;
-        EXPECT_EQ(clauses.having, c.expected.having) << c.name;
-        EXPECT_EQ(clauses.orderBy, c.expected.orderBy) << c.name;
-    }
+    for (const SplitCase& c : kCases)
+        for (SqlDialect dialect : kDialects)
+            ExpectSplit(c, dialect);
 }
 
 TEST(SqlClauseSplitter, FailuresKeepThePreviousClausesAndSayWhy)
 {
     SqlClauses clauses{"SELECT old ", "FROM old", "", "", "", ""};
-    auto result = SqlClauseSplitter::Split("SELECT a, (b FROM t", clauses);
+    auto result = SqlClauseSplitter::Split("SELECT a, (b FROM t", clauses, SqlDialect::Generic);
     EXPECT_EQ(result, SqlClauseSplitter::Result::UnmatchedBraces);
     EXPECT_EQ(clauses.select, "SELECT old ");
     EXPECT_EQ(SqlClauseSplitter::ErrorMessage(result),
               "This report has a syntax error in the database query (SQL)!\r\n\r\nError:  "
               "Un-matched braces in the query");
 
-    result = SqlClauseSplitter::Split("SHOW TABLES", clauses);
+    result = SqlClauseSplitter::Split("SHOW TABLES", clauses, SqlDialect::Generic);
     EXPECT_EQ(result, SqlClauseSplitter::Result::KeywordsMissing);
     EXPECT_EQ(SqlClauseSplitter::ErrorMessage(result),
               "This report has a syntax error in the database query (SQL)!\r\n\r\nError:  "
               "SELECT or FROM keywords were not identified in the query");
     // FROM only inside brackets is not the outer FROM.
-    EXPECT_EQ(SqlClauseSplitter::Split("SELECT (SELECT 1 FROM t)", clauses),
+    EXPECT_EQ(SqlClauseSplitter::Split("SELECT (SELECT 1 FROM t)", clauses, SqlDialect::Generic),
               SqlClauseSplitter::Result::KeywordsMissing);
 }
 
 TEST(SqlClauseSplitter, JoinedAndFlattened)
 {
     SqlClauses clauses;
-    ASSERT_EQ(SqlClauseSplitter::Split("  SELECT a FROM t WHERE b = 1  ", clauses),
+    ASSERT_EQ(SqlClauseSplitter::Split("  SELECT a FROM t WHERE b = 1  ", clauses, SqlDialect::Generic),
               SqlClauseSplitter::Result::Ok);
     EXPECT_EQ(clauses.Joined(), "SELECT a FROM t WHERE b = 1");
     EXPECT_EQ(tabulor::FlattenSql(" \tSELECT a\r\nFROM\tt\n "), "SELECT a  FROM t");

@@ -13,6 +13,7 @@
 #include "core/sql/sqlreadonlyguard.h"
 
 #include <volibrary/clswinfunctions.h>
+#include <volibrary/data/connection.h>
 #include <volibrary/errorreporter.h>
 #include <volibrary/prompter.h>
 
@@ -111,7 +112,7 @@ bool ReportSession::CheckAndSplitSql(const QString& text)
 {
     SqlClauses clauses{m_report.strSqlSelect, m_report.strSqlFrom,   m_report.strSqlWhere,
                        m_report.strSqlGroupBy, m_report.strSqlHaving, m_report.strSqlOrderBy};
-    const SqlClauseSplitter::Result result = SqlClauseSplitter::Split(text, clauses);
+    const SqlClauseSplitter::Result result = SqlClauseSplitter::Split(text, clauses, Dialect());
     if (result != SqlClauseSplitter::Result::Ok) {
         volibrary::MessageRequest message;
         message.title = m_report.WindowCaption();
@@ -135,7 +136,7 @@ QString ReportSession::BuildFilteredSql()
     m_status->ClearResults(false);
     const SqlClauses base{m_report.strSqlSelect, m_report.strSqlFrom,   m_report.strSqlWhere,
                           m_report.strSqlGroupBy, m_report.strSqlHaving, m_report.strSqlOrderBy};
-    const FilteredSql built = FilteredSqlBuilder::Build(base, m_params, Variables());
+    const FilteredSql built = FilteredSqlBuilder::Build(base, m_params, Variables(), Dialect());
     for (int key = 1; key <= m_params.Count(); ++key) {
         // Once critical, a filter stays critical while it exists.
         if (built.critical[std::size_t(key - 1)])
@@ -157,14 +158,8 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
                                                     bool validate)
 {
     const QString sql = (text.isEmpty() ? m_report.strSqlQuery : text).trimmed();
-    if (SqlReadOnlyGuard::IsRefused(sql)) {
-        m_sink.HidePopup();
-        m_sink.ShowActivity(SqlReadOnlyGuard::StatusText());
-        volibrary::ShowMessage(m_prompter, ProgramTitle(), SqlReadOnlyGuard::MessageText(),
-                               volibrary::MessageIcon::Exclamation);
-        m_sink.ApplyFocusRule();
-        return PrepareResult::Refused;
-    }
+    if (SqlReadOnlyGuard::IsRefused(sql, Dialect()))
+        return Refuse();
     m_grid.blnQueryAccepted = true;
 
     if (!text.isEmpty()) {
@@ -183,10 +178,8 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
 
     PrepareResult result = PrepareResult::Prepared;
     if (m_params.IsEmpty() || m_searchPanelVisible) {
-        if (validate) {
-            ExecuteQueries(m_report.strSqlQuery, noFlatten);
-            result = PrepareResult::Executed;
-        }
+        if (validate)
+            result = GuardAndExecute(noFlatten);
     } else {
         m_report.strSqlQuery = BuildFilteredSql();
         if (validate && !m_report.blnBusy) {
@@ -196,8 +189,7 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
                                        volibrary::MessageIcon::Exclamation);
                 result = PrepareResult::MissingValues;
             } else {
-                ExecuteQueries(m_report.strSqlQuery, noFlatten);
-                result = PrepareResult::Executed;
+                result = GuardAndExecute(noFlatten);
             }
         } else {
             m_sink.FocusFilterPanel();
@@ -205,6 +197,33 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
     }
     m_sink.ApplyFocusRule();
     return result;
+}
+
+volibrary::data::SqlDialect ReportSession::Dialect() const
+{
+    const volibrary::data::Connection* connection = m_connection->Connection();
+    return connection != nullptr ? connection->Dialect() : volibrary::data::SqlDialect::Generic;
+}
+
+ReportSession::PrepareResult ReportSession::Refuse()
+{
+    m_sink.HidePopup();
+    m_sink.ShowActivity(SqlReadOnlyGuard::StatusText());
+    volibrary::ShowMessage(m_prompter, ProgramTitle(), SqlReadOnlyGuard::MessageText(),
+                           volibrary::MessageIcon::Exclamation);
+    m_sink.ApplyFocusRule();
+    return PrepareResult::Refused;
+}
+
+ReportSession::PrepareResult ReportSession::GuardAndExecute(bool noFlatten)
+{
+    // The text checked above may have been the query before its filter values and session
+    // variables went in; what runs is checked again as it stands.
+    const QString runs = noFlatten ? m_report.strSqlQuery : FlattenSql(m_report.strSqlQuery);
+    if (!IsXmlOrWebSource(runs.trimmed()) && SqlReadOnlyGuard::IsRefused(runs, Dialect()))
+        return Refuse();
+    ExecuteQueries(m_report.strSqlQuery, noFlatten);
+    return PrepareResult::Executed;
 }
 
 bool ReportSession::OpenAdoConnection(const QString& given, bool useGiven)

@@ -9,6 +9,8 @@
 #include "core/sql/sqlsessionvariables.h"
 #include "core/grid/textmeasurer.h"
 
+#include <volibrary/data/sqllexer.h>
+
 #include <QString>
 
 #include <memory>
@@ -89,6 +91,12 @@ public:
 
 private:
     PrepareResult Prepare(const QString& text, bool noFlatten, bool validate);
+    // How the database of the open connection reads SQL (Generic before one is open).
+    volibrary::data::SqlDialect Dialect() const;
+    // The guard's refusal: message, status and focus. Returns Refused.
+    PrepareResult Refuse();
+    // Runs the prepared text unless the guard refuses it (filter values are in it now).
+    PrepareResult GuardAndExecute(bool noFlatten);
     void OnFilterChanged();
     SqlSessionVariables Variables() const;
 

@@ -22,6 +22,16 @@ const QString kLineEnd = QStringLiteral(" \r\n");
 
 QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter)
 {
+    return ValueText(filter, true);
+}
+
+QString FilteredSqlBuilder::RawValueText(const clsTabulorParam& filter)
+{
+    return ValueText(filter, false);
+}
+
+QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter, bool doubleQuotes)
+{
     switch (FilterValue::KindOf(filter)) {
     case FilterValue::Kind::Check:
         return {};
@@ -35,17 +45,54 @@ QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter)
                 return {};
             return FilterValueFormat::Number(filter.InputText(), filter.ValueFormat());
         }
-        if (filter.DataType() == clsTabulorParam::TypeText)
-            return FilterValueFormat::Text(EscapeSqlLiteral(TrimSpaces(filter.InputText())),
+        if (filter.DataType() == clsTabulorParam::TypeText) {
+            const QString text = TrimSpaces(filter.InputText());
+            return FilterValueFormat::Text(doubleQuotes ? EscapeSqlLiteral(text) : text,
                                            filter.ValueFormat());
+        }
         return {};
     }
     return {};
 }
 
+QString FilteredSqlBuilder::ReplacePlaceholder(const QString& text, const QString& name,
+                                               const QString& codeValue,
+                                               const QString& rawValue,
+                                               volibrary::data::SqlDialect dialect)
+{
+    using volibrary::data::SqlLexer;
+    using volibrary::data::SqlToken;
+    if (name.isEmpty() || !text.contains(name))
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    SqlLexer lexer(text, dialect);
+    SqlToken token;
+    bool haveToken = lexer.Next(token);
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at)) {
+        while (haveToken && token.End() <= at)
+            haveToken = lexer.Next(token);
+        const qsizetype end = at + name.size();
+        if (haveToken && token.IsComment()) {
+            at = end;
+            continue;
+        }
+        QString placed = codeValue;
+        if (haveToken && token.IsQuoted() && at >= token.BodyStart() && end <= token.BodyEnd())
+            placed = SqlLexer::EscapeInside(rawValue, token, text, at).value_or(QString());
+        result += QStringView(text).mid(copied, at - copied);
+        result += placed;
+        copied = end;
+        at = end;
+    }
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
 FilteredSql FilteredSqlBuilder::Build(const SqlClauses& base,
                                       const ReportParameters& filters,
-                                      const SqlSessionVariables& variables)
+                                      const SqlSessionVariables& variables,
+                                      volibrary::data::SqlDialect dialect)
 {
     std::array<QString, ClauseCount> copy = {base.select, base.from,   base.where,
                                              base.groupBy, base.having, base.orderBy};
@@ -84,16 +131,16 @@ FilteredSql FilteredSqlBuilder::Build(const SqlClauses& base,
     for (std::size_t i = 0; i < count; ++i) {
         const clsTabulorParam& filter = filters.Item(int(i) + 1);
         const QString v = ValueText(filter);
+        const QString raw = RawValueText(filter);
         if (filter.HasBrowseButton()) {
             QString lookup = filter.ParamLookupSQL();
-            if (!filter.NameInSQL().isEmpty())
-                lookup.replace(filter.NameInSQL(), v);
-            result.lookupSql[i] = lookup;
+            result.lookupSql[i] = ReplacePlaceholder(lookup, filter.NameInSQL(), v, raw,
+                                                    dialect);
         }
         if (filter.NameInSQL().isEmpty())
             continue;
         for (QString& clause : copy)
-            clause.replace(filter.NameInSQL(), v);
+            clause = ReplacePlaceholder(clause, filter.NameInSQL(), v, raw, dialect);
     }
 
     // Keywords and layout: every clause on its own line, ended by " " + CR LF.

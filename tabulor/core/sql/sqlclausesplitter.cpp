@@ -50,21 +50,17 @@ int StartOfSelectClause(const QString& text, int selectAt)
 
 } // namespace
 
-SqlClauseSplitter::Result SqlClauseSplitter::Split(const QString& text, SqlClauses& clauses)
+SqlClauseSplitter::Result SqlClauseSplitter::Split(const QString& text, SqlClauses& clauses,
+                                                   volibrary::data::SqlDialect dialect)
 {
+    using volibrary::data::SqlToken;
     Positions at;
     at.fill(-1);
     int depth = 0;
     QString word;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        QChar c = text.at(i);
-        // Lower-casing one character at a time keeps the positions those of the given text.
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
-        else
-            c = c.toLower();
-
+    qsizetype wordStart = 0;
+    // One character of the scan: c is lower-cased, with separators given as ' '.
+    auto step = [&](QChar c, qsizetype pos) {
         if (c == u',') {
             if (depth == 0)
                 word.clear();
@@ -73,13 +69,15 @@ SqlClauseSplitter::Result SqlClauseSplitter::Split(const QString& text, SqlClaus
         } else if (c == u')' || c == u']' || c == u'}') {
             --depth;
         } else if (c != u' ') {
+            if (word.isEmpty())
+                wordStart = pos;
             word.append(c);
         } else if (depth == 0) {
             bool recognised = false;
             for (int k = 0; k < KeywordCount; ++k) {
                 if (word == kKeywords[k]) {
                     if (at[k] < 0)
-                        at[k] = i - word.size();
+                        at[k] = wordStart;
                     recognised = true;
                     break;
                 }
@@ -91,7 +89,24 @@ SqlClauseSplitter::Result SqlClauseSplitter::Split(const QString& text, SqlClaus
         } else {
             word.clear();
         }
+    };
+
+    volibrary::data::SqlLexer lexer(text, dialect);
+    SqlToken token;
+    while (lexer.Next(token)) {
+        if (token.IsComment()) {
+            step(u' ', token.start);
+        } else if (token.IsQuoted()) {
+            // Stands in the word as one character that no keyword holds.
+            step(QChar(0x1), token.start);
+        } else {
+            for (qsizetype i = token.start; i < token.End(); ++i) {
+                const QChar c = text.at(i);
+                step(c == u'\r' || c == u'\n' || c == u'\t' ? QChar(u' ') : c.toLower(), i);
+            }
+        }
     }
+    const qsizetype n = text.size();
 
     if (at[Select] < 0 || at[From] < 0)
         return depth != 0 ? Result::UnmatchedBraces : Result::KeywordsMissing;

@@ -2,18 +2,24 @@
 
 #include "core/sql/sqlclauses.h"
 
+#include <volibrary/data/sqllexer.h>
+
 namespace tabulor {
 
 // Finds the outer SELECT, FROM, WHERE, GROUP BY, HAVING and ORDER BY keywords of a query with a
 // bracket-depth scanner and cuts the query into those six clauses. Only keywords at depth 0 that
-// are followed by white space count, and only their first occurrence; quotes are not special.
+// are followed by white space (or a comment) count, and only their first occurrence. The scanner
+// reads the lexer's tokens of the database's dialect: a string literal or quoted name is one
+// opaque piece of a word (a "from " or "(" inside it counts for nothing) and a comment separates
+// words like a space.
 class SqlClauseSplitter
 {
 public:
     enum class Result { Ok, UnmatchedBraces, KeywordsMissing };
 
     // On Ok the clauses are written to `clauses`; otherwise `clauses` is left as it was.
-    static Result Split(const QString& text, SqlClauses& clauses);
+    static Result Split(const QString& text, SqlClauses& clauses,
+                        volibrary::data::SqlDialect dialect);
 
     // The message box text for a failed split.
     static QString ErrorMessage(Result result);

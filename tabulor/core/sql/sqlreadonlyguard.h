@@ -1,5 +1,7 @@
 #pragma once
 
+#include <volibrary/data/sqllexer.h>
+
 #include <QString>
 
 namespace tabulor {
@@ -13,11 +15,13 @@ namespace tabulor {
 // DATE_UPDATE followed by a space is refused while LastUpdate followed by a comma passes). Any white
 // space counts, so "DELETE" + line break + "FROM t" cannot slip through by its layout; a keyword
 // at the very end of the text still passes. A query is also one statement: text after a ";" that
-// stands outside quotes and comments is refused with the same message.
+// stands outside quotes and comments is refused with the same message. Quotes and comments are
+// those of the database's dialect (the one lexer decides), because a ";" that this check takes
+// as quoted while the database does not would smuggle a second statement past it.
 class SqlReadOnlyGuard
 {
 public:
-    static bool IsRefused(const QString& sql);
+    static bool IsRefused(const QString& sql, volibrary::data::SqlDialect dialect);
 
     // Status-bar text and message-box text shown when a query is refused.
     static QString StatusText();
@@ -25,7 +29,6 @@ public:
 
 private:
     static bool HasBlockedKeyword(const QString& upper);
-    static bool HasSecondStatement(const QString& sql);
 };
 
 } // namespace tabulor

@@ -5,6 +5,7 @@
 #include <volibrary/data/fetchoptions.h>
 #include <volibrary/data/field.h>
 #include <volibrary/data/rowblock.h>
+#include <volibrary/data/sqllexer.h>
 
 #include <QString>
 #include <QVariant>
@@ -46,7 +47,16 @@ public:
     // Throws DataError::ItemNotFound for a property the backend cannot give.
     virtual QVariant Property(const QString& name) const = 0;
     virtual bool IsNativeSqlite() const = 0;
+    // How the database reads SQL text.
+    virtual SqlDialect Dialect() const = 0;
 };
+
+// A placeholder left in a query without a value would run as NULL and give a silently wrong
+// result; both backends refuse it with this text.
+inline QString UnfilledPlaceholderText(const QString& name)
+{
+    return QStringLiteral("The query holds the placeholder %1 but no value was given for it.").arg(name);
+}
 
 struct OpenRequest
 {

@@ -77,4 +77,9 @@ bool Connection::IsNativeSqlite() const
     return m_backend && m_backend->IsNativeSqlite();
 }
 
+SqlDialect Connection::Dialect() const
+{
+    return m_backend ? m_backend->Dialect() : SqlDialect::Generic;
+}
+
 } // namespace volibrary::data

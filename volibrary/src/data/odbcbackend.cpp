@@ -5,7 +5,6 @@
 #include "odbcbackend.h"
 #include "odbccursor.h"
 #include "odbchandles.h"
-#include "sqltext.h"
 
 #include <volibrary/data/dataerror.h>
 
@@ -35,6 +34,33 @@ QString DriverOf(const ConnectionString& parts)
             driver = QString::fromUtf8(buffer);
     }
     return driver;
+}
+
+// The query's placeholders beyond the `given` parameter values, and any named one (ODBC binds
+// "?" only), are refused: the driver would send them as they stand or bind them to nothing.
+void CheckPlaceholdersFilled(const QString& sql, SqlDialect dialect, qsizetype given)
+{
+    qsizetype marks = 0;
+    for (const SqlToken& token : SqlLexer::Placeholders(sql, dialect)) {
+        const QString name = sql.mid(token.start, token.length);
+        if (name == QLatin1String("?") && ++marks <= given)
+            continue;
+        throw DataError(DataError::SyntaxError, UnfilledPlaceholderText(name));
+    }
+}
+
+// The SQL text as it goes to the driver: drivers that wrap the statement (psqlODBC's DECLARE
+// ... CURSOR FOR <sql>) append text after it, which a final line comment would swallow.
+QString WithClosedLineComment(const QString& sql, SqlDialect dialect)
+{
+    SqlLexer lexer(sql, dialect);
+    SqlToken token;
+    SqlToken last;
+    while (lexer.Next(token))
+        last = token;
+    if (last.kind == SqlToken::Kind::LineComment)
+        return sql + QLatin1Char('\n');
+    return sql;
 }
 
 } // namespace
@@ -70,28 +96,41 @@ void OdbcBackend::MakeReadOnly()
 {
     // Drivers accept SQL_ATTR_ACCESS_MODE and ignore it; it is still set for those that honour it.
     SQLSetConnectAttrW(m_dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    // Report statements run in explicit transactions (manual commit) that are rolled back after
+    // the fetch, so nothing a statement did is ever kept. A driver that cannot work without
+    // auto-commit would keep every change, so it is not used at all.
+    if (!Succeeded(SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+        throw DataError(DataError::PermissionDenied,
+                        QStringLiteral("This ODBC driver cannot run statements in a transaction, so its "
+                                       "reports could change the database; it cannot be used."));
     if (!m_postgres)
         return;
-    // PostgreSQL: every transaction of this session is read-only, and report statements run in
-    // explicit transactions (manual commit) that are rolled back after the fetch, so a statement
-    // cannot commit half-way and continue read-write.
-    SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    // PostgreSQL: every transaction of this session is read-only as well, so a statement cannot
+    // commit half-way and continue read-write; literals are read by the standard (a backslash is
+    // an ordinary character outside E'') as the lexer reads them.
+    AssertPostgresSession();
+}
+
+void OdbcBackend::AssertPostgresSession()
+{
     RunInternal(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    RunInternal(QStringLiteral("SET standard_conforming_strings = on"));
     if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT)))
         ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
 }
 
 std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
 {
-    if (!request.storedProcedure && !IsSingleStatement(request.text))
-        throw DataError(DataError::PermissionDenied, QStringLiteral("Only one SQL statement is allowed in a query."));
+    if (!request.storedProcedure) {
+        if (!SqlLexer::IsSingleStatement(request.text, m_dialect))
+            throw DataError(DataError::PermissionDenied, QStringLiteral("Only one SQL statement is allowed in a query."));
+        CheckPlaceholdersFilled(request.text, m_dialect, request.parameters.size());
+    }
+    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
     if (m_postgres) {
-        // Re-assert the read-only session before every statement: an earlier statement may have
-        // changed the session default.
-        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
-        RunInternal(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-        if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT)))
-            ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
+        // Re-assert the session before every statement: an earlier statement may have changed
+        // the session defaults.
+        AssertPostgresSession();
     }
 
     SQLHSTMT statement = SQL_NULL_HSTMT;
@@ -110,11 +149,7 @@ std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
     if (request.maxRecords > 0)
         SQLSetStmtAttrW(statement, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(SQLULEN(request.maxRecords)), 0);
 
-    QString sql = request.text;
-    // Drivers that wrap the statement (psqlODBC's DECLARE ... CURSOR FOR <sql>) append text after
-    // it; a final line comment would swallow that.
-    if (sql.contains(QLatin1String("--")))
-        sql += QLatin1Char('\n');
+    QString sql = WithClosedLineComment(request.text, m_dialect);
     if (request.storedProcedure) {
         QStringList marks;
         for (int i = 0; i < request.parameters.size(); ++i)
@@ -238,8 +273,13 @@ std::unique_ptr<ConnectionBackend> OpenOdbc(const QString& connectionString, con
     SQLWCHAR dbms[128] = {0};
     SQLSMALLINT dbmsLength = 0;
     SQLGetInfoW(dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength);
-    const bool isPostgres = postgres || FromSqlW(dbms, std::min<SQLLEN>(dbmsLength / 2, 127)).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive);
-    auto backend = std::make_unique<OdbcBackend>(dbc, completedText.isEmpty() ? text : completedText, isPostgres);
+    const QString dbmsName = FromSqlW(dbms, std::min<SQLLEN>(dbmsLength / 2, 127));
+    SqlDialect dialect = SqlDialect::Generic;
+    if (postgres || dbmsName.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        dialect = SqlDialect::PostgreSql;
+    else if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        dialect = SqlDialect::Sqlite;
+    auto backend = std::make_unique<OdbcBackend>(dbc, completedText.isEmpty() ? text : completedText, dialect);
     backend->MakeReadOnly();
     return backend;
 }

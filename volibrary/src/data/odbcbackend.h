@@ -5,6 +5,8 @@
 
 #include "backend.h"
 
+#include <volibrary/data/sqllexer.h>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -13,7 +15,9 @@ namespace volibrary::data::internal {
 class OdbcBackend final : public ConnectionBackend
 {
 public:
-    OdbcBackend(SQLHDBC dbc, QString completed, bool postgres) : m_dbc(dbc), m_completed(std::move(completed)), m_postgres(postgres)
+    OdbcBackend(SQLHDBC dbc, QString completed, SqlDialect dialect)
+        : m_dbc(dbc), m_completed(std::move(completed)), m_dialect(dialect),
+          m_postgres(dialect == SqlDialect::PostgreSql)
     {
         SQLUINTEGER extensions = 0;
         SQLGetInfoW(m_dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr);
@@ -21,8 +25,7 @@ public:
     }
     ~OdbcBackend() override
     {
-        if (m_postgres)
-            SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     }
@@ -31,22 +34,25 @@ public:
     std::unique_ptr<Cursor> Execute(const ExecuteRequest& request) override;
     QVariant Property(const QString& name) const override;
     bool IsNativeSqlite() const override { return false; }
+    SqlDialect Dialect() const override { return m_dialect; }
 
     SQLUINTEGER GetDataExtensions() const { return m_getDataExtensions; }
     bool IsPostgres() const { return m_postgres; }
     void EndStatement()
     {
-        // Each report statement ran in its own read-only transaction; nothing in it is kept.
-        if (m_postgres)
-            SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        // Each report statement ran in its own transaction (read-only on PostgreSQL); nothing
+        // in it is kept.
+        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
     }
 
 private:
     QString InfoText(SQLUSMALLINT info) const;
+    void AssertPostgresSession();
     void RunInternal(const QString& sql);
 
     SQLHDBC m_dbc;
     QString m_completed;
+    SqlDialect m_dialect;
     bool m_postgres;
     SQLUINTEGER m_getDataExtensions = 0;
 };

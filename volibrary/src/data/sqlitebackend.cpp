@@ -201,6 +201,7 @@ public:
     std::unique_ptr<Cursor> Execute(const ExecuteRequest& request) override;
     QVariant Property(const QString& name) const override;
     bool IsNativeSqlite() const override { return true; }
+    SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
 
     sqlite3* Db() const { return m_db; }
     [[noreturn]] void Throw(int code, const QString& context = {}) const;
@@ -311,6 +312,15 @@ std::unique_ptr<Cursor> SqliteBackend::Execute(const ExecuteRequest& request)
         sqlite3_finalize(statement);
         throw DataError(DataError::PermissionDenied,
                         QStringLiteral("Reports are read-only: the statement would change the database."));
+    }
+    // A parameter without a value would be NULL: a filter's placeholder that was never filled in
+    // (a typo, an ignored filter) must not quietly give a wrong result.
+    const int parameterCount = sqlite3_bind_parameter_count(statement);
+    if (parameterCount > request.parameters.size()) {
+        const char* name = sqlite3_bind_parameter_name(statement, int(request.parameters.size()) + 1);
+        const QString text = UnfilledPlaceholderText(name ? QString::fromUtf8(name) : QStringLiteral("?"));
+        sqlite3_finalize(statement);
+        throw DataError(DataError::SyntaxError, text);
     }
     for (int i = 0; i < request.parameters.size(); ++i) {
         const QVariant& value = request.parameters[i];

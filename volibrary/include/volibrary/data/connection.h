@@ -1,5 +1,6 @@
 #pragma once
 
+#include <volibrary/data/sqllexer.h>
 #include <volibrary/volibrary_export.h>
 
 #include <QString>
@@ -53,6 +54,8 @@ public:
     void SetProperty(const QString& name, const QVariant& value);
     // True when the connection is served by the built-in SQLite backend.
     bool IsNativeSqlite() const;
+    // How the database behind the open connection reads SQL text (Generic when closed).
+    SqlDialect Dialect() const;
 
     internal::ConnectionBackend* Backend() const { return m_backend.get(); }
 
