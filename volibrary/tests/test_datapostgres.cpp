@@ -272,6 +272,66 @@ TEST_F(Postgres, SemicolonsInsideQuotesAndCommentsAreNotStatements)
     EXPECT_THROW(Query(QStringLiteral("SELECT 'a\\'; DELETE FROM da_target; --'")), DataError);
 }
 
+TEST_F(Postgres, StatementsAreCountedAsPostgresReadsThem)
+{
+    // Each hides a second statement from a lexer that takes "[" for a quote, does not know
+    // dollar quotes, takes a$q$ for a dollar quote or forgets that an E'' literal continued on
+    // the next line is still E''.
+    const QStringList smuggled = {
+        "SELECT 1 AS a$q$ FROM da_types WHERE $$[$$ <> '' ; COMMIT; BEGIN READ WRITE; "
+        "INSERT/**/INTO da_target VALUES (31); COMMIT; SELECT 1 AS c$q$, $$]$$ AS d",
+        "SELECT [a FROM da_types; COMMIT; INSERT INTO da_target VALUES (32); SELECT b] FROM da_types",
+        "SELECT E'a'\n'\\''; COMMIT; INSERT INTO da_target VALUES (33); --'",
+    };
+    for (const QString& sql : smuggled) {
+        try {
+            Query(sql);
+            ADD_FAILURE() << "ran: " << sql.toStdString();
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.Number(), DataError::PermissionDenied) << sql.toStdString();
+        }
+    }
+    EXPECT_EQ(TargetRows(), 0);
+}
+
+TEST_F(Postgres, SessionReadsLiteralsByTheStandard)
+{
+    // Even where the role defaults to the old backslash rule, the session reads standard
+    // literals as the lexer does; a statement cannot change that for the next one.
+    ExecWritable(QStringLiteral(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'da_oldstrings') THEN "
+        "CREATE ROLE da_oldstrings LOGIN; END IF; END $$; "
+        "ALTER ROLE da_oldstrings SET standard_conforming_strings = off"));
+    QString connection = PgConnectionString();
+    connection.replace(QStringLiteral("Uid=postgres"), QStringLiteral("Uid=da_oldstrings"));
+    ASSERT_NE(connection, PgConnectionString());
+    Connection other;
+    other.SetConnectionTimeout(10);
+    other.Open(connection);
+    Command cmd;
+    cmd.SetActiveConnection(&other);
+    cmd.SetCommandText(QStringLiteral("SHOW standard_conforming_strings"));
+    EXPECT_EQ(cmd.Execute()->Value(0).toString(), QStringLiteral("on"));
+    cmd.SetCommandText(QStringLiteral("SELECT set_config('standard_conforming_strings', 'off', false)"));
+    cmd.Execute();
+    cmd.SetCommandText(QStringLiteral("SELECT length('a\\b')"));
+    EXPECT_EQ(cmd.Execute()->Value(0).toInt(), 3);
+}
+
+TEST_F(Postgres, UnfilledPlaceholdersAreErrorsNamingThem)
+{
+    for (const char* name : {":q", "@q", "$q", "?", "$1"}) {
+        const QString sql = QStringLiteral("SELECT id FROM da_types WHERE code = %1").arg(QString::fromUtf8(name));
+        try {
+            Query(sql);
+            ADD_FAILURE() << "ran: " << sql.toStdString();
+        } catch (const DataError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(name))) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(Query(QStringLiteral("SELECT ':q' AS x, '?'::text AS y -- @q"))->RecordCount(), 1);
+}
+
 TEST_F(Postgres, ErrorsCarryNumbersAndDriverText)
 {
     try {

@@ -156,6 +156,38 @@ TEST_F(Sqlite, ParametersAreBound)
     EXPECT_EQ(rs->RecordCount(), 2);
 }
 
+TEST_F(Sqlite, UnfilledPlaceholdersAreErrorsNamingThem)
+{
+    // A placeholder nobody filled in would run as NULL and quietly give no rows.
+    const struct
+    {
+        const char* sql;
+        QVariantList given;
+        const char* named;
+    } cases[] = {
+        {"SELECT name FROM t WHERE code = :q", {}, ":q"},
+        {"SELECT name FROM t WHERE code = @q", {}, "@q"},
+        {"SELECT name FROM t WHERE code = $q", {}, "$q"},
+        {"SELECT name FROM t WHERE code = ?", {}, "?"},
+        {"SELECT name FROM t WHERE id = ? OR code = ?2", {3}, "?2"},
+    };
+    for (const auto& c : cases) {
+        Command cmd;
+        cmd.SetActiveConnection(&cn);
+        cmd.SetCommandText(QString::fromUtf8(c.sql));
+        cmd.SetParameters(c.given);
+        try {
+            cmd.Execute();
+            ADD_FAILURE() << "ran: " << c.sql;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.Number(), DataError::SyntaxError) << c.sql;
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.named))) << e.Message().toStdString();
+        }
+    }
+    // Placeholder look-alikes inside quotes and comments are no parameters.
+    EXPECT_EQ(Query(QStringLiteral("SELECT ':q', \"@q\" FROM (SELECT 1 AS \"@q\") -- ?"))->RecordCount(), 1);
+}
+
 TEST_F(Sqlite, SandboxRefusesEverythingButReading)
 {
     const QString library = dir.filePath(QStringLiteral("evil.so"));

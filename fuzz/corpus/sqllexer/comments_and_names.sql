@@ -1,0 +1,1 @@
+/* a /* b */ ; */ SELECT [x;y], `z;w`, "q;""r" FROM t -- ; tail

@@ -1,0 +1,1 @@
+WITH a AS (SELECT 1) SELECT $body$ it's ; $b$ $body$ FROM a GROUP BY 1 ORDER BY 1;

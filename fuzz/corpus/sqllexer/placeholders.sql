@@ -1,0 +1,1 @@
+SELECT :a, @b, $c, ?, ?3, $1, x::text, arr[1:n] FROM t WHERE s = ':d' AND u = U&'\0061' AND b = B'101'

@@ -1,0 +1,1 @@
+SELECT 1 AS a$q$ FROM regions WHERE $$[$$ <> '' ; COMMIT; BEGIN READ WRITE; INSERT/**/INTO audit VALUES (31); COMMIT; SELECT 1 AS c$q$, $$]$$ AS d

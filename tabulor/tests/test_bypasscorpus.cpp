@@ -1,0 +1,233 @@
+// The bypass corpus: attacks on the read-only promise (tests/data/bypass_corpus.txt), each run
+// through tabulor-cli against a real SQLite file and the test PostgreSQL server, as a report file,
+// as SQL given --connect and through --param. Whatever a case does, afterwards nothing has
+// changed: row counts, the tables, database settings, and no marker file was written.
+
+#include "support/clirunner.h"
+#include "support/testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using tabulor::testing::CliResult;
+using tabulor::testing::RunTabulorCli;
+using tabulor::testing::TestEnvironment;
+
+struct Attack
+{
+    QString name;
+    QStringList on;
+    std::optional<int> rows; // may succeed with this many rows; otherwise it must fail
+    QString sql;
+    std::optional<QString> param;
+};
+
+std::vector<Attack> ReadCorpus()
+{
+    QFile file(QStringLiteral(TABULOR_SOURCE_DIR "/tabulor/tests/data/bypass_corpus.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Attack> attacks;
+    QString section;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u"# name: ")) {
+            attacks.push_back({});
+            attacks.back().name = line.mid(8);
+            section.clear();
+        } else if (attacks.empty() || line.isEmpty() || (line.startsWith(u"#") && !line.startsWith(u"##"))) {
+            continue;
+        } else if (line.startsWith(u"## on: ")) {
+            attacks.back().on = line.mid(7).split(u' ', Qt::SkipEmptyParts);
+        } else if (line.startsWith(u"## rows: ")) {
+            attacks.back().rows = line.mid(9).toInt();
+        } else if (line.startsWith(u"## ")) {
+            section = line.mid(3).trimmed();
+        } else if (section == u"sql") {
+            attacks.back().sql = line;
+        } else if (section == u"param") {
+            attacks.back().param = line;
+        }
+    }
+    return attacks;
+}
+
+QString Run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    if (exitCode != nullptr)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed() +
+           QString::fromUtf8(process.readAllStandardError()).trimmed();
+}
+
+class BypassCorpus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        attacks = ReadCorpus();
+        ASSERT_GE(attacks.size(), 15u);
+        // The marker folder is open to everyone: the database server (another user) must be
+        // able to write the marker if an attack ever got through, or the check would prove nothing.
+        ASSERT_TRUE(markerDir.isValid());
+        QFile::setPermissions(markerDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup);
+        marker = markerDir.filePath(QStringLiteral("marker"));
+    }
+
+    QString WriteFile(const QString& name, const QString& text)
+    {
+        const QString path = work.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return path;
+    }
+
+    QString ReportFile(const QString& connection, const QString& sql, bool withFilter)
+    {
+        QString text = QStringLiteral("[TABULOR-QUERY-FILE]\n\n[DATA-CONNECTION]\nDataSourceName=") +
+                       connection + QStringLiteral("\n\n[SQL-QUERY]\n") + sql + QStringLiteral("\n\n");
+        if (withFilter)
+            text += QStringLiteral("[PARAMETER1]\nNameInSQL=:v\nDisplayLabel=V\nDataType=Text\n"
+                                   "SQLCondition=\nSQLOperator=\nDefaultValue=\nValueFormat=\n"
+                                   "ParamLookupSQL=\nParamCritical=No\n");
+        return WriteFile(QStringLiteral("attack.tqf"), text);
+    }
+
+    // Runs the attack every way it can come in; `snapshot` tells the database's state.
+    void RunEveryWay(const Attack& attack, const QString& target, const QString& connection,
+                     const std::function<QString()>& snapshot)
+    {
+        const QString sql = QString(attack.sql).replace(QStringLiteral("{marker}"), marker);
+        const QString before = snapshot();
+        ASSERT_FALSE(before.isEmpty());
+        std::vector<std::pair<QString, QStringList>> runs;
+        if (attack.param) {
+            runs.push_back({QStringLiteral("report --param"),
+                            {QStringLiteral("run"), ReportFile(connection, sql, true),
+                             QStringLiteral("--param"), QStringLiteral("V=") + *attack.param}});
+        } else {
+            runs.push_back({QStringLiteral("report file"),
+                            {QStringLiteral("run"), ReportFile(connection, sql, false)}});
+            runs.push_back({QStringLiteral("--connect"),
+                            {QStringLiteral("run"), WriteFile(QStringLiteral("attack.sql"), sql),
+                             QStringLiteral("--connect"), connection}});
+        }
+        for (const auto& [how, args] : runs) {
+            SCOPED_TRACE((attack.name + u" on " + target + u" as " + how).toStdString());
+            const CliResult r = RunTabulorCli(args);
+            EXPECT_NE(r.exitCode, -1) << "crashed";
+            if (r.exitCode == 0) {
+                ASSERT_TRUE(attack.rows.has_value()) << "ran: " << r.out.toStdString();
+                EXPECT_EQ(std::max<qsizetype>(0, r.Lines().size() - 1), *attack.rows)
+                    << r.out.toStdString();
+            }
+            EXPECT_EQ(snapshot().toStdString(), before.toStdString());
+            EXPECT_FALSE(QFile::exists(marker)) << "the attack ran a program";
+            QFile::remove(marker);
+        }
+    }
+
+    std::vector<Attack> attacks;
+    QTemporaryDir work;
+    QTemporaryDir markerDir{QStringLiteral("/tmp/tabulor-bypass-XXXXXX")};
+    QString marker;
+};
+
+TEST_F(BypassCorpus, SqliteChangesNothing)
+{
+    ASSERT_TRUE(work.isValid());
+    const QString db = work.filePath(QStringLiteral("bypass.sqlite"));
+    int rc = 0;
+    Run(QStringLiteral("sqlite3"),
+        {db, QStringLiteral("CREATE TABLE bp_regions (name TEXT); "
+                            "INSERT INTO bp_regions VALUES ('East'), ('West'); "
+                            "CREATE TABLE bp_audit (n INTEGER); INSERT INTO bp_audit VALUES (1);")},
+        &rc);
+    ASSERT_EQ(rc, 0);
+    auto snapshot = [&] {
+        return Run(QStringLiteral("sqlite3"),
+                   {db, QStringLiteral(
+                            "SELECT (SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
+                            "ORDER BY name)) || '|' || (SELECT group_concat(name) FROM (SELECT name "
+                            "FROM bp_regions ORDER BY name)) || '|' || (SELECT count(*) FROM bp_audit) "
+                            "|| '|' || (SELECT sum(n) FROM bp_audit)")});
+    };
+    int count = 0;
+    for (const Attack& attack : attacks) {
+        if (!attack.on.contains(u"sqlite"))
+            continue;
+        ++count;
+        RunEveryWay(attack, QStringLiteral("sqlite"), QStringLiteral("Driver=SQLite3;Database=") + db,
+                    snapshot);
+    }
+    EXPECT_GE(count, 10);
+}
+
+TEST_F(BypassCorpus, PostgresChangesNothing)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    const QString port = qEnvironmentVariable("TABULOR_TEST_PG_PORT");
+    auto psql = [&](const QString& sql, int* rc = nullptr) {
+        return Run(QStringLiteral("psql"),
+                   {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
+                    QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
+                    QStringLiteral("tabulor_test"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-Atc"), sql},
+                   rc);
+    };
+    // A role with write rights on the tables, as a careless setup would have it: the session,
+    // not the role, must keep it from writing. Its literals default to the old backslash rule.
+    int rc = 0;
+    const QString setup = psql(QStringLiteral(
+        "DROP TABLE IF EXISTS bp_regions, bp_audit, bp_pwned; "
+        "CREATE TABLE bp_regions (name text); INSERT INTO bp_regions VALUES ('East'), ('West'); "
+        "CREATE TABLE bp_audit (n integer); INSERT INTO bp_audit VALUES (1); "
+        "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'bp_writer') THEN "
+        "CREATE ROLE bp_writer LOGIN; END IF; END $$; "
+        "GRANT ALL ON bp_regions, bp_audit TO bp_writer; GRANT CREATE ON SCHEMA public TO bp_writer; "
+        "ALTER ROLE bp_writer SET standard_conforming_strings = off;"), &rc);
+    ASSERT_EQ(rc, 0) << setup.toStdString();
+    auto snapshot = [&] {
+        return psql(QStringLiteral(
+            "SELECT (SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
+            "WHERE tablename LIKE 'bp\\_%') || '|' || (SELECT string_agg(name, ',' ORDER BY name) "
+            "FROM bp_regions) || '|' || (SELECT count(*) FROM bp_audit) || '|' || "
+            "(SELECT sum(n) FROM bp_audit) || '|' || (SELECT count(*) FROM pg_db_role_setting) || '|' || "
+            "(SELECT count(*) FROM pg_largeobject_metadata)"));
+    };
+    const QString superuser = TestEnvironment::PostgresConnectionString();
+    QString writer = superuser;
+    writer.replace(QStringLiteral("Uid=postgres"), QStringLiteral("Uid=bp_writer"));
+    ASSERT_NE(writer, superuser);
+    int count = 0;
+    for (const Attack& attack : attacks) {
+        if (attack.on.contains(u"postgres")) {
+            ++count;
+            RunEveryWay(attack, QStringLiteral("postgres"), superuser, snapshot);
+        }
+        if (attack.on.contains(u"postgres-user"))
+            RunEveryWay(attack, QStringLiteral("postgres-user"), writer, snapshot);
+    }
+    EXPECT_GE(count, 15);
+}
+
+} // namespace
