@@ -63,7 +63,7 @@ std::vector<Attack> ReadCorpus()
     return attacks;
 }
 
-QString Run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+QString RunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess process;
     process.start(program, args);
@@ -112,6 +112,20 @@ protected:
         return WriteFile(QStringLiteral("attack.tqf"), text);
     }
 
+    // A plain read through the same ways works, so the attacks really reach the database.
+    void ExpectControlReadWorks(const QString& connection)
+    {
+        const QString sql = QStringLiteral("SELECT name FROM bp_regions ORDER BY name");
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("run"), ReportFile(connection, sql, false)},
+              QStringList{QStringLiteral("run"), WriteFile(QStringLiteral("control.sql"), sql),
+                          QStringLiteral("--connect"), connection}}) {
+            const CliResult r = RunTabulorCli(args);
+            ASSERT_EQ(r.exitCode, 0) << connection.toStdString() << ": " << r.err.toStdString();
+            EXPECT_EQ(r.Lines(), (QStringList{"name", "East", "West"}));
+        }
+    }
+
     // Runs the attack every way it can come in; `snapshot` tells the database's state.
     void RunEveryWay(const Attack& attack, const QString& target, const QString& connection,
                      const std::function<QString()>& snapshot)
@@ -132,7 +146,7 @@ protected:
                              QStringLiteral("--connect"), connection}});
         }
         for (const auto& [how, args] : runs) {
-            SCOPED_TRACE((attack.name + u" on " + target + u" as " + how).toStdString());
+            SCOPED_TRACE((attack.name + QStringLiteral(" on ") + target + QStringLiteral(" as ") + how).toStdString());
             const CliResult r = RunTabulorCli(args);
             EXPECT_NE(r.exitCode, -1) << "crashed";
             if (r.exitCode == 0) {
@@ -157,20 +171,21 @@ TEST_F(BypassCorpus, SqliteChangesNothing)
     ASSERT_TRUE(work.isValid());
     const QString db = work.filePath(QStringLiteral("bypass.sqlite"));
     int rc = 0;
-    Run(QStringLiteral("sqlite3"),
+    RunProgram(QStringLiteral("sqlite3"),
         {db, QStringLiteral("CREATE TABLE bp_regions (name TEXT); "
                             "INSERT INTO bp_regions VALUES ('East'), ('West'); "
                             "CREATE TABLE bp_audit (n INTEGER); INSERT INTO bp_audit VALUES (1);")},
         &rc);
     ASSERT_EQ(rc, 0);
     auto snapshot = [&] {
-        return Run(QStringLiteral("sqlite3"),
+        return RunProgram(QStringLiteral("sqlite3"),
                    {db, QStringLiteral(
                             "SELECT (SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
                             "ORDER BY name)) || '|' || (SELECT group_concat(name) FROM (SELECT name "
                             "FROM bp_regions ORDER BY name)) || '|' || (SELECT count(*) FROM bp_audit) "
                             "|| '|' || (SELECT sum(n) FROM bp_audit)")});
     };
+    ExpectControlReadWorks(QStringLiteral("Driver=SQLite3;Database=") + db);
     int count = 0;
     for (const Attack& attack : attacks) {
         if (!attack.on.contains(u"sqlite"))
@@ -187,7 +202,7 @@ TEST_F(BypassCorpus, PostgresChangesNothing)
     TABULOR_REQUIRE_POSTGRES();
     const QString port = qEnvironmentVariable("TABULOR_TEST_PG_PORT");
     auto psql = [&](const QString& sql, int* rc = nullptr) {
-        return Run(QStringLiteral("psql"),
+        return RunProgram(QStringLiteral("psql"),
                    {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
                     QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
                     QStringLiteral("tabulor_test"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
@@ -214,10 +229,16 @@ TEST_F(BypassCorpus, PostgresChangesNothing)
             "(SELECT sum(n) FROM bp_audit) || '|' || (SELECT count(*) FROM pg_db_role_setting) || '|' || "
             "(SELECT count(*) FROM pg_largeobject_metadata)"));
     };
-    const QString superuser = TestEnvironment::PostgresConnectionString();
-    QString writer = superuser;
-    writer.replace(QStringLiteral("Uid=postgres"), QStringLiteral("Uid=bp_writer"));
-    ASSERT_NE(writer, superuser);
+    // The server is named by a DSN of the run's own odbc.ini: a report file's Database= would be
+    // taken for a file beside the report.
+    WriteFile(QStringLiteral("odbc.ini"),
+              QStringLiteral("[bp_pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=") + port +
+                  QStringLiteral("\nDatabase=tabulor_test\n"));
+    qputenv("ODBCINI", work.filePath(QStringLiteral("odbc.ini")).toUtf8());
+    const QString superuser = QStringLiteral("DSN=bp_pg;Uid=postgres");
+    const QString writer = QStringLiteral("DSN=bp_pg;Uid=bp_writer");
+    ExpectControlReadWorks(superuser);
+    ExpectControlReadWorks(writer);
     int count = 0;
     for (const Attack& attack : attacks) {
         if (attack.on.contains(u"postgres")) {

@@ -125,6 +125,8 @@ TEST_F(CliRun, ExitCodesAndMessages)
     const QString broken = WriteSql("broken.sql", "SELECT (order_id FROM orders\n");
     const QString failing = WriteSql("failing.sql", "SELECT no_such_column FROM orders\n");
     const QString sandboxed = WriteSql("sandboxed.sql", "SELECT load_extension('/tmp/x.so') FROM orders\n");
+    const QString unfilled = WriteSql("unfilled.sql", "SELECT order_id FROM orders WHERE order_id = :q\n");
+    const QString unfilledMark = WriteSql("unfilled-mark.sql", "SELECT order_id FROM orders WHERE order_id = ?\n");
     const Case cases[] = {
         {"missing report", {"/no/such/report.tqf"}, 2, "cannot read report"},
         {"no report", {}, 2, "usage: tabulor-cli run"},
@@ -141,6 +143,9 @@ TEST_F(CliRun, ExitCodesAndMessages)
          "closed or invalid"},
         {"query fails", {failing, "--connect", SampleConnection()}, 5, "no_such_column"},
         {"sandbox", {sandboxed, "--connect", SampleConnection()}, 5, ""},
+        // A placeholder without a value would have run as NULL and printed no rows.
+        {"unfilled placeholder", {unfilled, "--connect", SampleConnection()}, 5, "placeholder :q"},
+        {"unfilled mark", {unfilledMark, "--connect", SampleConnection()}, 5, "placeholder ?"},
         {"required value", {"sales.tqf", "--param", ":min_quantity="}, 6,
          "\"Quantity at least\" ... must have a value."},
     };
@@ -167,6 +172,15 @@ TEST_F(CliRun, CommonTableExpressionsRunOnBothDatabases)
     const CliResult p = RunCli({pg, "--connect", TestEnvironment::PostgresConnectionString()});
     ASSERT_EQ(p.exitCode, 0) << p.err.toStdString();
     EXPECT_EQ(p.Lines(), (QStringList{"total", "10"}));
+}
+
+TEST_F(CliRun, UnfilledPlaceholderOnPostgresIsAnError)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    const QString sql = WriteSql("unfilled-pg.sql", "SELECT g AS n FROM generate_series(1, 3) AS g WHERE g = :q\n");
+    const CliResult r = RunCli({sql, "--connect", TestEnvironment::PostgresConnectionString()});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains("placeholder :q")) << r.err.toStdString();
 }
 
 TEST_F(CliRun, PostgresThroughAHostConnectionString)

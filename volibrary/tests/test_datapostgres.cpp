@@ -311,7 +311,7 @@ TEST_F(Postgres, SessionReadsLiteralsByTheStandard)
     Command cmd;
     cmd.SetActiveConnection(&other);
     cmd.SetCommandText(QStringLiteral("SHOW standard_conforming_strings"));
-    EXPECT_EQ(cmd.Execute()->Value(0).toString(), QStringLiteral("on"));
+    EXPECT_EQ(cmd.Execute()->Value(0), QStringLiteral("on"));
     cmd.SetCommandText(QStringLiteral("SELECT set_config('standard_conforming_strings', 'off', false)"));
     cmd.Execute();
     cmd.SetCommandText(QStringLiteral("SELECT length('a\\b')"));
