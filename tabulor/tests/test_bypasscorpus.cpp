@@ -149,11 +149,11 @@ protected:
             SCOPED_TRACE((attack.name + QStringLiteral(" on ") + target + QStringLiteral(" as ") + how).toStdString());
             const CliResult r = RunTabulorCli(args);
             EXPECT_NE(r.exitCode, -1) << "crashed";
-            if (r.exitCode == 0) {
-                ASSERT_TRUE(attack.rows.has_value()) << "ran: " << r.out.toStdString();
+            if (r.exitCode == 0 && !attack.rows)
+                ADD_FAILURE() << "ran: " << r.out.toStdString();
+            else if (r.exitCode == 0)
                 EXPECT_EQ(std::max<qsizetype>(0, r.Lines().size() - 1), *attack.rows)
                     << r.out.toStdString();
-            }
             EXPECT_EQ(snapshot().toStdString(), before.toStdString());
             EXPECT_FALSE(QFile::exists(marker)) << "the attack ran a program";
             QFile::remove(marker);
