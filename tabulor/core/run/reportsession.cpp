@@ -13,20 +13,11 @@
 #include "core/sql/sqlreadonlyguard.h"
 
 #include <volibrary/clswinfunctions.h>
+#include <volibrary/data/datasource.h>
 #include <volibrary/errorreporter.h>
 #include <volibrary/prompter.h>
 
 namespace tabulor {
-
-namespace {
-
-bool IsXmlOrWebSource(const QString& text)
-{
-    const QString lower = text.toLower();
-    return lower.startsWith(u"http:") || lower.startsWith(u"https:") || lower.endsWith(u".xml");
-}
-
-} // namespace
 
 ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter)
     : m_sink(sink)
@@ -169,7 +160,7 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
 
     if (!text.isEmpty()) {
         const QString given = noFlatten ? text : FlattenSql(text);
-        if (IsXmlOrWebSource(given.trimmed())) {
+        if (volibrary::data::DataSource::NamesXmlOrWeb(given)) {
             m_report.strSqlQuery = given.trimmed();
         } else if (!CheckAndSplitSql(given)) {
             return PrepareResult::SyntaxError;
@@ -246,11 +237,15 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& path)
     m_report.blnBusy = true;
     LoadResult result = LoadResult::Loaded;
     switch (loaded->kind) {
-    case LoadedReport::Kind::WebSource:
-        m_report.SetReportTitle(loaded->sqlText.trimmed());
-        m_report.SetOriginalTitle(loaded->sqlText.trimmed());
+    case LoadedReport::Kind::WebSource: {
+        // The title is shown, offered as the Save file name and saved: never with the
+        // address's "user:password@".
+        const QString title = volibrary::data::DataSource::Parse(loaded->sqlText).DisplayText();
+        m_report.SetReportTitle(title);
+        m_report.SetOriginalTitle(title);
         PrepareAndRunQuery(loaded->sqlText, true, true);
         break;
+    }
     case LoadedReport::Kind::XmlSource:
         m_report.SetReportTitle(loaded->path);
         m_report.SetOriginalTitle(loaded->path);
