@@ -4,6 +4,7 @@
 // file). Also the data-source faults of saved reports: server database names, https: sources and
 // addresses with "user:password@".
 #include "core/report/queryfilewriter.h"
+#include "core/run/queryexecutor.h"
 #include "core/run/reportsession.h"
 
 #include "support/clirunner.h"
@@ -126,7 +127,8 @@ protected:
                                         "INSERT INTO regions VALUES (1,'East'),(2,'West'),(3,'North');"
                                         "CREATE TABLE audit (x INTEGER);");
         ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
-        const QString dsn = "LiteAttack" + QDir(m_dir.path()).dirName().remove(u'-');
+        // DSN names have at most 32 characters.
+        const QString dsn = "LiteAttack" + QDir(m_dir.path()).dirName().right(6);
         m_dsn = dsn;
         AppendSection(Profile("ODBCINI"), dsn, {"Driver=Reports Lite", "Database=" + m_db});
 
@@ -246,7 +248,7 @@ TEST_F(PostgresDataSources, ConnectionKeysChangeNothing)
                                "CREATE TABLE ds_attack_regions (id int); INSERT INTO ds_attack_regions VALUES (1),(2),(3);");
     ASSERT_EQ(setUp.exitCode, 0) << setUp.err.toStdString();
     const QString pg = TestEnvironment::PostgresConnectionString();
-    const QString dsn = "PgAttack" + QDir(m_dir.path()).dirName().remove(u'-');
+    const QString dsn = "PgAttack" + QDir(m_dir.path()).dirName().right(6);
     AppendSection(Profile("ODBCINI"), dsn,
                   {"Driver=PostgreSQL Unicode", "Servername=127.0.0.1", "Port=" + Profile("TABULOR_TEST_PG_PORT"),
                    "Database=tabulor_test", "Username=postgres"});
@@ -307,7 +309,7 @@ TEST_F(ReportDataSources, WebSourcePasswordNeverShown)
         file.write(("[SQL-QUERY]\r\n" + address + "\r\n").toUtf8());
         file.close();
 
-        testing::RecordingSink sink;
+        tabulor::testing::RecordingSink sink;
         volibrary::testing::ScriptedPrompter prompter;
         ReportSession session(sink, prompter);
         session.SetCacheFolder(QString());

@@ -392,7 +392,8 @@ void DataSource::ClassifyDriver()
     QString library;
     if (!m_driver.isEmpty()) {
         if (m_driver.contains(QLatin1Char('/')) || m_driver.contains(QLatin1Char('\\'))) {
-            Refuse(QStringLiteral("Driver= must name an ODBC driver registered in odbcinst.ini, not a file (\"%1\").")
+            Refuse(QStringLiteral("The connection string key \"Driver\" must name an ODBC driver registered in "
+                                  "odbcinst.ini, not a file: \"%1\".")
                        .arg(m_driver),
                    QStringLiteral("Driver"));
             m_kind = SourceKind::OtherOdbc;
@@ -402,7 +403,9 @@ void DataSource::ClassifyDriver()
         library = RegisteredDriverLibrary(m_driver);
         // A SQLite name needs no registration: the built-in backend serves it without the driver.
         if (library.isEmpty() && !m_driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
-            Refuse(QStringLiteral("The ODBC driver \"%1\" is not registered in odbcinst.ini.").arg(m_driver),
+            Refuse(QStringLiteral("The connection string key \"Driver\" names \"%1\", which is not registered in "
+                                  "odbcinst.ini.")
+                       .arg(m_driver),
                    QStringLiteral("Driver"));
             m_kind = SourceKind::OtherOdbc;
             m_family = DriverFamily::Other;
