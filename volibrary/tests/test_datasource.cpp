@@ -119,6 +119,9 @@ TEST_F(DataSourceTest, KindsDriversAndPaths)
         // The SQLite ODBC driver registered under other names, directly or through a link.
         {"Driver={Reports Lite};Database=x.db", "/r", Kind::Sqlite, Family::Sqlite, "/r/x.db",
          "Driver={Reports Lite};Database=/r/x.db", "Driver={Reports Lite};Database=x.db"},
+        // Backend= never takes a SQLite file out of the built-in sandbox.
+        {"Driver=Reports Lite;Database=/a.db;Backend=odbc", "", Kind::Sqlite, Family::Sqlite, "/a.db",
+         "Driver=Reports Lite;Database=/a.db;Backend=odbc", "Driver=Reports Lite;Database=/a.db;Backend=odbc"},
         {"Driver=Linked Lite;Database=/a.db", "", Kind::Sqlite, Family::Sqlite, "/a.db", "Driver=Linked Lite;Database=/a.db",
          "Driver=Linked Lite;Database=/a.db"},
         // DSNs: a SQLite one takes its file from odbc.ini; others connect as defined.
