@@ -71,7 +71,7 @@ if [ -n "$TABULOR_PGBIN" ] && [ -x "$TABULOR_PGBIN/initdb" ]; then
         tabulor_as_pg "$TABULOR_PGBIN/psql" -h 127.0.0.1 -p "$TABULOR_TEST_PG_PORT" -U postgres -q \
             -c "CREATE DATABASE tabulor_test" >/dev/null
         export TABULOR_TEST_PG_PORT
-        export TABULOR_TEST_PG_CONNSTR="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$TABULOR_TEST_PG_PORT;Database=tabulor_test;Uid=postgres;Pwd=;UseDeclareFetch=1;Fetch=10000"
+        export TABULOR_TEST_PG_CONNSTR="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$TABULOR_TEST_PG_PORT;Database=tabulor_test;Uid=postgres;Pwd="
     else
         echo "warning: could not start the test PostgreSQL server (see $TABULOR_PG_DIR)" >&2
         cat "$TABULOR_PG_DIR"/*.log >&2 || true

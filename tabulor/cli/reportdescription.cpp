@@ -1,13 +1,12 @@
 #include "cli/reportdescription.h"
 
 #include "cli/clireport.h"
-#include "core/report/connectionstringtext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 #include <span>
+#include <volibrary/data/datasource.h>
 
 namespace tabulor::cli {
 
@@ -28,13 +27,17 @@ QString KindName(LoadedReport::Kind kind)
     return {};
 }
 
-// A web source may carry "user:password@" in its address.
-QString WithoutUrlPassword(const QString& text, bool web)
+// Texts made from the source never show a password or an address's "user:password@".
+QString Shown(const QString& text, bool web)
 {
-    if (!web)
-        return text;
-    const QUrl url(text.trimmed());
-    return url.isValid() ? url.toString(QUrl::RemovePassword) : text;
+    if (web)
+        return volibrary::data::DataSource::Parse(text.trimmed()).DisplayText();
+    return text;
+}
+
+QString ShownConnection(const QString& text)
+{
+    return volibrary::data::DataSource::Parse(text).DisplayText();
 }
 
 QJsonArray IntArray(std::span<const int> values)
@@ -95,20 +98,20 @@ QList<DescriptionSection> DescribeReport(const CliReport& in)
         {QStringLiteral("source"),
          {{QStringLiteral("kind"), KindName(in.loaded.kind)},
           {QStringLiteral("path"), in.loaded.path},
-          {QStringLiteral("sqlText"), WithoutUrlPassword(in.loaded.sqlText.trimmed(), web)},
-          {QStringLiteral("connection"), RemovePasswords(in.report.ConnectionDataSource())}}});
+          {QStringLiteral("sqlText"), Shown(in.loaded.sqlText.trimmed(), web)},
+          {QStringLiteral("connection"), ShownConnection(in.report.ConnectionDataSource())}}});
 
     sections.append(
         {QStringLiteral("c_typReportDefinition"),
-         {{QStringLiteral("strDataSourceName"), RemovePasswords(r.strDataSourceName())},
-          {QStringLiteral("strConnectionString"), RemovePasswords(r.strConnectionString())},
+         {{QStringLiteral("strDataSourceName"), ShownConnection(r.strDataSourceName())},
+          {QStringLiteral("strConnectionString"), ShownConnection(r.strConnectionString())},
           {QStringLiteral("blnViewSqlQuery"), r.blnViewSqlQuery},
           {QStringLiteral("blnQueryFileFormat"), r.blnQueryFileFormat},
           {QStringLiteral("blnSaveQueryLocal"), r.blnSaveQueryLocal},
           {QStringLiteral("strQueryFolder"), r.strQueryFolder()},
-          {QStringLiteral("strReportTitle"), WithoutUrlPassword(r.strReportTitle(), web)},
-          {QStringLiteral("strOriginalTitle"), WithoutUrlPassword(r.strOriginalTitle(), web)},
-          {QStringLiteral("strQueryFileName"), WithoutUrlPassword(r.strQueryFileName(), web)},
+          {QStringLiteral("strReportTitle"), Shown(r.strReportTitle(), web)},
+          {QStringLiteral("strOriginalTitle"), Shown(r.strOriginalTitle(), web)},
+          {QStringLiteral("strQueryFileName"), Shown(r.strQueryFileName(), web)},
           {QStringLiteral("strExportFilePath"), r.strExportFilePath()},
           {QStringLiteral("strExportFileName"), r.strExportFileName()},
           {QStringLiteral("strDDEProgram"), r.strDDEProgram},

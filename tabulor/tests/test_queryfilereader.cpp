@@ -332,12 +332,13 @@ TEST(QueryFileReader, HttpSqlIsAWebSourceTitledWithItsAddress)
         f.LoadLines({"[SQL-QUERY]", "https://user:hunter2@example.com/rows.xml"}, "web.tqf");
     ASSERT_TRUE(secret);
     EXPECT_EQ(secret->sqlText, "https://user:hunter2@example.com/rows.xml");
-    // Only "http:" marks a web source; this one stays a query with a title of its own.
-    EXPECT_EQ(secret->kind, LoadedReport::Kind::QueryFile);
+    // "https:" is a web source as much as "http:" (it was once loaded as SQL).
+    EXPECT_EQ(secret->kind, LoadedReport::Kind::WebSource);
+    EXPECT_EQ(f.report.strReportTitle(), "https://example.com/rows.xml");
     const auto http =
         f.LoadLines({"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"}, "web2.tqf");
     ASSERT_TRUE(http);
-    EXPECT_EQ(f.report.strReportTitle(), "http://user@example.com/rows.xml");
+    EXPECT_EQ(f.report.strReportTitle(), "http://example.com/rows.xml");
     EXPECT_FALSE(f.report.strQueryFileName().contains("hunter2"));
 }
 
@@ -435,6 +436,14 @@ TEST(QueryFileReader, RelativeSqliteDatabaseResolvesAgainstReportFolder)
     EXPECT_EQ(f.report.ConnectionDataSource(), "Driver=SQLite3;Database=/abs/x.sqlite");
     ASSERT_TRUE(f.LoadLines({"DataSourceName=SalesDSN"}));
     EXPECT_EQ(f.report.ConnectionDataSource(), "SalesDSN");
+    // A server's database is a name: it was once made a path beside the report, and the saved
+    // report could not connect again ("database /.../sales does not exist").
+    for (const char* text : {"Driver={PostgreSQL Unicode};Server=db;Database=sales",
+                             "Driver={PostgreSQL Unicode};Server=db;Database=../sales",
+                             "DSN=SalesDSN;Database=sales"}) {
+        ASSERT_TRUE(f.LoadLines({QStringLiteral("DataSourceName=") + text}));
+        EXPECT_EQ(f.report.ConnectionDataSource(), text);
+    }
 }
 
 TEST(QueryFileReader, SampleReportUsesEveryKind)

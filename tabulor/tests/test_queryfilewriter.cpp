@@ -1,4 +1,3 @@
-#include "core/report/connectionstringtext.h"
 #include "core/report/queryfilewriter.h"
 #include "core/report/sessionstate.h"
 #include "support/reportfixture.h"
@@ -154,9 +153,13 @@ TEST(QueryFileWriter, DataSourceNameNeverCarriesAPassword)
         {"Driver=SQLite3;Database=../sales.sqlite", "", "Driver=SQLite3;Database=../sales.sqlite"},
         {"", "", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(tabulor::DataSourceNameForSaving(c.dsn, c.extended), QString(c.expected))
+    for (const Case& c : cases) {
+        ReportFixture f;
+        QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
+        writer.SetConnection(SavedConnection{c.dsn, c.extended, 30, 30});
+        EXPECT_TRUE(writer.QueryFileText().contains("\r\nDataSourceName=" + QString(c.expected) + "\r\n"))
             << c.extended;
+    }
 
     // Through the writer, from the report definition when no connection is open.
     ReportFixture f;
@@ -164,6 +167,24 @@ TEST(QueryFileWriter, DataSourceNameNeverCarriesAPassword)
     QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
     EXPECT_TRUE(
         writer.QueryFileText().contains("\r\nDataSourceName=Driver=SQLite3;Database=x.sqlite\r\n"));
+}
+
+// The window saves with the report's connection open: the SQLite path that connection holds was
+// resolved beside the report, but the file keeps it relative, so the report folder can move.
+TEST(QueryFileWriter, SaveKeepsRelativeSqlitePathOfOpenConnection)
+{
+    ReportFixture f;
+    f.report.SetQueryFolder(f.dir.path());
+    f.report.SetDataSourceName("Driver=SQLite3;Database=../sales.sqlite");
+    const QString resolved = f.report.ConnectionDataSource();
+    ASSERT_NE(resolved, f.report.strDataSourceName());
+    QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
+    writer.SetConnection(SavedConnection{"", resolved, 30, 30});
+    EXPECT_TRUE(writer.QueryFileText().contains("\r\nDataSourceName=Driver=SQLite3;Database=../sales.sqlite\r\n"));
+
+    // A connection the user chose elsewhere is saved as it was opened.
+    writer.SetConnection(SavedConnection{"", "Driver=SQLite3;Database=/data/other.sqlite", 30, 30});
+    EXPECT_TRUE(writer.QueryFileText().contains("\r\nDataSourceName=Driver=SQLite3;Database=/data/other.sqlite\r\n"));
 }
 
 TEST(QueryFileWriter, PlainSqlFileHoldsPreparedSqlAndOneEmptyLine)

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <volibrary/data/datasource.h>
+
 namespace tabulor::ui {
 
 ConnectionDialog::ConnectionDialog(int promptMode, const QString& current, const QStringList& dataSources,
@@ -92,7 +94,8 @@ void ConnectionDialog::ComposeFromDriver()
         return;
     QString text = QStringLiteral("Driver={") + driver + QStringLiteral("};");
     if (!m_database->text().trimmed().isEmpty())
-        text += QStringLiteral("Database=") + m_database->text().trimmed() + QLatin1Char(';');
+        text += QStringLiteral("Database=") +
+                volibrary::data::DataSource::QuotedValue(m_database->text().trimmed()) + QLatin1Char(';');
     m_text->setText(text);
 }
 

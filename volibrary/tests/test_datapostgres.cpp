@@ -197,9 +197,12 @@ TEST_F(Postgres, DoublesAndTextsKeepTheirExactText)
             EXPECT_EQ(rs->Value(3), QStringLiteral("ab "));
     }
 
-    // A driver set to turn line feeds into CR LF still does so for character columns.
+    // A driver set to turn line feeds into CR LF still does so for character columns. Such a
+    // driver setting is the program's own: a connection string may not carry it.
     Connection converting;
-    converting.Open(PgConnectionString() + QStringLiteral(";LFConversion=1"));
+    EXPECT_THROW(converting.Open(PgConnectionString() + QStringLiteral(";LFConversion=1")), DataError);
+    converting.SetProgramKey(QStringLiteral("LFConversion"), QStringLiteral("1"));
+    converting.Open(PgConnectionString());
     Command cmd;
     cmd.SetActiveConnection(&converting);
     cmd.SetCommandText(QStringLiteral("SELECT E'a\\nb'::text, 'plain'::text"));

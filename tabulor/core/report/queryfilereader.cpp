@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QUrl>
 #include <cmath>
 #include <span>
+#include <volibrary/data/datasource.h>
 #include <volibrary/prompter.h>
 
 namespace tabulor {
@@ -157,7 +157,8 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     }
 
     const QString extension = path.right(4).toLower();
-    if (extension == QLatin1String(".xml")) {
+    if (volibrary::data::DataSource::Parse(path).Kind() ==
+        volibrary::data::DataSource::SourceKind::XmlFile) {
         loaded.kind = LoadedReport::Kind::XmlSource;
         loaded.sqlText = path;
         m_report.SetReportTitle(path);
@@ -178,15 +179,16 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
             loaded.sqlText += line + kCrLf;
     }
 
-    if (loaded.sqlText.trimmed().startsWith(QLatin1String("http:"), Qt::CaseInsensitive)) {
+    // Only a one-line address is parsed as a source; SQL is not a connection string.
+    const QString firstText = loaded.sqlText.trimmed();
+    const volibrary::data::DataSource source = volibrary::data::DataSource::NamesXmlOrWeb(firstText)
+                                                   ? volibrary::data::DataSource::Parse(firstText)
+                                                   : volibrary::data::DataSource();
+    if (source.IsWeb()) {
         loaded.kind = LoadedReport::Kind::WebSource;
         loaded.sqlText = loaded.sqlText.trimmed();
-        // The title is shown and saved: an address with "user:password@" appears without the
-        // password.
-        const QUrl url(loaded.sqlText);
-        const QString title = url.isValid() && !url.password().isEmpty()
-                                  ? url.toString(QUrl::RemovePassword)
-                                  : loaded.sqlText;
+        // The title is shown and saved: an address appears without "user:password@".
+        const QString title = source.DisplayText();
         m_report.SetReportTitle(title);
         m_report.SetOriginalTitle(title);
     } else {

@@ -1,7 +1,6 @@
 #include "core/report/queryfilewriter.h"
 
 #include "core/filters/clstabulorparam.h"
-#include "core/report/connectionstringtext.h"
 #include "core/report/gridsettings.h"
 #include "core/report/programinfo.h"
 #include "core/report/reportdefinition.h"
@@ -11,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <span>
+#include <volibrary/data/datasource.h>
 #include <volibrary/prompter.h>
 
 namespace tabulor {
@@ -82,10 +82,19 @@ QueryFileWriter::QueryFileWriter(const c_typReportDefinition& report, const c_ty
 
 QString QueryFileWriter::DataSourceNameText() const
 {
-    if (m_connection)
-        return DataSourceNameForSaving(m_connection->dataSourceName,
-                                       m_connection->extendedProperties);
-    return DataSourceNameForSaving(m_report.strDataSourceName(), QString());
+    using volibrary::data::DataSource;
+    if (!m_connection)
+        return DataSource::Parse(m_report.strDataSourceName()).SaveText();
+    // A connection opened from the report's own source holds its SQLite path resolved beside
+    // the report; the file keeps the path as the report had it, so a report folder can move.
+    QString text = m_connection->extendedProperties.trimmed();
+    const QString own = m_report.strDataSourceName();
+    if (!own.isEmpty() && text == m_report.ConnectionDataSource())
+        text = own;
+    const QString dsn = m_connection->dataSourceName.trimmed();
+    if (!dsn.isEmpty() && !dsn.contains(QLatin1Char('=')))
+        return dsn;
+    return DataSource::Parse(text.isEmpty() ? dsn : text).SaveText();
 }
 
 // what: 0 formats, 1 widths, 2 duplicates.

@@ -1,9 +1,9 @@
 #include "core/report/reportdefinition.h"
 
-#include "core/report/connectionstringtext.h"
 #include "core/report/programinfo.h"
 #include "core/report/sessionstate.h"
 
+#include <volibrary/data/datasource.h>
 #include <volibrary/textscrambler.h>
 
 namespace tabulor {
@@ -50,7 +50,7 @@ void c_typReportDefinition::SetDataSourceName(const QString& value)
 
 QString c_typReportDefinition::ConnectionDataSource() const
 {
-    return ResolveRelativeDatabase(strDataSourceName(), m_queryFolder);
+    return volibrary::data::DataSource::Parse(strDataSourceName(), m_queryFolder).ConnectionText();
 }
 
 void c_typReportDefinition::SetReportTitle(const QString& title)

@@ -20,7 +20,8 @@ public:
     QString strDataSourceName() const;
     void SetDataSourceName(const QString& value);
     // What a connection should be opened with: the data source name with a relative SQLite
-    // database path resolved against the folder of the report file (strQueryFolder).
+    // database path resolved against the folder of the report file (strQueryFolder); a server's
+    // database name and every other source pass unchanged.
     QString ConnectionDataSource() const;
 
     QString strReportTitle() const { return m_reportTitle; }

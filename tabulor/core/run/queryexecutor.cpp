@@ -14,6 +14,7 @@
 #include <volibrary/data/command.h>
 #include <volibrary/data/connection.h>
 #include <volibrary/data/dataerror.h>
+#include <volibrary/data/datasource.h>
 #include <volibrary/data/resultfile.h>
 #include <volibrary/data/xmlrowset.h>
 #include <volibrary/errorreporter.h>
@@ -47,12 +48,6 @@ bool ReconnectsAndRetries(std::int32_t number)
 {
     return number == std::int32_t(0x80004005) || number == std::int32_t(0x80040E14) ||
            number == std::int32_t(0x80040E16) || number == std::int32_t(0x80040E37);
-}
-
-bool IsXmlSource(const QString& text)
-{
-    const QString lower = text.toLower();
-    return lower.startsWith(u"http:") || lower.startsWith(u"https:") || lower.endsWith(u".xml");
 }
 
 // Thrown by a run that must stop loading but keep what it loaded.
@@ -188,7 +183,7 @@ void QueryExecutor::Load(const QString& text)
             GridRowSink rows(loader, -1, cache ? &*cache : nullptr);
             guard.rows = &rows;
             bool gotRows = true;
-            if (IsXmlSource(text)) {
+            if (volibrary::data::DataSource::NamesXmlOrWeb(text)) {
                 m_lastSource = Source::Xml;
                 volibrary::data::XmlRowset::Read(text, rows, report.intQueryTimeOut());
             } else {

@@ -141,7 +141,10 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
         } catch (const DataError& error) {
             if (error.Number() != DataError::Cancelled)
                 m_lastError = error.Message();
-            if (attempts < 2 && !useGiven) {
+            // A refused connection string (a key outside the allow-list, a driver path) is
+            // final: it is reported, never swapped for another source or completed in the dialog.
+            const bool refused = error.Number() == DataError::PermissionDenied;
+            if (attempts < 2 && !useGiven && !refused) {
                 ++attempts;
                 bool retry = true;
                 if (Occurs(target, host) || Occurs(host, target))

@@ -14,20 +14,11 @@
 
 #include <volibrary/clswinfunctions.h>
 #include <volibrary/data/connection.h>
+#include <volibrary/data/datasource.h>
 #include <volibrary/errorreporter.h>
 #include <volibrary/prompter.h>
 
 namespace tabulor {
-
-namespace {
-
-bool IsXmlOrWebSource(const QString& text)
-{
-    const QString lower = text.toLower();
-    return lower.startsWith(u"http:") || lower.startsWith(u"https:") || lower.endsWith(u".xml");
-}
-
-} // namespace
 
 ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter)
     : m_sink(sink)
@@ -164,7 +155,7 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
 
     if (!text.isEmpty()) {
         const QString given = noFlatten ? text : FlattenSql(text);
-        if (IsXmlOrWebSource(given.trimmed())) {
+        if (volibrary::data::DataSource::NamesXmlOrWeb(given)) {
             m_report.strSqlQuery = given.trimmed();
         } else if (!CheckAndSplitSql(given)) {
             return PrepareResult::SyntaxError;
@@ -220,7 +211,7 @@ ReportSession::PrepareResult ReportSession::GuardAndExecute(bool noFlatten)
     // The text checked above may have been the query before its filter values and session
     // variables went in; what runs is checked again as it stands.
     const QString runs = noFlatten ? m_report.strSqlQuery : FlattenSql(m_report.strSqlQuery);
-    if (!IsXmlOrWebSource(runs.trimmed()) && SqlReadOnlyGuard::IsRefused(runs, Dialect()))
+    if (!volibrary::data::DataSource::NamesXmlOrWeb(runs.trimmed()) && SqlReadOnlyGuard::IsRefused(runs, Dialect()))
         return Refuse();
     ExecuteQueries(m_report.strSqlQuery, noFlatten);
     return PrepareResult::Executed;
@@ -265,11 +256,15 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& path)
     m_report.blnBusy = true;
     LoadResult result = LoadResult::Loaded;
     switch (loaded->kind) {
-    case LoadedReport::Kind::WebSource:
-        m_report.SetReportTitle(loaded->sqlText.trimmed());
-        m_report.SetOriginalTitle(loaded->sqlText.trimmed());
+    case LoadedReport::Kind::WebSource: {
+        // The title is shown, offered as the Save file name and saved: never with the
+        // address's "user:password@".
+        const QString title = volibrary::data::DataSource::Parse(loaded->sqlText).DisplayText();
+        m_report.SetReportTitle(title);
+        m_report.SetOriginalTitle(title);
         PrepareAndRunQuery(loaded->sqlText, true, true);
         break;
+    }
     case LoadedReport::Kind::XmlSource:
         m_report.SetReportTitle(loaded->path);
         m_report.SetOriginalTitle(loaded->path);

@@ -8,9 +8,11 @@
 #include "ui/tabulorprompter.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace tabulor::ui;
 using tabulor::uitest::ModalAnswer;
@@ -80,6 +82,15 @@ private slots:
         QCOMPARE(dialog.ConnectionString(), QStringLiteral("Driver={SQLite3};Database=") + database + QLatin1Char(';'));
         dialog.findChild<QPushButton*>(QStringLiteral("cmdTest"))->click();
         QCOMPARE(dialog.TestOutcome(), QStringLiteral("The connection opened."));
+        // A file name with ';' stays one value (it was once written unquoted and cut there).
+        QTemporaryDir folder;
+        const QString odd = folder.filePath(QStringLiteral("a;b.sqlite"));
+        QVERIFY(QFile::copy(database, odd));
+        auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("txtDatabase"));
+        file->clear();
+        QTest::keyClicks(file, odd);
+        QCOMPARE(dialog.ConnectionString(), QStringLiteral("Driver={SQLite3};Database={") + odd + QStringLiteral("};"));
+        QVERIFY(dialog.TestConnection());
         dialog.SetConnectionString(QStringLiteral("Driver={SQLite3};Database=/nonexistent/folder/x.db;"));
         QVERIFY(!dialog.TestConnection());
         QVERIFY(dialog.TestOutcome().startsWith(QStringLiteral("The connection failed: ")));

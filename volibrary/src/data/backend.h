@@ -12,7 +12,12 @@
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+namespace volibrary::data {
+class DataSource;
+}
 
 namespace volibrary::data::internal {
 
@@ -61,6 +66,9 @@ inline QString UnfilledPlaceholderText(const QString& name)
 struct OpenRequest
 {
     QString connectionString;
+    // Driver keys the program sets itself (never taken from a report), added after the
+    // allow-list check of the connection string.
+    std::vector<std::pair<QString, QString>> programKeys;
     QString user;
     QString password;
     int connectionTimeout = 30;
@@ -69,6 +77,6 @@ struct OpenRequest
 
 std::unique_ptr<ConnectionBackend> OpenSqlite(const QString& path, const QString& connectionText,
                                               const QString& dataSourceName, const OpenRequest& request);
-std::unique_ptr<ConnectionBackend> OpenOdbc(const QString& connectionString, const OpenRequest& request);
+std::unique_ptr<ConnectionBackend> OpenOdbc(const DataSource& source, const OpenRequest& request);
 
 } // namespace volibrary::data::internal

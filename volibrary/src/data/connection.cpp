@@ -1,8 +1,8 @@
 #include <volibrary/data/connection.h>
 #include <volibrary/data/dataerror.h>
+#include <volibrary/data/datasource.h>
 
 #include "backend.h"
-#include "connectionstring.h"
 
 namespace volibrary::data {
 
@@ -27,17 +27,43 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     if (m_connectionString.trimmed().isEmpty())
         throw DataError(DataError::DataSourceNotFound,
                         QStringLiteral("Data source name not found and no default driver specified"));
+    // Every connection is checked here, whoever asks: a refused key never reaches a driver.
+    const DataSource source = DataSource::Parse(m_connectionString);
+    if (!source.IsAccepted())
+        throw DataError(DataError::PermissionDenied, source.Error());
+    if (source.IsXmlOrWeb())
+        throw DataError(DataError::DataSourceNotFound,
+                        QStringLiteral("\"%1\" names an XML source, not a database.").arg(source.DisplayText()));
     internal::OpenRequest request;
     request.connectionString = m_connectionString;
+    request.programKeys = m_programKeys;
     request.user = user;
     request.password = password;
     request.connectionTimeout = m_connectionTimeout;
     request.commandTimeout = m_commandTimeout;
-    const internal::ConnectionRoute route = internal::RouteConnection(m_connectionString);
-    if (route.nativeSqlite)
-        m_backend = internal::OpenSqlite(route.sqlitePath, m_connectionString, route.dataSourceName, request);
-    else
-        m_backend = internal::OpenOdbc(route.odbcConnectionString, request);
+    try {
+        if (source.IsNativeSqlite())
+            m_backend = internal::OpenSqlite(source.SqlitePath(), m_connectionString, source.DsnName(), request);
+        else
+            m_backend = internal::OpenOdbc(source, request);
+    } catch (const DataError& error) {
+        // Drivers may quote the connection string back; its password stays out of the message.
+        const QString message = source.Redact(password.isEmpty() ? error.Message()
+                                                                 : QString(error.Message()).replace(password, QStringLiteral("***")));
+        if (message == error.Message())
+            throw;
+        throw DataError(error.Number(), message, error.SqlState(), error.NativeError());
+    }
+}
+
+void Connection::SetProgramKey(const QString& key, const QString& value)
+{
+    for (auto& item : m_programKeys)
+        if (item.first.compare(key, Qt::CaseInsensitive) == 0) {
+            item.second = value;
+            return;
+        }
+    m_programKeys.emplace_back(key, value);
 }
 
 void Connection::Close()

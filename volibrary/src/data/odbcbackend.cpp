@@ -1,14 +1,12 @@
 // The ODBC backend: connecting (with streaming switched on for drivers that cache whole results),
 // connection properties, and read-only sessions enforced by the database.
 
-#include "connectionstring.h"
 #include "odbcbackend.h"
 #include "odbccursor.h"
 #include "odbchandles.h"
 
 #include <volibrary/data/dataerror.h>
-
-#include <odbcinst.h>
+#include <volibrary/data/datasource.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,24 +15,6 @@
 namespace volibrary::data::internal {
 
 namespace {
-
-bool IsPostgresDriver(const QString& driver)
-{
-    return driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)
-        || driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
-}
-
-QString DriverOf(const ConnectionString& parts)
-{
-    QString driver = parts.Value(QStringLiteral("Driver"));
-    if (driver.isEmpty() && parts.Has(QStringLiteral("DSN"))) {
-        char buffer[512] = {0};
-        const QByteArray dsn = parts.Value(QStringLiteral("DSN")).toUtf8();
-        if (SQLGetPrivateProfileString(dsn.constData(), "Driver", "", buffer, sizeof buffer, "ODBC.INI") > 0)
-            driver = QString::fromUtf8(buffer);
-    }
-    return driver;
-}
 
 // The query's placeholders beyond the `given` parameter values, and any named one (ODBC binds
 // "?" only), are refused: the driver would send them as they stand or bind them to nothing.
@@ -206,7 +186,7 @@ QVariant OdbcBackend::Property(const QString& name) const
     if (key == QLatin1String("data source name"))
         return InfoText(SQL_DATA_SOURCE_NAME);
     if (key == QLatin1String("extended properties"))
-        return ConnectionString::Parse(m_completed).WithoutSecrets();
+        return DataSource::Parse(m_completed).DisplayText();
     if (key == QLatin1String("provider name"))
         return QStringLiteral("unixODBC");
     if (key == QLatin1String("provider friendly name"))
@@ -226,27 +206,26 @@ QVariant OdbcBackend::Property(const QString& name) const
                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
-std::unique_ptr<ConnectionBackend> OpenOdbc(const QString& connectionString, const OpenRequest& request)
+std::unique_ptr<ConnectionBackend> OpenOdbc(const DataSource& source, const OpenRequest& request)
 {
-    ConnectionString parts = ConnectionString::Parse(connectionString);
-    if (!request.user.isEmpty())
-        parts.Set(QStringLiteral("UID"), request.user);
-    if (!request.password.isEmpty())
-        parts.Set(QStringLiteral("PWD"), request.password);
-    const QString driver = DriverOf(parts);
-    const bool postgres = IsPostgresDriver(driver);
+    // The report's keys passed the allow-list; what the program adds comes after that check.
+    QString text = source.DriverConnectionString(request.user, request.password);
+    const bool postgres = source.Family() == DataSource::DriverFamily::Postgres;
+    std::vector<std::pair<QString, QString>> keys = request.programKeys;
+    auto setDefault = [&keys](const char* name, const char* value) {
+        for (const auto& key : keys)
+            if (key.first.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return;
+        keys.emplace_back(QString::fromLatin1(name), QString::fromLatin1(value));
+    };
     // Stream results instead of letting the driver cache them whole, and read booleans as bits.
     if (postgres) {
-        if (!parts.Has(QStringLiteral("UseDeclareFetch"))) {
-            parts.Set(QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
-            if (!parts.Has(QStringLiteral("Fetch")))
-                parts.Set(QStringLiteral("Fetch"), QStringLiteral("10000"));
-        }
-        if (!parts.Has(QStringLiteral("BoolsAsChar")))
-            parts.Set(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
-    } else if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) && !parts.Has(QStringLiteral("StepAPI"))) {
-        parts.Set(QStringLiteral("StepAPI"), QStringLiteral("1"));
+        setDefault("UseDeclareFetch", "1");
+        setDefault("Fetch", "10000");
+        setDefault("BoolsAsChar", "0");
     }
+    for (const auto& [name, value] : keys)
+        text += QLatin1Char(';') + name + QLatin1Char('=') + DataSource::QuotedValue(value);
 
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, OdbcEnvironment(), &dbc)))
@@ -255,7 +234,6 @@ std::unique_ptr<ConnectionBackend> OpenOdbc(const QString& connectionString, con
     SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
     SQLSetConnectAttrW(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
 
-    const QString text = parts.ToString();
     std::vector<SQLWCHAR> completed(4096, 0);
     SQLSMALLINT completedLength = 0;
     const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(ToSqlW(text)), SQL_NTS, completed.data(),

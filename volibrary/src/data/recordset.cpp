@@ -1,5 +1,6 @@
 #include <volibrary/data/command.h>
 #include <volibrary/data/dataerror.h>
+#include <volibrary/data/datasource.h>
 #include <volibrary/data/recordset.h>
 #include <volibrary/data/resultfile.h>
 #include <volibrary/data/rowsink.h>
@@ -90,7 +91,7 @@ void Recordset::Open(const QString& source, Connection* connection, const FetchO
             command.SetCommandText(source);
             command.SetMaxRecords(m_maxRecords);
             command.ExecuteStream(filler, options);
-        } else if (XmlRowset::IsWebAddress(source) || source.trimmed().endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
+        } else if (DataSource::Parse(source).IsXmlOrWeb()) {
             XmlRowset::Read(source.trimmed(), filler);
         } else {
             ResultFile::Read(source, filler, options.cancel);

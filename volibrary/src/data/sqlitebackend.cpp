@@ -2,12 +2,13 @@
 // (its SQL) comes from outside and must never write, attach other files or load native code.
 
 #include "backend.h"
-#include "connectionstring.h"
 #include "valuetext.h"
 
 #include <volibrary/data/dataerror.h>
 
 #include <QFileInfo>
+
+#include <volibrary/data/datasource.h>
 
 #include <sqlite3.h>
 
@@ -358,7 +359,7 @@ QVariant SqliteBackend::Property(const QString& name) const
     if (key == QLatin1String("data source name"))
         return m_dsn;
     if (key == QLatin1String("extended properties"))
-        return ConnectionString::Parse(m_connectionText).WithoutSecrets();
+        return DataSource::Parse(m_connectionText).DisplayText();
     if (key == QLatin1String("provider name"))
         return QStringLiteral("libsqlite3");
     if (key == QLatin1String("provider friendly name"))

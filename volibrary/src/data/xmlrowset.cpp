@@ -1,4 +1,5 @@
 #include <volibrary/data/dataerror.h>
+#include <volibrary/data/datasource.h>
 #include <volibrary/data/xmlrowset.h>
 
 #include "valuetext.h"
@@ -110,25 +111,21 @@ QByteArray Fetch(const QString& address, int timeoutSeconds)
     timer.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec();
+    // The address may carry "user:password@", and Qt quotes it in its error texts.
+    const DataSource source = DataSource::Parse(address);
     if (timedOut || reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError)
-        throw DataError(DataError::Timeout, QStringLiteral("Timed out reading \"%1\".").arg(address));
+        throw DataError(DataError::Timeout, QStringLiteral("Timed out reading \"%1\".").arg(source.DisplayText()));
     if (reply->error() != QNetworkReply::NoError)
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("\"%1\" could not be read: %2").arg(address, reply->errorString()));
+                        QStringLiteral("\"%1\" could not be read: %2").arg(source.DisplayText(), source.Redact(reply->errorString())));
     return reply->readAll();
 }
 
 } // namespace
 
-bool XmlRowset::IsWebAddress(const QString& source)
-{
-    const QString s = source.trimmed();
-    return s.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
-}
-
 void XmlRowset::Read(const QString& source, RowSink& sink, int timeoutSeconds)
 {
-    if (IsWebAddress(source)) {
+    if (DataSource::Parse(source).IsWeb()) {
         ReadData(Fetch(source.trimmed(), timeoutSeconds), sink);
         return;
     }

@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace volibrary::data {
 
@@ -42,10 +44,15 @@ public:
     void SetCursorLocation(enum CursorLocation) {}
 
     // Opens ConnectionString (or the given text, which then becomes ConnectionString). User and
-    // password, when not empty, are added as UID/PWD. Throws DataError.
+    // password, when not empty, are added as UID/PWD. The text is read by DataSource: a key
+    // outside its allow-list, or a Driver= that is not registered, throws
+    // DataError::PermissionDenied naming it. Throws DataError.
     void Open(const QString& connectionString = {}, const QString& user = {}, const QString& password = {});
     void Close();
     ObjectState State() const;
+    // A driver key the program itself sets (never one read from a report, which the allow-list
+    // would refuse): passed to an ODBC driver after the check, for the next Open.
+    void SetProgramKey(const QString& key, const QString& value);
 
     // Provider properties by name ("DBMS Name", "Current Catalog", ...). A property the provider
     // cannot give throws DataError::ItemNotFound; callers ignore that.
@@ -64,6 +71,7 @@ private:
     int m_connectionTimeout = 30;
     int m_commandTimeout = 30;
     QVariant m_prompt;
+    std::vector<std::pair<QString, QString>> m_programKeys;
     std::unique_ptr<internal::ConnectionBackend> m_backend;
 };
 

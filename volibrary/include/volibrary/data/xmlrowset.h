@@ -17,7 +17,6 @@ public:
     // Throws DataError.
     static void Read(const QString& source, RowSink& sink, int timeoutSeconds = 30);
     static void ReadData(const QByteArray& xml, RowSink& sink);
-    static bool IsWebAddress(const QString& source);
 };
 
 } // namespace volibrary::data
