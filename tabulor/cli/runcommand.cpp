@@ -312,6 +312,9 @@ int RunRun(const QStringList& args)
         break;
     }
 
+    // Loading runs the report already: a stop during it must not start another run.
+    if (stopped())
+        return StopSignals::ExitCode();
     ReportSession::PrepareResult result = session.LastPrepareResult();
     ReportParameters& params = session.Parameters();
     if (!options->params.isEmpty() || result == ReportSession::PrepareResult::Prepared) {
