@@ -222,13 +222,27 @@ int frmMessage::MaxHeight() const
     return screen ? qMax(screen->availableGeometry().height(), DesignHeight()) : DesignHeight();
 }
 
+void frmMessage::KeepOnScreen()
+{
+    // A window centred at its design height grows downwards: move it up as far as it must.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int top = qMax(area.top(), qMin(y(), area.bottom() + 1 - height()));
+    if (top != y())
+        move(x(), top);
+}
+
 void frmMessage::SetLabelText(const QString& text)
 {
     m_lblMessage->setText(text);
     const int labelWidth = width() - Twips(kLabelLeft) - Twips(kMargin);
     int labelHeight = qMax(m_lblMessage->heightForWidth(labelWidth), m_lblMessage->fontMetrics().height());
-    if (labelHeight > height() - Twips(kMargin))
+    if (labelHeight > height() - Twips(kMargin)) {
         resize(width(), qMin(labelHeight + Twips(kMargin), MaxHeight()));
+        KeepOnScreen();
+    }
     // The window never grows past the screen: a text that still does not fit shows its beginning.
     const bool clipped = labelHeight > height() - Twips(kMargin);
     if (clipped)

@@ -67,6 +67,7 @@ protected:
 private:
     MessagePicture* AddPicture(MessagePicture::Kind kind, const QString& name, int frame = 0);
     void SetLabelText(const QString& text);
+    void KeepOnScreen();
     void StartTimer();
     void StopTimer();
     void PlaceMagnifierAtTop();

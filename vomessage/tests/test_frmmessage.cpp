@@ -185,6 +185,11 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(form.height() <= qMax(screen.height(), form.DesignHeight()),
                  qPrintable(QStringLiteral("height %1").arg(form.height())));
+        // The grown window is moved up as far as needed: all of it stays on the screen.
+        QVERIFY2(screen.contains(form.geometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())
+                                .arg(screen.width()).arg(screen.height())));
         // The label stays inside the window and shows the text from its beginning.
         auto* label = form.findChild<QLabel*>(QStringLiteral("lblMessage"));
         QVERIFY(label);
