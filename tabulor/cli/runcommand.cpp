@@ -17,8 +17,12 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <optional>
+
+#include <signal.h>
 
 namespace tabulor::cli {
 
@@ -36,6 +40,51 @@ struct RunOptions
     QString connect;
     QString format = QStringLiteral("tsv");
     QString out;
+};
+
+// Ctrl+C and SIGTERM stop a run cleanly: the fetch is cancelled at its next block (or its stuck
+// driver call interrupted), nothing more is written, and the run ends with a message and a
+// non-zero exit, so partial output never passes for a complete one. The handler only stores
+// atomics, which is all a signal handler may do.
+std::atomic<QueryExecutor*> g_runningExecutor{nullptr};
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int number)
+{
+    g_stopSignal = number;
+    if (QueryExecutor* executor = g_runningExecutor.load())
+        executor->Cancel();
+}
+
+class StopSignals
+{
+public:
+    explicit StopSignals(QueryExecutor& executor)
+    {
+        g_stopSignal = 0;
+        g_runningExecutor = &executor;
+        struct sigaction action = {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInt);
+        sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        g_runningExecutor = nullptr;
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    static bool Stopped() { return g_stopSignal != 0; }
+    // The shell's convention: 128 + the signal number.
+    static int ExitCode() { return 128 + int(g_stopSignal); }
+
+private:
+    struct sigaction m_oldInt = {};
+    struct sigaction m_oldTerm = {};
 };
 
 // A session without a window: nothing to show, no events to process.
@@ -238,6 +287,17 @@ int RunRun(const QStringList& args)
         return GroupFunctions(toolsContext).InsertGroupFunctions(3, true, false);
     };
 
+    StopSignals stopSignals(session.Executor());
+    const auto stopped = [&session] {
+        if (!StopSignals::Stopped())
+            return false;
+        PrintError(QStringLiteral("stopped by signal %1 after %2 rows were loaded; no output was "
+                                  "written, or it is incomplete")
+                       .arg(int(g_stopSignal))
+                       .arg(session.Report().lngRecordCount));
+        return true;
+    };
+
     const QString path = QFileInfo(options->report).absoluteFilePath();
     switch (session.LoadReport(path)) {
     case ReportSession::LoadResult::Failed:
@@ -252,6 +312,9 @@ int RunRun(const QStringList& args)
         break;
     }
 
+    // Loading runs the report already: a stop during it must not start another run.
+    if (stopped())
+        return StopSignals::ExitCode();
     ReportSession::PrepareResult result = session.LastPrepareResult();
     ReportParameters& params = session.Parameters();
     if (!options->params.isEmpty() || result == ReportSession::PrepareResult::Prepared) {
@@ -270,20 +333,36 @@ int RunRun(const QStringList& args)
         result = session.Refresh();
     }
 
+    if (stopped())
+        return StopSignals::ExitCode();
     const int exitCode = ExitFor(result, session);
     if (exitCode != ExitOk)
         return exitCode;
+    if (!tools.Check(toolsContext, toolsError)) {
+        PrintError(toolsError);
+        return ExitUsage;
+    }
     tools.Apply(toolsContext);
 
+    if (stopped())
+        return StopSignals::ExitCode();
+
+    const GridTextWriter::StopRequested stop = [] { return StopSignals::Stopped(); };
     if (options->out.isEmpty()) {
-        if (!GridTextWriter::WriteTsv(session, stdout)) {
+        const bool written = GridTextWriter::WriteTsv(session, stdout, stop);
+        if (stopped())
+            return StopSignals::ExitCode();
+        if (!written) {
             PrintError(QStringLiteral("cannot write to standard output"));
             return ExitFailed;
         }
         return ExitOk;
     }
     QString error;
-    if (!GridTextWriter::WriteTsvFile(session, options->out, &error)) {
+    const bool written = GridTextWriter::WriteTsvFile(session, options->out, &error, stop);
+    if (stopped())
+        return StopSignals::ExitCode();
+    if (!written) {
         PrintError(QStringLiteral("cannot write '%1': %2").arg(options->out, error));
         return ExitFailed;
     }

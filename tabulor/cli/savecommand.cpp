@@ -3,8 +3,48 @@
 #include "cli/cliprompter.h"
 #include "cli/clireport.h"
 #include "core/report/queryfilewriter.h"
+#include "core/sql/filteredsqlbuilder.h"
+#include "core/sql/sqlclauses.h"
+#include "core/sql/sqlclausesplitter.h"
+#include "core/sql/sqlsessionvariables.h"
 
 namespace tabulor::cli {
+
+namespace {
+
+// The window prepares a report's query when it loads it: the SQL is split into its six clauses
+// (written back joined) and every filter whose placeholder occurs in the query becomes critical.
+// The same preparation here makes the saved file the one the window would save. Nothing is run.
+void PrepareAsTheWindowDoes(CliReport& cli)
+{
+    if (cli.loaded.kind != LoadedReport::Kind::QueryFile &&
+        cli.loaded.kind != LoadedReport::Kind::PlainSql)
+        return;
+    SqlClauses clauses;
+    const SqlClauseSplitter::Result split = SqlClauseSplitter::Split(FlattenSql(cli.loaded.sqlText), clauses);
+    if (split != SqlClauseSplitter::Result::Ok) {
+        // The window would not run such a query either; its text is kept as it stands.
+        PrintWarning(SqlClauseSplitter::ErrorMessage(split));
+        return;
+    }
+    c_typReportDefinition& report = cli.report;
+    report.strSqlSelect = clauses.select;
+    report.strSqlFrom = clauses.from;
+    report.strSqlWhere = clauses.where;
+    report.strSqlGroupBy = clauses.groupBy;
+    report.strSqlHaving = clauses.having;
+    report.strSqlOrderBy = clauses.orderBy;
+    report.strSqlQuery = clauses.Joined();
+    if (cli.params.IsEmpty())
+        return;
+    const FilteredSql built = FilteredSqlBuilder::Build(clauses, cli.params, SqlSessionVariables{});
+    for (int key = 1; key <= cli.params.Count(); ++key) {
+        if (built.critical[std::size_t(key - 1)])
+            cli.params.Item(key).SetParamCritical(true);
+    }
+}
+
+} // namespace
 
 int RunSave(const QStringList& args)
 {
@@ -16,6 +56,7 @@ int RunSave(const QStringList& args)
     CliReport report;
     if (!LoadCliReport(args.at(0), prompter, report))
         return ExitUsage;
+    PrepareAsTheWindowDoes(report);
     // No connection is opened: the writer takes the data source and time-outs from the report.
     QueryFileWriter writer(report.report, report.grid, report.params, prompter, report.dialog);
     if (!writer.WriteFile(args.at(1))) {

@@ -28,6 +28,18 @@ std::optional<std::vector<int>> ParseColumns(const QString& text)
     return cols;
 }
 
+QString FunctionOption(int kind)
+{
+    switch (kind) {
+    case vbFuncSubTotal:
+        return QStringLiteral("--subtotals");
+    case vbFuncRollUp:
+        return QStringLiteral("--rollup");
+    default:
+        return QStringLiteral("--group-function");
+    }
+}
+
 int GroupKind(const QString& name)
 {
     const QString n = name.toLower();
@@ -49,11 +61,22 @@ template <typename Array> void Fill(Array& columnSlots, const std::vector<int>& 
         columnSlots[i] = cols[i];
 }
 
+// The column number at the start of a sort specification ("12-" gives 12).
+int SortColumn(const QString& spec)
+{
+    qsizetype digits = 0;
+    while (digits < spec.size() && spec.at(digits).isDigit())
+        ++digits;
+    bool ok = false;
+    const int col = spec.left(digits).toInt(&ok);
+    return ok ? col : -1;
+}
+
 } // namespace
 
 bool GridToolsRequest::Empty() const
 {
-    return sorts.isEmpty() && groupFunction == 0 && selectionFunction == 0;
+    return sorts.isEmpty() && groupFunctions.empty() && selectionFunction == 0;
 }
 
 bool GridToolsRequest::TakeFrom(QStringList& args, QString& error)
@@ -93,17 +116,18 @@ bool GridToolsRequest::TakeFrom(QStringList& args, QString& error)
             }
             (arg == QLatin1String("--group") ? groupColumns : valueColumns) = std::move(cols);
         } else if (arg == QLatin1String("--subtotals")) {
-            groupFunction = vbFuncSubTotal;
+            groupFunctions.push_back(vbFuncSubTotal);
         } else if (arg == QLatin1String("--rollup")) {
-            groupFunction = vbFuncRollUp;
+            groupFunctions.push_back(vbFuncRollUp);
         } else if (arg == QLatin1String("--group-function")) {
             if (!value(v))
                 return false;
-            groupFunction = GroupKind(v);
-            if (groupFunction == 0) {
+            const int kind = GroupKind(v);
+            if (kind == 0) {
                 error = QStringLiteral("--group-function: average, count, max or min");
                 return false;
             }
+            groupFunctions.push_back(kind);
         } else if (arg == QLatin1String("--function")) {
             if (!value(v))
                 return false;
@@ -117,6 +141,65 @@ bool GridToolsRequest::TakeFrom(QStringList& args, QString& error)
         }
     }
     args = rest;
+    return true;
+}
+
+bool GridToolsRequest::Check(const GridToolsContext& context, QString& error) const
+{
+    const ResultsGrid& grid = context.grid;
+    // The data columns of the result: the loader marks them, and adds the function label column
+    // after them.
+    int dataColumns = 0;
+    while (dataColumns < grid.Cols() && grid.ColData(dataColumns) == kColDataData)
+        ++dataColumns;
+    const auto inRange = [&](const QString& option, int col) {
+        if (col >= 0 && col < dataColumns)
+            return true;
+        error = dataColumns > 0
+                    ? QStringLiteral("%1: column %2 does not exist; the result has columns 0 to %3")
+                          .arg(option)
+                          .arg(col)
+                          .arg(dataColumns - 1)
+                    : QStringLiteral("%1: column %2 does not exist; the result has no columns")
+                          .arg(option)
+                          .arg(col);
+        return false;
+    };
+    for (const QString& spec : sorts) {
+        if (!inRange(QStringLiteral("--sort"), SortColumn(spec)))
+            return false;
+    }
+    for (const auto& [option, columns] :
+         {std::pair{QStringLiteral("--group"), &groupColumns}, std::pair{QStringLiteral("--values"), &valueColumns}}) {
+        if (!columns->has_value())
+            continue;
+        for (const int col : **columns) {
+            if (!inRange(option, col))
+                return false;
+        }
+    }
+    // Without options the report's own columns count; an empty slot is -1.
+    const auto anyColumn = [](const auto& option, const auto& columnSlots) {
+        if (option)
+            return !option->empty();
+        return std::any_of(columnSlots.begin(), columnSlots.end(), [](int col) { return col >= 0; });
+    };
+    const bool grouping = anyColumn(groupColumns, context.settings.intTotalGroupingColumns);
+    const bool values = anyColumn(valueColumns, context.settings.intTotalValueColumns);
+    for (const int kind : groupFunctions) {
+        if (!grouping || !values) {
+            error = QStringLiteral("%1 needs %2: give them with %3 (column numbers count from 0)")
+                        .arg(FunctionOption(kind),
+                             !grouping ? QStringLiteral("grouping columns") : QStringLiteral("value columns"),
+                             !grouping ? QStringLiteral("--group") : QStringLiteral("--values"));
+            return false;
+        }
+    }
+    if (selectionFunction != 0 && !values) {
+        error = QStringLiteral("--function needs value columns: give them with --values (column "
+                               "numbers count from 0)");
+        return false;
+    }
     return true;
 }
 
@@ -135,8 +218,10 @@ void GridToolsRequest::Apply(GridToolsContext& context) const
         settings.strLastSortApplied.clear();
         ColumnSorter(context).SortReportColumns(false);
     }
-    if (groupFunction != 0)
-        GroupFunctions(context).InsertGroupFunctions(groupFunction, true, false);
+    // Each starts as the menu starts it, sorting first: the sort keeps the rows of the earlier
+    // functions when the grid is already sorted as asked, so they stack.
+    for (const int kind : groupFunctions)
+        GroupFunctions(context).InsertGroupFunctions(kind, true, false);
     if (selectionFunction != 0) {
         ResultsGrid& grid = context.grid;
         SelectionFunctions functions(context);
@@ -155,13 +240,15 @@ void GridToolsRequest::Apply(GridToolsContext& context) const
 QString GridToolsRequest::Usage()
 {
     return QStringLiteral(
+        "  Column numbers count from 0 (the first column of the result is 0).\n"
         "  --sort SPEC            sort column and direction, up to three (e.g. --sort 2+ --sort "
         "0-)\n"
         "  --group COLS           grouping columns (e.g. 1,3; default: the report's)\n"
         "  --values COLS          value columns (e.g. 4,5; default: the report's)\n"
         "  --subtotals            sub-totals per group and a grand total\n"
         "  --rollup               one row per group (roll-up)\n"
-        "  --group-function F     average | count | max | min per group\n"
+        "  --group-function F     average | count | max | min per group; group functions stack "
+        "in the order given\n"
         "  --function F           sum | average | count | max | min over all rows of the value "
         "columns\n");
 }

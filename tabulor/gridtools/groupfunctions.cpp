@@ -153,14 +153,25 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
         kind != vbFuncCount && kind != vbFuncRollUp)
         return Finish(result);
 
+    // Columns named "Function" (the label column, or a data column aliased so) are skipped by
+    // every report function: a slot naming one stays empty, so it is neither read nor written.
+    const auto usable = [&](int col) {
+        return col >= 0 && col < grid.Cols() && !m_ctx.IsFunctionColumn(col) ? col : -1;
+    };
+    const auto anyUsable = [&](const auto& columns) {
+        return std::any_of(columns.begin(), columns.end(), [&](int col) { return usable(col) >= 0; });
+    };
+    if (!anyUsable(settings.intTotalGroupingColumns) || !anyUsable(settings.intTotalValueColumns))
+        return Finish(result);
+
     if (sortFirst)
         ColumnSorter(m_ctx).SortReportColumns(!m_ctx.report.blnAutoDataSort);
 
     m_ctx.HourGlass(QStringLiteral("Formatting information..."));
     std::array<TotalSlot, kSlotCount> table;
     for (int k = 0; k < kSlotCount; ++k) {
-        table[k].intGroupCol = k < kGroupingSlots ? settings.intTotalGroupingColumns[k] : -1;
-        table[k].intValueCol = settings.intTotalValueColumns[k];
+        table[k].intGroupCol = k < kGroupingSlots ? usable(settings.intTotalGroupingColumns[k]) : -1;
+        table[k].intValueCol = usable(settings.intTotalValueColumns[k]);
     }
     grid.SetRedraw(false);
     if (kind == vbFuncRollUp)

@@ -2,8 +2,14 @@
 #include "support/testenvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -41,8 +47,25 @@ protected:
         file.write(sql.toUtf8());
         return path;
     }
+    // A report with its own data source and query time-out (a .sql file always gets 30 s).
+    QString WriteReport(const QString& name, const QString& dataSource, int queryTimeOut, const QString& sql)
+    {
+        return WriteSql(name, QStringLiteral("[TABULOR-QUERY-FILE]\r\n[DATA-CONNECTION]\r\n"
+                                             "DataSourceName=%1\r\nQueryTimeOut=%2 second(s)\r\n\r\n"
+                                             "[REPORT-SETTINGS]\r\nReportTitle=Endless\r\n\r\n"
+                                             "[SQL-QUERY]\r\n%3\r\n\r\n")
+                                  .arg(dataSource)
+                                  .arg(queryTimeOut)
+                                  .arg(sql));
+    }
     QTemporaryDir dir;
 };
+
+// A recursive query without an end: rows would arrive until memory runs out.
+constexpr const char* kEndless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                 "SELECT n, printf('%0400d', n) AS pad FROM r";
+constexpr const char* kEndlessPostgres = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                         "SELECT n, lpad(n::text, 400, '0') AS pad FROM r";
 
 TEST_F(CliRun, QueryFileWithDefaultFilterValues)
 {
@@ -190,6 +213,76 @@ TEST_F(CliRun, PostgresThroughAHostConnectionString)
     const CliResult r = RunCli({sql, "--connect", TestEnvironment::PostgresConnectionString()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.Lines(), (QStringList{"n\thalf", "1\t0.5", "2\t1", "3\t1.5"}));
+}
+
+// The query time-out bounds the whole fetch, on both databases: the run stops with the error and
+// writes nothing.
+TEST_F(CliRun, EndlessResultStopsAtTheQueryTimeOut)
+{
+    struct Case
+    {
+        const char* name;
+        QString dataSource;
+        const char* sql;
+    };
+    std::vector<Case> cases{{"SQLite", SampleConnection(), kEndless}};
+    if (!TestEnvironment::PostgresConnectionString().isEmpty())
+        cases.push_back({"PostgreSQL", TestEnvironment::PostgresConnectionString(), kEndlessPostgres});
+    for (const Case& c : cases) {
+        const QString report = WriteReport("endless.tqf", SampleConnection(), 2, QString::fromLatin1(c.sql));
+        QElapsedTimer clock;
+        clock.start();
+        const CliResult r = RunCli({report, "--connect", c.dataSource});
+        EXPECT_LT(clock.elapsed(), 60000) << c.name;
+        EXPECT_EQ(r.exitCode, 5) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Query timeout expired: "))) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.name;
+    }
+}
+
+// Ctrl+C and SIGTERM stop a run cleanly: a message, the shell's exit code for the signal, and no
+// output that could pass for a complete result.
+TEST_F(CliRun, SignalsStopARunCleanly)
+{
+    const QString report = WriteReport("endless.tqf", SampleConnection(), 300, QString::fromLatin1(kEndless));
+    const QString out = dir.filePath("out.tsv");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const bool toFile : {false, true}) {
+            QFile::remove(out);
+            QProcess cli;
+            QStringList args{"run", report};
+            if (toFile)
+                args << "--out" << out;
+            cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli", args);
+            ASSERT_TRUE(cli.waitForStarted());
+            QThread::msleep(1500); // rows are arriving
+            ASSERT_EQ(::kill(pid_t(cli.processId()), signal), 0);
+            ASSERT_TRUE(cli.waitForFinished(30000));
+            const QString err = QString::fromUtf8(cli.readAllStandardError());
+            EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << signal;
+            EXPECT_EQ(cli.exitCode(), 128 + signal) << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("stopped by signal %1 after ").arg(signal))) << err.toStdString();
+            EXPECT_TRUE(cli.readAllStandardOutput().isEmpty()) << signal;
+            EXPECT_FALSE(QFile::exists(out)) << signal;
+        }
+    }
+}
+
+// Memory running out (an address-space limit here) ends the run with a clear error.
+TEST_F(CliRun, OutOfMemoryIsAClearError)
+{
+    const QString report = WriteReport("endless.tqf", SampleConnection(), 300, QString::fromLatin1(kEndless));
+    QProcess shell;
+    // About 700 MB of address space: the program's libraries and threads fit, the rows do not.
+    shell.start("bash", {"-c", "ulimit -v 700000 && exec \"$0\" run \"$1\"",
+                         TestEnvironment::BinaryDir() + "/bin/tabulor-cli", report});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(shell.exitCode(), 5) << err.toStdString();
+    const QRegularExpression message(QStringLiteral("not enough memory: [1-9][0-9]* rows loaded"));
+    EXPECT_TRUE(err.contains(message)) << err.toStdString();
+    EXPECT_TRUE(shell.readAllStandardOutput().isEmpty());
 }
 
 } // namespace

@@ -20,12 +20,14 @@ QString Sqlite(const QString& sql)
 class CliTotals : public ::testing::Test
 {
 protected:
-    CliResult Run(const QStringList& options)
+    CliResult Run(const QStringList& options,
+                  const QByteArray& sql =
+                      "SELECT region, amount, quantity, order_id FROM order_lines ORDER BY order_id")
     {
         const QString report = dir.filePath("lines.sql");
         QFile file(report);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("SELECT region, amount, quantity, order_id FROM order_lines ORDER BY order_id");
+        file.write(sql);
         file.close();
         return tabulor::testing::RunTabulorCli(
             QStringList{"run", report, "--connect",
@@ -113,6 +115,101 @@ TEST_F(CliTotals, GroupCountAndBadOptions)
         EXPECT_EQ(b.exitCode, 2) << bad.join(' ').toStdString();
         EXPECT_FALSE(b.err.isEmpty());
     }
+}
+
+// Columns are counted from 0 over the data columns of the result (here 0 to 3): anything else,
+// and a function without the columns it needs, is a usage error that changes nothing.
+TEST_F(CliTotals, BadColumnsAndMissingColumnsExitTwo)
+{
+    const struct
+    {
+        QStringList options;
+        const char* message;
+    } cases[] = {
+        {{"--sort", "9+"}, "--sort: column 9 does not exist; the result has columns 0 to 3"},
+        {{"--sort", "0+", "--sort", "4-"}, "--sort: column 4 does not exist"},
+        {{"--group", "99", "--values", "1", "--rollup"}, "--group: column 99 does not exist"},
+        {{"--group", "0", "--values", "4,3", "--subtotals"}, "--values: column 4 does not exist"},
+        {{"--group", "0", "--values", "7", "--function", "sum"}, "--values: column 7 does not exist"},
+        {{"--values", "1", "--subtotals"}, "--subtotals needs grouping columns"},
+        {{"--values", "1", "--rollup"}, "--rollup needs grouping columns"},
+        {{"--group", "0", "--group-function", "count"}, "--group-function needs value columns"},
+        {{"--function", "sum"}, "--function needs value columns"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = Run(c.options);
+        EXPECT_EQ(r.exitCode, 2) << c.options.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.options.join(' ').toStdString();
+    }
+    const CliResult help = tabulor::testing::RunTabulorCli({"help"});
+    EXPECT_TRUE(help.out.contains("column numbers count from 0")) << help.out.toStdString();
+}
+
+// Several group functions stack in the order given, as when chosen one after the other in the
+// window: the newer rows sit directly below each group's data, above the older ones.
+TEST_F(CliTotals, GroupFunctionsStackInTheOrderGiven)
+{
+    const CliResult r =
+        Run({"--group", "0", "--values", "1", "--subtotals", "--group-function", "average"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.Lines();
+    const QStringList regions =
+        Sqlite("SELECT region FROM order_lines GROUP BY region ORDER BY region").split(u'\n');
+    const QStringList averages =
+        Sqlite("SELECT AVG(amount) FROM order_lines GROUP BY region ORDER BY region").split(u'\n');
+    const QStringList labels = [&] {
+        QStringList found;
+        for (const QString& line : lines.mid(1)) {
+            const QString label = line.section(u'\t', 4, 4);
+            if (!label.isEmpty())
+                found.append(label);
+        }
+        return found;
+    }();
+    QStringList expected;
+    for (qsizetype i = 0; i < regions.size(); ++i)
+        expected << "Average" << "Sub-Total";
+    expected << "Grand-Total";
+    EXPECT_EQ(labels, expected);
+    const QStringList averageRows = lines.filter(QStringLiteral("\tAverage"));
+    ASSERT_EQ(averageRows.size(), averages.size());
+    for (qsizetype i = 0; i < averages.size(); ++i)
+        EXPECT_NEAR(Number(averageRows[i].section(u'\t', 1, 1)), averages[i].toDouble(), 0.006);
+}
+
+// A function over a result without records prints its row (written into the grid's one empty
+// row); titles are cleaned of tabs and line breaks as cells are; a data column aliased
+// "Function" is neither totalled nor overwritten.
+TEST_F(CliTotals, EmptyResultsTitlesAndFunctionNamedColumns)
+{
+    const CliResult empty =
+        Run({"--values", "1", "--function", "sum"},
+            "SELECT region, amount FROM order_lines WHERE order_id < 0");
+    ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+    EXPECT_EQ(empty.Lines(), (QStringList{"region\tamount\t(Function)", "\t0\tSum"}));
+
+    const CliResult none = Run({}, "SELECT region, amount FROM order_lines WHERE order_id < 0");
+    ASSERT_EQ(none.exitCode, 0) << none.err.toStdString();
+    EXPECT_EQ(none.Lines(), (QStringList{"region\tamount"}));
+
+    const CliResult titles = Run({}, "SELECT region AS \"a\tb\", amount AS \"one\r\ntwo\nthree\" "
+                                     "FROM order_lines ORDER BY order_id LIMIT 1");
+    ASSERT_EQ(titles.exitCode, 0) << titles.err.toStdString();
+    ASSERT_FALSE(titles.Lines().isEmpty());
+    EXPECT_EQ(titles.Lines().first(), "a; b\tone; two; three");
+
+    const CliResult aliased =
+        Run({"--group", "0", "--values", "1,2", "--subtotals"},
+            "SELECT region, quantity AS \"Function\", amount FROM order_lines ORDER BY order_id");
+    ASSERT_EQ(aliased.exitCode, 0) << aliased.err.toStdString();
+    const QStringList subTotals = aliased.Lines().filter(QStringLiteral("\tSub-Total"));
+    ASSERT_FALSE(subTotals.isEmpty());
+    for (const QString& line : subTotals)
+        EXPECT_EQ(line.section(u'\t', 1, 1), "") << line.toStdString();
+    const QStringList grand = aliased.Lines().last().split(u'\t');
+    EXPECT_EQ(grand.value(1), "");
+    EXPECT_DOUBLE_EQ(Number(grand.value(2)), Sqlite("SELECT SUM(amount) FROM order_lines").toDouble());
 }
 
 } // namespace

@@ -204,6 +204,44 @@ TEST_F(GroupEngine, ConcatenatedKeysAndEmptyTrailingGroup)
     EXPECT_EQ(f.Column(2), (QStringList{"1", "2", "3", "3", "3", "4", "10"}));
 }
 
+// Columns named "Function" are skipped by the group engine as by the selection functions: the
+// label column named as a value column keeps its label, a data column aliased "Function" stays
+// as it is, and a run whose slots name only such columns changes nothing.
+TEST_F(GroupEngine, FunctionNamedColumnsAreSkipped)
+{
+    f.Load({{"region", 10}, {"Function", 7, "General Number"}, {"v", 7, "General Number"}},
+           {{"East", "5", "1"}, {"East", "6", "2"}, {"West", "7", "3"}});
+    const int label = f.LabelColumn();
+    f.settings.intTotalGroupingColumns[0] = 0;
+    f.settings.intTotalValueColumns[0] = label; // the label column itself
+    f.settings.intTotalValueColumns[1] = 1;     // the data column aliased "Function"
+    f.settings.intTotalValueColumns[2] = 2;
+    GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncSubTotal, false, false);
+    EXPECT_EQ(f.RowKinds(), (std::vector<int>{0, 0, 3, 0, 3, 4}));
+    EXPECT_EQ(f.Column(label), (QStringList{"", "", "Sub-Total", "", "Sub-Total", "Grand-Total"}));
+    EXPECT_EQ(f.Column(1), (QStringList{"5", "6", "", "7", "", ""}));
+    EXPECT_EQ(f.Column(2), (QStringList{"1", "2", "3", "3", "3", "6"}));
+
+    const struct
+    {
+        const char* name;
+        int group;
+        int value;
+    } nothingToDo[] = {{"ValueOnlyLabel", 0, label}, {"ValueOnlyAliased", 0, 1},
+                       {"GroupOnlyAliased", 1, 2}, {"GroupOnlyLabel", label, 2}};
+    for (const auto& c : nothingToDo) {
+        GridToolsFixture g;
+        g.Load({{"region", 10}, {"Function", 7}, {"v", 7}}, {{"East", "5", "1"}, {"West", "7", "3"}});
+        g.settings.intTotalGroupingColumns[0] = c.group == label ? g.LabelColumn() : c.group;
+        g.settings.intTotalValueColumns[0] = c.value == label ? g.LabelColumn() : c.value;
+        for (const int kind : {int(vbFuncSubTotal), int(vbFuncRollUp), int(vbFuncCount)}) {
+            GroupFunctions(g.ctx).InsertGroupFunctions(kind, false, false);
+            EXPECT_EQ(g.RowKinds(), (std::vector<int>{0, 0})) << c.name << " kind " << kind;
+            EXPECT_EQ(g.Column(0), (QStringList{"East", "West"})) << c.name << " kind " << kind;
+        }
+    }
+}
+
 TEST_F(GroupEngine, RollUpByRegion)
 {
     LoadSales();

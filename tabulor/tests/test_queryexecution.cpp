@@ -8,11 +8,17 @@
 #include "support/scriptedprompter.h"
 #include "support/testenvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <volibrary/data/dataerror.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +189,91 @@ TEST_F(QueryExecutionTest, RefusedAndBrokenQueriesRunNothing)
     const QStringList texts = prompter.Texts();
     EXPECT_TRUE(texts.filter("Read-only queries that contain the SELECT keyword").size() == 2);
     EXPECT_TRUE(texts.filter("Un-matched braces in the query").size() == 1);
+}
+
+// The query time-out bounds the whole fetch: a result without end, and a next row that never
+// comes, stop at the time-out with the rows that arrived kept and the error shown.
+TEST_F(QueryExecutionTest, EndlessResultsStopAtTheQueryTimeOut)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        bool rowsArrive;
+    } cases[] = {
+        {"rows without end",
+         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r", true},
+        // The first block never fills: the fetch sits in the database until it is interrupted.
+        {"next row never comes",
+         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r "
+         "WHERE n = 1 OR n < 0",
+         false},
+        {"first row never comes",
+         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r WHERE n < 0",
+         false},
+    };
+    for (const auto& c : cases) {
+        prompter.Clear();
+        session.Report().SetQueryTimeOut(1);
+        QElapsedTimer clock;
+        clock.start();
+        session.PrepareAndRunQuery(QString::fromLatin1(c.sql), false, true);
+        EXPECT_LT(clock.elapsed(), 20000) << c.name;
+        EXPECT_EQ(session.Executor().LastError(), volibrary::data::DataError::Timeout) << c.name;
+        const long loaded = session.Report().lngRecordCount;
+        EXPECT_EQ(loaded > 0, c.rowsArrive) << c.name;
+        EXPECT_EQ(session.Executor().LastErrorMessage(),
+                  QStringLiteral("Query timeout expired: %1 rows loaded").arg(loaded))
+            << c.name;
+        ASSERT_EQ(Grid().Rows(), std::max(loaded, 1L) + 1) << c.name;
+        if (loaded > 0) {
+            EXPECT_EQ(Grid().TextMatrix(1, 0), "1") << c.name;
+            EXPECT_EQ(Grid().TextMatrix(int(loaded), 0), QString::number(loaded)) << c.name;
+        }
+        ASSERT_EQ(prompter.Errors().size(), 1u) << c.name;
+    }
+}
+
+// Memory running out during a load (here under an address-space limit, in a child process of
+// this test) keeps the rows that loaded and says how many.
+TEST_F(QueryExecutionTest, OutOfMemoryKeepsTheRowsLoaded)
+{
+    constexpr const char* ChildVariable = "TABULOR_TEST_MEMORY_CHILD";
+    if (!qEnvironmentVariableIsSet(ChildVariable)) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=QueryExecutionTest.OutOfMemoryKeepsTheRowsLoaded")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    // Room for about 300 MB more than the process uses now.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + (rlim_t(300) << 20), used + (rlim_t(300) << 20)};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+
+    session.Report().SetQueryTimeOut(600);
+    session.PrepareAndRunQuery("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                               "SELECT n, printf('%0400d', n) AS pad FROM r",
+                               false, true);
+    const long loaded = session.Report().lngRecordCount;
+    EXPECT_GT(loaded, 1000);
+    EXPECT_EQ(session.Executor().LastError(), 7);
+    EXPECT_EQ(session.Executor().LastErrorMessage(),
+              QStringLiteral("not enough memory: %1 rows loaded").arg(loaded));
+    ASSERT_EQ(Grid().Rows(), loaded + 1);
+    EXPECT_EQ(Grid().TextMatrix(int(loaded), 0), QString::number(loaded));
+    EXPECT_EQ(Grid().TextMatrix(int(loaded), 1).size(), 400);
+    EXPECT_EQ(sink.recordStatus, QStringLiteral("Records: %1").arg(loaded));
 }
 
 TEST_F(QueryExecutionTest, EmptyQueryIsAnInvalidStatement)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,12 @@ TEST_F(TabulorCli, SaveWritesLayoutByExtension)
     CliRun copy = Cli({"info", tqf});
     ASSERT_EQ(copy.exitCode, 0);
     const auto withoutPaths = [](QString text) {
+        // The copy holds the query as the window saves it: its clauses joined on one line.
+        const qsizetype sql = text.indexOf("sqlText=");
+        const qsizetype sqlEnd =
+            text.indexOf(QRegularExpression(QStringLiteral("\n(?=[A-Za-z]+=|\n)")), sql);
+        if (sql >= 0 && sqlEnd > sql)
+            text.replace(sql, sqlEnd - sql, text.mid(sql, sqlEnd - sql).simplified());
         QStringList lines = text.split('\n');
         lines.removeIf([](const QString& l) {
             // DefaultValue is the filter's current value when saved ("NULL" becomes empty); the
@@ -157,6 +164,46 @@ TEST_F(TabulorCli, SaveWritesLayoutByExtension)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("SELECT o.order_id, o.order_date"));
     EXPECT_TRUE(bytes.endsWith("ORDER BY o.order_date DESC, o.order_id\r\n\r\n"));
+}
+
+// The window prepares the query when it loads a report, which marks every filter whose
+// placeholder occurs in the query critical; a saved copy says so as the window's Save does.
+TEST_F(TabulorCli, SaveWritesParamCriticalAsTheWindowDoes)
+{
+    const QString tqf = m_dir.filePath("copy.tqf");
+    ASSERT_EQ(Cli({"save", Sample("sales.tqf"), tqf}).exitCode, 0);
+    QFile file(tqf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList critical;
+    QString name;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith("NameInSQL="))
+            name = line.mid(10);
+        else if (line.startsWith("ParamCritical="))
+            critical << name + '=' + line.mid(14);
+    }
+    // Only :min_quantity stands in the sample's query; the others only in their conditions.
+    EXPECT_EQ(critical, (QStringList{":region=No", ":min_amount=No", ":min_quantity=Yes",
+                                     ":from_date=No", ":discounted=No"}));
+}
+
+TEST_F(TabulorCli, SaveKeepsUtf8TextBesideAStrayWindows1252Line)
+{
+    // A UTF-8 report with one line pasted from an old Windows-1252 file (0xE9 e-acute).
+    const QString source = m_dir.filePath("mixed.tqf");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[TABULOR-QUERY-FILE]\r\nReportTitle=Zürich ✓ Ünïcödé\r\n\r\n[SQL-QUERY]\r\n"
+                   "SELECT 'Caf\xE9' AS name\r\n\r\n");
+    }
+    const QString copy = m_dir.filePath("copy.tqf");
+    ASSERT_EQ(Cli({"save", source, copy}).exitCode, 0);
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("ReportTitle=Zürich ✓ Ünïcödé\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("SELECT 'Café' AS name")) << bytes.toStdString();
 }
 
 TEST_F(TabulorCli, ExitCodesAndOneLineErrors)

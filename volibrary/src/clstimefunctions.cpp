@@ -3,10 +3,19 @@
 #include <volibrary/leadingnumber.h>
 
 #include <cmath>
+#include <limits>
 
 namespace volibrary {
 
 namespace {
+
+// Every conversion here works on a count of minutes that fits the 32-bit result of
+// ConvertHoursToMins. Beyond that (1e20 minutes, infinity, NaN) the display rounding overflows
+// and the texts turn into nonsense such as "000inf", so such values give the empty or zero result
+// of a failed step instead.
+constexpr double kMaxMinutes = std::numeric_limits<std::int32_t>::max();
+
+bool MinutesInRange(double minutes) { return std::fabs(minutes) <= kMaxMinutes; }
 
 // A whole number the way a "00" display pattern rounds it: halves away from zero.
 long long DisplayRound(double value) { return std::llround(value); }
@@ -17,8 +26,10 @@ QString TwoDigits(long long value) { return QStringLiteral("%1").arg(value, 2, 1
 
 QVariant clsTimeFunctions::ConvertMinsToHours(double minutes, enuTimeTypes& returnFormat)
 {
-    if (!(minutes > 0))
+    if (minutes <= 0)
         return QVariant(0);
+    if (!MinutesInRange(minutes)) // NaN too
+        return QVariant(QString());
     switch (returnFormat) {
     case intReturnDecimalFormat: {
         // "#00.00": two decimals, at least two digits before the point.
@@ -46,19 +57,20 @@ std::int32_t clsTimeFunctions::ConvertHoursToMins(const QVariant& hours)
             const double wholeHours = LeadingNumber(text.left(colon));
             const double minutes = LeadingNumber(text.mid(colon + 1));
             const double total = wholeHours * 60.0 + (wholeHours < 0 ? -minutes : minutes);
-            return total > 0 ? static_cast<std::int32_t>(DisplayRound(total)) : 0;
+            return total > 0 && MinutesInRange(total) ? static_cast<std::int32_t>(DisplayRound(total))
+                                                      : 0;
         }
     }
     bool ok = false;
     const double value = hours.toDouble(&ok);
-    if (!ok || !(value > 0) || value * 60.0 > 2147483647.0)
+    if (!ok || !(value > 0) || !MinutesInRange(value * 60.0))
         return 0;
     return static_cast<std::int32_t>(DisplayRound(value * 60.0));
 }
 
 QString clsTimeFunctions::ConvertDecimalToNormalTime(double decimalTime)
 {
-    if (!std::isfinite(decimalTime))
+    if (!MinutesInRange(decimalTime * 60.0))
         return QString();
     const double magnitude = std::fabs(decimalTime);
     long long hours = static_cast<long long>(std::floor(magnitude));
@@ -80,8 +92,11 @@ double clsTimeFunctions::ConvertNormalToDecimalTime(const QString& normalTime)
     double minutes = LeadingNumber(normalTime.mid(colon + 1));
     if (minutes > 0)
         minutes /= 60.0;
+    const double total = hours + minutes;
+    if (!MinutesInRange(total * 60.0))
+        return 0.0;
     // "#0.000": three decimals, halves away from zero.
-    return std::round((hours + minutes) * 1000.0) / 1000.0;
+    return std::round(total * 1000.0) / 1000.0;
 }
 
 } // namespace volibrary

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 namespace volibrary {
@@ -58,9 +60,6 @@ QStringList MessageProxy::ProgramCandidates()
                    << QDir::cleanPath(libraryDir.filePath(QStringLiteral("../bin/vomessage")))
                    << QDir::cleanPath(libraryDir.filePath(QStringLiteral("../libexec/vomessage")));
     }
-#ifdef VOMESSAGE_BUILD_PATH
-    candidates << QStringLiteral(VOMESSAGE_BUILD_PATH);
-#endif
     candidates.removeDuplicates();
     return candidates;
 }
@@ -104,11 +103,29 @@ bool MessageProxy::Connect()
     return StartBesideLibrary();
 }
 
+void MessageProxy::MarkUnreachable(bool forGood)
+{
+    if (m_state == State::Unreachable)
+        return;
+    m_state = State::Unreachable;
+    m_unreachableForGood = m_unreachableForGood || forGood;
+    m_retryAt = QDeadlineTimer(m_retryDelayMs);
+    m_retryDelayMs = std::min(m_retryDelayMs * 2, MaxRetryDelayMs);
+}
+
 bool MessageProxy::EnsureReady()
 {
     std::lock_guard lock(m_mutex);
-    if (m_state == State::NotConnected)
-        m_state = Connect() ? State::Ready : State::Unreachable;
+    if (m_state == State::Unreachable && !m_unreachableForGood && m_retryAt.hasExpired())
+        m_state = State::NotConnected;
+    if (m_state == State::NotConnected) {
+        if (Connect()) {
+            m_state = State::Ready;
+        } else {
+            // Qt keeps the session bus it first got: without one now, there never is one.
+            MarkUnreachable(!QDBusConnection::sessionBus().isConnected());
+        }
+    }
     return m_state == State::Ready;
 }
 
@@ -122,15 +139,16 @@ void MessageProxy::Call(const QString& method, const QVariantList& arguments)
                                                            QString::fromLatin1(InterfaceName), method);
         call.setArguments(arguments);
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kCallTimeoutMs);
+        std::lock_guard lock(m_mutex);
         if (reply.type() == QDBusMessage::ErrorMessage) {
             const QString error = reply.errorName();
-            // A server that went away (and could not be started again) or hangs is not waited for
-            // again; an argument mistake is not a reason to give the pop-up up.
+            // A server that went away or hangs is not waited for until the retry time; an argument
+            // mistake is not a reason to give the pop-up up.
             if (error != QLatin1String("org.freedesktop.DBus.Error.InvalidArgs")
-                && error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-                std::lock_guard lock(m_mutex);
-                m_state = State::Unreachable;
-            }
+                && error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+                MarkUnreachable(false);
+        } else {
+            m_retryDelayMs = FirstRetryDelayMs;
         }
     } catch (...) {
         // The pop-up is a convenience: its failures never reach the caller.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using volibrary::clsTimeFunctions;
 
 namespace {
@@ -71,6 +73,38 @@ TEST(TimeFunctions, NormalToDecimal)
     for (const auto& row : table)
         EXPECT_DOUBLE_EQ(clsTimeFunctions::ConvertNormalToDecimalTime(QString::fromLatin1(row.text)), row.expected)
             << row.text;
+}
+
+// Values whose minutes do not fit a 32-bit count give the empty or zero result of a failed
+// conversion, never overflowed texts such as "000inf" or "-9223372036854775808:…".
+TEST(TimeFunctions, OutOfRangeValuesGiveEmptyOrZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double value : {1e20, 1e300, inf, nan, 2147483648.0 * 60.0}) {
+        for (auto format : {volibrary::intReturnDecimalFormat, volibrary::intReturnStringFormat}) {
+            const QVariant result = clsTimeFunctions::ConvertMinsToHours(value, format);
+            EXPECT_EQ(result, QVariant(QString())) << value << " format " << format << " gave "
+                                                   << result.toString().toStdString();
+        }
+        EXPECT_EQ(clsTimeFunctions::ConvertDecimalToNormalTime(value).toStdString(), "") << value;
+        EXPECT_EQ(clsTimeFunctions::ConvertDecimalToNormalTime(-value).toStdString(), "") << value;
+        EXPECT_EQ(clsTimeFunctions::ConvertHoursToMins(value), 0) << value;
+    }
+    for (const char* text : {"1e20:00", "2:1e300", "1e300:00", "99999999:00", "35791395:00"})
+        EXPECT_EQ(clsTimeFunctions::ConvertHoursToMins(QString::fromLatin1(text)), 0) << text;
+    for (const char* text : {"1e20:00", "1e300:30", "2:1e300", "1e308:00"})
+        EXPECT_EQ(clsTimeFunctions::ConvertNormalToDecimalTime(QString::fromLatin1(text)), 0.0) << text;
+
+    // Negative values stay "0 or less", and the largest count still converts.
+    for (const double value : {-1e20, -inf}) {
+        auto format = volibrary::intReturnStringFormat;
+        EXPECT_EQ(clsTimeFunctions::ConvertMinsToHours(value, format), QVariant(0)) << value;
+    }
+    auto format = volibrary::intReturnStringFormat;
+    EXPECT_EQ(clsTimeFunctions::ConvertMinsToHours(2147483647.0, format),
+              QVariant(QStringLiteral("35791394:07")));
+    EXPECT_EQ(clsTimeFunctions::ConvertHoursToMins(QStringLiteral("35791394:07")), 2147483647);
 }
 
 } // namespace

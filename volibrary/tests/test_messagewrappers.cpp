@@ -16,6 +16,8 @@
 
 #include <utility>
 
+#include <signal.h>
+
 using volibrary::MessageWrappers;
 
 namespace {
@@ -38,6 +40,11 @@ protected:
             GTEST_SKIP() << "run one pop-up test per process (--gtest_filter)";
         StartBus(QStringLiteral(TABULOR_BINARY_DIR "/share/dbus-1/services"));
     }
+
+    // The server serves its diagnostics interface (clock, ticks, clicks) only when the test switch
+    // is set; the activated server inherits it from the bus, a started one from this process.
+    static constexpr const char* DiagnosticsVariable = "VOMESSAGE_TEST_DIAGNOSTICS";
+    bool m_diagnostics = true;
 
     static bool ClaimBus()
     {
@@ -71,6 +78,13 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The activated server inherits this: a window without a display.
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QString::fromLatin1(DiagnosticsVariable));
+        if (m_diagnostics) {
+            environment.insert(QString::fromLatin1(DiagnosticsVariable), QStringLiteral("1"));
+            qputenv(DiagnosticsVariable, "1");
+        } else {
+            qunsetenv(DiagnosticsVariable);
+        }
         m_daemon.setProcessEnvironment(environment);
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
@@ -230,6 +244,70 @@ TEST_F(PopupServer, ClicksMoveThePopupAsideThenCloseIt)
     EXPECT_GT(aside.value("y").toInt(), centred.value("y").toInt());
     Diagnostics(QStringLiteral("Click"));
     EXPECT_FALSE(State().value("loaded").toBool());
+}
+
+TEST_F(PopupServer, LongTextIsCutAndTheWindowStaysOnTheScreen)
+{
+    ConnectWithManualClock();
+    // 1 MB of text, as a whole file passed by mistake would be.
+    const QString text = QString(1024 * 1024, QLatin1Char('x'));
+    MessageWrappers::MessageInformation(text, 0);
+    const QVariantMap state = State();
+    EXPECT_TRUE(state.value("loaded").toBool());
+    const QString shown = state.value("text").toString();
+    EXPECT_LE(shown.size(), 4001);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.right(10).toStdString();
+    EXPECT_LE(state.value("height").toInt(), 1200); // the test display's height
+    // The server still answers at once.
+    EXPECT_EQ(volibrary::MessageProxy::Instance().CurrentState(), volibrary::MessageProxy::State::Ready);
+    MessageWrappers::MessageHide();
+    EXPECT_FALSE(State().value("loaded").toBool());
+}
+
+TEST_F(PopupServer, TimedOutServerIsTriedAgainLater)
+{
+    ConnectWithManualClock();
+    const QDBusMessage reply = Bus(QStringLiteral("GetConnectionUnixProcessID"), {QStringLiteral("org.vornic.voMessage")});
+    const auto pid = pid_t(reply.arguments().value(0).toUInt());
+    ASSERT_GT(pid, 0);
+    // A server that does not answer in time (stopped here; busy in real life) ...
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    MessageWrappers::MessageInformation(QStringLiteral("Lost while the server hangs"), 0);
+    EXPECT_EQ(volibrary::MessageProxy::Instance().CurrentState(), volibrary::MessageProxy::State::Unreachable);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_TRUE(State().value("loaded").toBool()); // it caught up with the queued call
+    // ... is left alone for a while, so a hanging server does not stall every call ...
+    MessageWrappers::MessageHide();
+    EXPECT_TRUE(State().value("loaded").toBool());
+    // ... and then used again, rather than losing the pop-ups for the life of the process.
+    QThread::msleep(volibrary::MessageProxy::FirstRetryDelayMs + 300);
+    MessageWrappers::MessageHide();
+    EXPECT_FALSE(State().value("loaded").toBool());
+    EXPECT_EQ(volibrary::MessageProxy::Instance().CurrentState(), volibrary::MessageProxy::State::Ready);
+}
+
+// The same server started without the test switch, as every user's session starts it.
+class PopupServerInProduction : public PopupServer
+{
+protected:
+    PopupServerInProduction() { m_diagnostics = false; }
+};
+
+TEST_F(PopupServerInProduction, DiagnosticsAreNotServed)
+{
+    ASSERT_TRUE(MessageWrappers::PopupAvailable());
+    ASSERT_TRUE(ServerRuns());
+    MessageWrappers::MessageInformation(QStringLiteral("Done"), 0);
+    const QDBusMessage calls[] = {Diagnostics(QStringLiteral("State")), Diagnostics(QStringLiteral("Click")),
+                                  Diagnostics(QStringLiteral("Tick"), {100}),
+                                  Diagnostics(QStringLiteral("SetManualClock"), {true})};
+    for (const QDBusMessage& reply : calls) {
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_NE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
+    }
+    // The pop-up members still work.
+    MessageWrappers::MessageHide();
+    EXPECT_EQ(volibrary::MessageProxy::Instance().CurrentState(), volibrary::MessageProxy::State::Ready);
 }
 
 TEST_F(PopupServer, ServerEndsWhenItsBusGoesAway)

@@ -39,8 +39,9 @@ private:
     frmMessage& m_form;
 };
 
-// A second interface on the same object for tools and tests: the window's state, a manual
-// clock and clicks, so the closing rules can be checked without waiting for real time.
+// A second interface on the same object for tests: the window's state, a manual clock and
+// clicks, so the closing rules can be checked without waiting for real time. Served only when
+// the test switch asks for it (MessageServer::DiagnosticsVariable).
 class MessageDiagnostics : public QDBusAbstractAdaptor
 {
     Q_OBJECT

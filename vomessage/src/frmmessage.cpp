@@ -21,6 +21,21 @@ constexpr int kMargin = 600;
 constexpr int kNoticeTop = 1560;
 constexpr int kNoticeHeight = 210;
 
+// A pop-up is read at a glance: a longer text (a whole file passed by mistake) is cut here, so
+// neither the label's layout nor the window grows with it. 1 MB of text used to make a window
+// hundreds of thousands of pixels tall and cost the server more than a gigabyte.
+constexpr qsizetype kMaxShownChars = 4000;
+
+QString CapText(const QString& text)
+{
+    if (text.size() <= kMaxShownChars)
+        return text;
+    qsizetype cut = kMaxShownChars;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // never split a character in two
+    return text.left(cut) + QChar(0x2026); // "…"
+}
+
 } // namespace
 
 frmMessage::frmMessage()
@@ -59,6 +74,8 @@ frmMessage::frmMessage()
     m_lblMessage->setObjectName(QStringLiteral("lblMessage"));
     m_lblMessage->setAlignment(Qt::AlignCenter);
     m_lblMessage->setWordWrap(true);
+    // Callers pass ordinary texts (file names, queries); "<b>" in them is shown, not obeyed.
+    m_lblMessage->setTextFormat(Qt::PlainText);
     m_lblMessage->setAttribute(Qt::WA_TranslucentBackground);
     QFont messageFont = m_lblMessage->font();
     messageFont.setPointSizeF(12);
@@ -168,7 +185,7 @@ void frmMessage::ShowMessage(int type, const QString& text, int displaySeconds)
     }
     Load();
     SetMessageType(type);
-    SetLabelText(trimmed.isEmpty() ? QStringLiteral("Vornic Message Library") : trimmed);
+    SetLabelText(trimmed.isEmpty() ? QStringLiteral("Vornic Message Library") : CapText(trimmed));
     if (displaySeconds > 0)
         m_intTickLimit = displaySeconds * 4;
 }
@@ -199,13 +216,38 @@ void frmMessage::SetMessageType(int type)
     m_intMessageType = type;
 }
 
+int frmMessage::MaxHeight() const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? qMax(screen->availableGeometry().height(), DesignHeight()) : DesignHeight();
+}
+
+void frmMessage::KeepOnScreen()
+{
+    // A window centred at its design height grows downwards: move it up as far as it must.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int top = qMax(area.top(), qMin(y(), area.bottom() + 1 - height()));
+    if (top != y())
+        move(x(), top);
+}
+
 void frmMessage::SetLabelText(const QString& text)
 {
     m_lblMessage->setText(text);
     const int labelWidth = width() - Twips(kLabelLeft) - Twips(kMargin);
-    const int labelHeight = qMax(m_lblMessage->heightForWidth(labelWidth), m_lblMessage->fontMetrics().height());
-    if (labelHeight > height() - Twips(kMargin))
-        resize(width(), labelHeight + Twips(kMargin));
+    int labelHeight = qMax(m_lblMessage->heightForWidth(labelWidth), m_lblMessage->fontMetrics().height());
+    if (labelHeight > height() - Twips(kMargin)) {
+        resize(width(), qMin(labelHeight + Twips(kMargin), MaxHeight()));
+        KeepOnScreen();
+    }
+    // The window never grows past the screen: a text that still does not fit shows its beginning.
+    const bool clipped = labelHeight > height() - Twips(kMargin);
+    if (clipped)
+        labelHeight = height() - Twips(kMargin);
+    m_lblMessage->setAlignment(clipped ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignCenter);
     m_lblMessage->setGeometry(Twips(kLabelLeft), (height() - labelHeight) / 2, labelWidth, labelHeight);
 }
 

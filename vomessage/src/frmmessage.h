@@ -32,8 +32,9 @@ public:
     void Unload();
     bool IsLoaded() const { return m_loaded; }
 
-    // The work of every message member: type code, text (trimmed; "-embed" only unloads),
-    // display seconds (> 0 sets the tick limit to seconds x 4).
+    // The work of every message member: type code, text (trimmed; "-embed" only unloads; shown
+    // as plain text, cut to about 4,000 characters with "…"), display seconds (> 0 sets the tick
+    // limit to seconds x 4).
     void ShowMessage(int type, const QString& text, int displaySeconds);
     void SetMessageType(int type);
     void TimerTick();
@@ -53,6 +54,8 @@ public:
     // Twips to pixels with the screen's logical DPI.
     int Twips(int twips) const;
     int DesignHeight() const { return Twips(1770); }
+    // The tallest the window grows: the screen's available height.
+    int MaxHeight() const;
 
 signals:
     void unloaded();
@@ -64,6 +67,7 @@ protected:
 private:
     MessagePicture* AddPicture(MessagePicture::Kind kind, const QString& name, int frame = 0);
     void SetLabelText(const QString& text);
+    void KeepOnScreen();
     void StartTimer();
     void StopTimer();
     void PlaceMagnifierAtTop();

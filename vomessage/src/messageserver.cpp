@@ -20,7 +20,13 @@ constexpr int kForwardTimeoutMs = 2000;
 MessageServer::MessageServer() : m_form(std::make_unique<frmMessage>())
 {
     m_message = new clsMessage(*m_form, this);
-    new MessageDiagnostics(m_message);
+    if (DiagnosticsRequested())
+        new MessageDiagnostics(m_message);
+}
+
+bool MessageServer::DiagnosticsRequested()
+{
+    return qEnvironmentVariable(DiagnosticsVariable) == QLatin1String("1");
 }
 
 MessageServer::~MessageServer() = default;

@@ -22,6 +22,10 @@ class MessageServer : public QObject
 public:
     static constexpr const char* ServiceName = "org.vornic.voMessage";
     static constexpr const char* ObjectPath = "/Message";
+    // The test switch: with this environment variable set to 1 the server also serves the
+    // diagnostics interface (manual clock, ticks, clicks, state). Without it any program on the
+    // session bus could close or freeze the pop-ups of every other program.
+    static constexpr const char* DiagnosticsVariable = "VOMESSAGE_TEST_DIAGNOSTICS";
 
     MessageServer();
     ~MessageServer() override;
@@ -32,6 +36,7 @@ public:
     frmMessage& Form() const { return *m_form; }
 
     static bool IsEmbedding(const QString& commandLine);
+    static bool DiagnosticsRequested();
 
 private slots:
     void OnBusDisconnected();

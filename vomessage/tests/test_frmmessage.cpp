@@ -152,6 +152,73 @@ private slots:
         QCOMPARE(form.height(), form.DesignHeight());
     }
 
+    void longTextIsCutAndTheWindowKeepsToTheScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shownLength");
+        QTest::newRow("1 MB on one line") << QString(1024 * 1024, QLatin1Char('x')) << 4001;
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << QStringLiteral("Line %1").arg(i, 3, 10, QLatin1Char('0'));
+        QTest::newRow("400 short lines") << lines.join(QLatin1Char('\n')) << 3599; // not cut, too tall
+        QTest::newRow("exactly 4000") << QString(4000, QLatin1Char('y')) << 4000;
+        // A character outside the BMP is never split by the cut.
+        QTest::newRow("surrogate pair at the cut")
+            << QString(3999, QLatin1Char('z')) + QString::fromUtf8("😀") + QStringLiteral("tail") << 4000;
+    }
+
+    void longTextIsCutAndTheWindowKeepsToTheScreen()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, shownLength);
+        frmMessage form;
+        form.SetManualClock(true);
+        form.ShowMessage(5, text, 0);
+        const QString shown = form.MessageText();
+        QCOMPARE(shown.size(), shownLength);
+        if (shownLength < text.size()) {
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+            QVERIFY(text.startsWith(shown.chopped(1)));
+        } else {
+            QCOMPARE(shown, text);
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(form.height() <= qMax(screen.height(), form.DesignHeight()),
+                 qPrintable(QStringLiteral("height %1").arg(form.height())));
+        // The grown window is moved up as far as needed: all of it stays on the screen.
+        QVERIFY2(screen.contains(form.geometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())
+                                .arg(screen.width()).arg(screen.height())));
+        // The label stays inside the window and shows the text from its beginning.
+        auto* label = form.findChild<QLabel*>(QStringLiteral("lblMessage"));
+        QVERIFY(label);
+        QVERIFY(label->geometry().bottom() < form.height());
+        QVERIFY(label->y() >= 0);
+    }
+
+    void markupIsShownAsPlainText()
+    {
+        frmMessage form;
+        form.SetManualClock(true);
+        const QString text = QStringLiteral("<h1>Big</h1> <b>bold</b> &amp;");
+        form.ShowMessage(5, text, 0);
+        auto* label = form.findChild<QLabel*>(QStringLiteral("lblMessage"));
+        QVERIFY(label);
+        QCOMPARE(form.MessageText(), text);
+        // Rendered exactly as the same characters in a plain-text label of the same font and size.
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(label->font());
+        plain.setPalette(label->palette());
+        plain.setAlignment(label->alignment());
+        plain.setWordWrap(true);
+        plain.setAttribute(Qt::WA_TranslucentBackground);
+        plain.setText(text);
+        plain.resize(label->size());
+        QCOMPARE(label->grab().toImage(), plain.grab().toImage());
+    }
+
     void clicksMoveAsideThenClose()
     {
         frmMessage form;

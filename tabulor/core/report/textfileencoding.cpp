@@ -14,7 +14,7 @@ constexpr std::array<char16_t, 32> kCp1252High{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString DecodeWindows1252(const QByteArray& bytes)
+QString DecodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -25,15 +25,48 @@ QString DecodeWindows1252(const QByteArray& bytes)
     return text;
 }
 
+// Decodes one stretch as UTF-8, or returns false when it is not valid UTF-8. Stateless, so a
+// sequence cut off at the end is an error rather than bytes held back for a next call. The
+// byte-order mark was dropped by the caller, so one inside the text is kept as the character it is.
+bool DecodeUtf8(QByteArrayView bytes, QString& text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
 } // namespace
 
 QString DecodeTextFile(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+
+    QString text;
+    if (DecodeUtf8(rest, text))
         return text;
-    return DecodeWindows1252(bytes);
+
+    // CR and LF are single bytes in both encodings and never part of a UTF-8 sequence, so cutting
+    // at them cannot split a character. Each piece keeps its line end.
+    QString result;
+    result.reserve(rest.size());
+    QString line;
+    while (!rest.isEmpty()) {
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
+            ++end;
+        while (end < rest.size() && (rest[end] == '\n' || rest[end] == '\r'))
+            ++end;
+        const QByteArrayView piece = rest.first(end);
+        if (DecodeUtf8(piece, line))
+            result += line;
+        else
+            result += DecodeWindows1252(piece);
+        rest = rest.sliced(end);
+    }
+    return result;
 }
 
 QStringList SplitTextLines(const QString& text)

@@ -23,6 +23,7 @@
 #include <QFile>
 
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace tabulor {
@@ -54,6 +55,18 @@ bool ReconnectsAndRetries(std::int32_t number)
 struct StopLoading
 {
 };
+
+// Memory ran out during a load; the rows loaded before stay in the grid.
+constexpr std::int32_t kOutOfMemory = 7;
+struct OutOfMemory
+{
+    long rowsLoaded = 0;
+};
+
+QString OutOfMemoryText(long rows)
+{
+    return QStringLiteral("not enough memory: %1 rows loaded").arg(rows);
+}
 
 } // namespace
 
@@ -127,6 +140,12 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
                     continue;
             }
             ReportError(error.Number(), error.Message());
+            break;
+        } catch (const OutOfMemory& error) {
+            ReportError(kOutOfMemory, OutOfMemoryText(error.rowsLoaded));
+            break;
+        } catch (const std::bad_alloc&) {
+            ReportError(kOutOfMemory, OutOfMemoryText(m_parts.report.lngRecordCount));
             break;
         } catch (const std::exception& error) {
             ReportError(kUnexpected, QString::fromLocal8Bit(error.what()));
@@ -212,12 +231,29 @@ void QueryExecutor::Load(const QString& text)
             rowsLoaded = loader.RowsLoaded();
         }
     } catch (const DataError& error) {
-        if (StopsLoading(error.Number()) || m_cancel) {
+        // A stop, and a time-out of the whole fetch, keep the rows that arrived.
+        const bool timedOut = error.Number() == DataError::Timeout;
+        if (StopsLoading(error.Number()) || m_cancel || timedOut) {
             guard.Finish();
             m_lastBlocks = loader.BlocksLoaded();
             m_parts.status.SetRecordCount(loader.RowsLoaded());
         }
+        if (timedOut)
+            throw DataError(error.Number(), error.Message() + QStringLiteral(": %1 rows loaded")
+                                                                  .arg(loader.RowsLoaded()));
         throw;
+    } catch (const std::bad_alloc&) {
+        // The block being appended may be half in the grid: it is dropped, the blocks before it
+        // stay. Its buffers are gone by now, which leaves room to finish the load.
+        const long loaded = loader.RowsLoaded();
+        try {
+            m_parts.grid.SetRows(int(loaded) + 1);
+            guard.Finish();
+        } catch (const std::bad_alloc&) {
+        }
+        m_lastBlocks = loader.BlocksLoaded();
+        m_parts.status.SetRecordCount(loaded);
+        throw OutOfMemory{loaded};
     }
     m_lastBlocks = loader.BlocksLoaded();
     m_parts.status.SetRecordCount(rowsLoaded);

@@ -11,7 +11,8 @@ namespace volibrary {
 
 enum enuTimeTypes : std::int16_t { intReturnDecimalFormat = 1, intReturnStringFormat = 2 };
 
-// Conversions between minutes, decimal hours and "hh:mm" texts.
+// Conversions between minutes, decimal hours and "hh:mm" texts. Times are counts of minutes that
+// fit 32 bits; a value beyond that (or NaN) gives the empty text or 0 of a failed conversion.
 class VOLIBRARY_EXPORT clsTimeFunctions
 {
 public:

@@ -57,8 +57,10 @@ void BlockPrefetcher::Run()
     }
 }
 
-const RowBlock* BlockPrefetcher::Next()
+const RowBlock* BlockPrefetcher::Next(const std::function<bool()>& giveUp)
 {
+    // Short enough that a stop is felt at once, long enough to cost nothing while rows flow.
+    constexpr auto kSlice = std::chrono::milliseconds(50);
     std::unique_lock lock(m_mutex);
     if (m_holding) {
         // The caller is done with the block it held: the fetching thread may refill it.
@@ -66,7 +68,17 @@ const RowBlock* BlockPrefetcher::Next()
         ++m_free;
         m_changed.notify_all();
     }
-    m_changed.wait(lock, [this] { return m_ready > 0 || m_finished; });
+    const auto arrived = [this] { return m_ready > 0 || m_finished; };
+    if (!giveUp) {
+        m_changed.wait(lock, arrived);
+    } else {
+        while (!m_changed.wait_for(lock, kSlice, arrived)) {
+            if (giveUp()) {
+                m_abandoned = true;
+                return nullptr;
+            }
+        }
+    }
     if (m_ready > 0) {
         --m_ready;
         m_holding = true;

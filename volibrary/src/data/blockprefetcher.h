@@ -2,6 +2,7 @@
 
 #include <volibrary/data/rowblock.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -29,7 +30,13 @@ public:
 
     // The next filled block, valid until the next call; nullptr once the rows are exhausted or
     // fetching was stopped. Rethrows what the cursor threw.
-    const RowBlock* Next();
+    //
+    // While it waits, `giveUp` (when given) is asked every few milliseconds: a fetch can sit in
+    // the driver for good (a recursive query whose next row never comes), and only the caller
+    // can then interrupt the cursor. When it answers true, Next returns nullptr and Abandoned()
+    // is true; the fetch in progress is left to the cursor's interruption.
+    const RowBlock* Next(const std::function<bool()>& giveUp = {});
+    bool Abandoned() const { return m_abandoned; }
 
 private:
     void Run();
@@ -46,6 +53,7 @@ private:
     int m_read = 0;         // the block the caller takes next
     bool m_finished = false;
     bool m_quit = false;
+    bool m_abandoned = false;
     std::exception_ptr m_error;
     std::thread m_thread; // last: started once everything above exists
 };

@@ -7,6 +7,8 @@
 #include "backend.h"
 #include "blockprefetcher.h"
 
+#include <QDeadlineTimer>
+
 namespace volibrary::data {
 
 namespace {
@@ -14,6 +16,11 @@ namespace {
 [[noreturn]] void ThrowCancelled()
 {
     throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
+}
+
+[[noreturn]] void ThrowTimeout()
+{
+    throw DataError(DataError::Timeout, QStringLiteral("Query timeout expired"));
 }
 
 } // namespace
@@ -51,6 +58,11 @@ bool Command::ExecuteStream(RowSink& sink, const FetchOptions& options)
     request.storedProcedure = m_type == CommandType::StoredProc;
     request.parameters = m_parameters;
     request.timeoutSeconds = m_timeout > 0 ? m_timeout : m_connection->CommandTimeout();
+    // The time-out bounds the whole fetch, not only the statement: a result without end (a
+    // recursive query with no stop) would otherwise grow until memory runs out.
+    const QDeadlineTimer deadline = request.timeoutSeconds > 0
+                                        ? QDeadlineTimer(std::chrono::seconds(request.timeoutSeconds))
+                                        : QDeadlineTimer(QDeadlineTimer::Forever);
     request.maxRecords = m_maxRecords;
     request.cancel = &m_cancel;
     std::unique_ptr<internal::Cursor> cursor = m_connection->Backend()->Execute(request);
@@ -75,23 +87,35 @@ bool Command::ExecuteStream(RowSink& sink, const FetchOptions& options)
     std::int64_t fetched = 0;
     {
         // The next block is fetched while the sink takes this one.
-        internal::BlockPrefetcher blocks(*cursor, int(cursor->Fields().size()), blockRows,
-                                         [&flags] { return flags.Raised(); });
-        for (;;) {
+        const auto stopWaiting = [&] { return flags.Raised() || deadline.hasExpired(); };
+        internal::BlockPrefetcher blocks(*cursor, int(cursor->Fields().size()), blockRows, stopWaiting);
+        // A fetch stuck in the driver is interrupted, so the fetching thread ends with it.
+        const auto stopNow = [&] {
+            cursor->Interrupt();
             if (flags.Raised())
                 ThrowCancelled();
+            ThrowTimeout();
+        };
+        for (;;) {
+            if (stopWaiting())
+                stopNow();
             const RowBlock* block = nullptr;
             try {
-                block = blocks.Next();
+                block = blocks.Next(stopWaiting);
             } catch (const DataError&) {
-                // An interrupted fetch fails in the driver's words; it was a cancel.
+                // An interrupted fetch fails in the driver's words; it was a cancel or time-out.
                 if (flags.Raised())
                     ThrowCancelled();
+                if (deadline.hasExpired())
+                    ThrowTimeout();
                 throw;
             }
+            if (blocks.Abandoned())
+                stopNow();
             if (!block) {
-                if (flags.Raised())
-                    ThrowCancelled();
+                // The fetching thread also stops early when asked to: that is no end of rows.
+                if (stopWaiting())
+                    stopNow();
                 break;
             }
             fetched += block->RowCount();

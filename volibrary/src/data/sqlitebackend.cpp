@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <new>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -244,6 +246,10 @@ private:
 void SqliteBackend::Throw(int code, const QString& context) const
 {
     const int primary = code & 0xFF;
+    // SQLite running out of memory is the process running out of memory: callers handle that
+    // one way, whoever noticed it first.
+    if (primary == SQLITE_NOMEM)
+        throw std::bad_alloc();
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     std::int32_t number = DataError::SyntaxError;
     if (primary == SQLITE_INTERRUPT) {
