@@ -8,6 +8,8 @@
 #include "core/sql/sqlclausesplitter.h"
 #include "core/sql/sqlsessionvariables.h"
 
+#include <volibrary/data/datasource.h>
+
 namespace tabulor::cli {
 
 namespace {
@@ -20,8 +22,11 @@ void PrepareAsTheWindowDoes(CliReport& cli)
     if (cli.loaded.kind != LoadedReport::Kind::QueryFile &&
         cli.loaded.kind != LoadedReport::Kind::PlainSql)
         return;
+    const volibrary::data::SqlDialect dialect =
+        volibrary::data::DataSource::Parse(cli.report.ConnectionDataSource()).Dialect();
     SqlClauses clauses;
-    const SqlClauseSplitter::Result split = SqlClauseSplitter::Split(FlattenSql(cli.loaded.sqlText), clauses);
+    const SqlClauseSplitter::Result split =
+        SqlClauseSplitter::Split(FlattenSql(cli.loaded.sqlText), clauses, dialect);
     if (split != SqlClauseSplitter::Result::Ok) {
         // The window would not run such a query either; its text is kept as it stands.
         PrintWarning(SqlClauseSplitter::ErrorMessage(split));
@@ -37,7 +42,7 @@ void PrepareAsTheWindowDoes(CliReport& cli)
     report.strSqlQuery = clauses.Joined();
     if (cli.params.IsEmpty())
         return;
-    const FilteredSql built = FilteredSqlBuilder::Build(clauses, cli.params, SqlSessionVariables{});
+    const FilteredSql built = FilteredSqlBuilder::Build(clauses, cli.params, SqlSessionVariables{}, dialect);
     for (int key = 1; key <= cli.params.Count(); ++key) {
         if (built.critical[std::size_t(key - 1)])
             cli.params.Item(key).SetParamCritical(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <volibrary/data/sqllexer.h>
 #include <volibrary/volibrary_export.h>
 
 #include <QString>
@@ -53,6 +54,13 @@ public:
     SourceKind Kind() const { return m_kind; }
     // The family of the driver that serves an ODBC kind (for a DSN, the DSN's driver).
     DriverFamily Family() const { return m_family; }
+    // How the server reads SQL text, for the checks made before a connection is open.
+    SqlDialect Dialect() const
+    {
+        return m_family == DriverFamily::Sqlite     ? SqlDialect::Sqlite
+               : m_family == DriverFamily::Postgres ? SqlDialect::PostgreSql
+                                                    : SqlDialect::Generic;
+    }
     bool IsNativeSqlite() const { return m_kind == SourceKind::Sqlite; }
     bool IsOdbc() const;
     bool IsXmlOrWeb() const { return m_kind == SourceKind::XmlFile || m_kind == SourceKind::Web; }
