@@ -1,5 +1,6 @@
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/xmlrowset.h>
+#include <volibrary/regularfile.h>
 
 #include "valuetext.h"
 
@@ -10,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -81,7 +83,19 @@ int TypeFor(const QString& dtType, const QString& dbType, std::int64_t maxLength
     return isLong ? AdoType::LongVarWChar : AdoType::VarWChar;
 }
 
-QByteArray Fetch(const QString& address, int timeoutSeconds)
+// An address as it may appear in a message: without "user:password@" (also inside the network
+// layer's own texts, which quote the address they failed on).
+QString WithoutCredentials(QString text, const QUrl& url)
+{
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^\\s/?#@]*@"));
+    text.replace(userInfo, QStringLiteral("\\1"));
+    for (const QString& secret : {url.password(QUrl::FullyEncoded), url.password(QUrl::FullyDecoded)})
+        if (!secret.isEmpty())
+            text.replace(secret, QStringLiteral("..."));
+    return text;
+}
+
+QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
 {
     // Network replies need an event loop; a program without an application object gets a
     // short-lived one for the fetch.
@@ -92,30 +106,56 @@ QByteArray Fetch(const QString& address, int timeoutSeconds)
         static char* argv[] = {name, nullptr};
         temporaryApp = std::make_unique<QCoreApplication>(argc, argv);
     }
+    const QUrl url(address);
+    const QString shown = WithoutCredentials(address, url);
     QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(address)};
+    QNetworkRequest request{url};
     const int timeoutMs = (timeoutSeconds > 0 ? timeoutSeconds : 30) * 1000;
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    reply->setReadBufferSize(1 << 20);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     bool timedOut = false;
+    bool tooLarge = false;
+    QByteArray body;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
+    });
+    // The body is taken as it arrives and capped: a server that never stops sending must not
+    // take all memory before the time-out.
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        if (tooLarge)
+            return;
+        if (body.size() + reply->bytesAvailable() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        body += reply->readAll();
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec();
+    if (tooLarge)
+        throw DataError(DataError::FileDamaged,
+                        QStringLiteral("\"%1\" sent more than %2 MB; the XML recordset was not read.")
+                            .arg(shown).arg(maxBytes / (1024 * 1024)));
     if (timedOut || reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError)
-        throw DataError(DataError::Timeout, QStringLiteral("Timed out reading \"%1\".").arg(address));
+        throw DataError(DataError::Timeout, QStringLiteral("Timed out reading \"%1\".").arg(shown));
     if (reply->error() != QNetworkReply::NoError)
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("\"%1\" could not be read: %2").arg(address, reply->errorString()));
-    return reply->readAll();
+                        QStringLiteral("\"%1\" could not be read: %2").arg(shown, WithoutCredentials(reply->errorString(), url)));
+    if (body.size() + reply->bytesAvailable() > maxBytes)
+        throw DataError(DataError::FileDamaged,
+                        QStringLiteral("\"%1\" sent more than %2 MB; the XML recordset was not read.")
+                            .arg(shown).arg(maxBytes / (1024 * 1024)));
+    body += reply->readAll();
+    return body;
 }
 
 } // namespace
@@ -126,22 +166,30 @@ bool XmlRowset::IsWebAddress(const QString& source)
     return s.startsWith(QLatin1String("http:"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 }
 
-void XmlRowset::Read(const QString& source, RowSink& sink, int timeoutSeconds)
+void XmlRowset::Read(const QString& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes)
 {
     if (IsWebAddress(source)) {
-        ReadData(Fetch(source.trimmed(), timeoutSeconds), sink);
+        ReadData(Fetch(source.trimmed(), timeoutSeconds, maxWebBytes), sink);
         return;
     }
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    // A local file is read as it streams: its size costs no memory beyond the rows it holds.
+    QFile file;
+    QString why;
+    if (RegularFile::Open(file, source, &why) != RegularFile::Status::Ok)
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(source, file.errorString()));
-    ReadData(file.readAll(), sink);
+                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(source, why));
+    QXmlStreamReader reader(&file);
+    ReadStream(reader, sink);
 }
 
 void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
 {
     QXmlStreamReader reader(xml);
+    ReadStream(reader, sink);
+}
+
+void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink)
+{
     std::vector<Field> fields;
     std::vector<XmlColumn> columns;
     QHash<QString, int> columnByAttribute;
@@ -192,6 +240,13 @@ void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
             if (local == QLatin1String("Schema")) {
                 inSchema = true;
             } else if (inSchema && local == QLatin1String("AttributeType")) {
+                // The fields were handed on with the first row; a column declared after it
+                // would change the shape of rows already delivered.
+                if (begun)
+                    throw DataError(DataError::FileDamaged,
+                                    QStringLiteral("The XML recordset declares the column \"%1\" after its first row (line %2).")
+                                        .arg(attributes.value(QLatin1String("name")).toString())
+                                        .arg(reader.lineNumber()));
                 finishAttributeType();
                 current = int(fields.size());
                 pendingAttribute = attributes.value(QLatin1String("name")).toString();
@@ -215,8 +270,9 @@ void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
                     pendingLong = true;
             } else if (local == QLatin1String("data")) {
                 sawData = true;
+            } else if (local == QLatin1String("row") && sawData) {
+                finishAttributeType();
                 begin();
-            } else if (local == QLatin1String("row") && begun) {
                 // A missing attribute is NULL: start every cell as NULL, then fill what is there.
                 const int n = int(fields.size());
                 values.assign(std::size_t(n), QStringView());
