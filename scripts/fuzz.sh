@@ -14,7 +14,6 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTABULOR_FUZZ=ON -DBUILD_TESTING=OFF
 fi
-cmake --build "$BUILD_DIR" --target fuzz_targets
 
 names=()
 if [ -n "${FUZZ_TARGETS:-}" ]; then
@@ -25,6 +24,9 @@ else
         names+=("${name#fuzz_}")
     done
 fi
+targets=()
+for name in "${names[@]}"; do targets+=("fuzz_$name"); done
+cmake --build "$BUILD_DIR" --target "${targets[@]}"
 
 # Qt must not look for a display or the user's settings while fuzzing.
 export QT_QPA_PLATFORM=offscreen
