@@ -127,20 +127,10 @@ std::optional<std::shared_ptr<const RegistryFile>> ReadFile(const QString& path)
         if (it != parsed.constEnd() && it->settled && same(*it))
             return it->file;
     }
-    if (info.st_size > RegularFile::kRegistryLimit)
+    const RegularFile::Result read = RegularFile::ReadAll(file, path, RegularFile::kRegistryLimit);
+    if (read.status != RegularFile::Status::Ok)
         return std::nullopt;
-    QByteArray contents;
-    contents.reserve(qsizetype(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0 || contents.size() + got > RegularFile::kRegistryLimit)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        contents.append(buffer, qsizetype(got));
-    }
-    auto result = std::make_shared<const RegistryFile>(RegistryFile::Parse(contents));
+    auto result = std::make_shared<const RegistryFile>(RegistryFile::Parse(read.contents));
     // File times move in clock ticks of a few milliseconds: a file changed in place within the
     // tick it was read in keeps its times. Like version-control tools, trust a parse again only
     // when the file's last change lies clearly before it.

@@ -61,6 +61,12 @@ RegularFile::Result RegularFile::Read(const QString& path, qint64 maxBytes)
     result.status = Open(file, path, &result.error);
     if (result.status != Status::Ok)
         return result;
+    return ReadAll(file, path, maxBytes);
+}
+
+RegularFile::Result RegularFile::ReadAll(QFile& file, const QString& path, qint64 maxBytes)
+{
+    Result result;
     auto tooLarge = [&] {
         result.status = Status::TooLarge;
         result.contents.clear();

@@ -40,6 +40,8 @@ public:
     static Status Open(QFile& file, const QString& path, QString* error = nullptr);
     // Reads the whole file, refusing one larger than `maxBytes`.
     static Result Read(const QString& path, qint64 maxBytes);
+    // The same for a file opened with Open (`path` names it in the error text).
+    static Result ReadAll(QFile& file, const QString& path, qint64 maxBytes);
 };
 
 } // namespace volibrary
