@@ -1,8 +1,10 @@
 # Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: all deps build run test bench screenshot clean
+.PHONY: all deps build run test bench screenshot fuzz clean
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
+# Seconds each fuzz target runs under `make fuzz`.
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -20,6 +22,9 @@ test: build
 
 screenshot: build
 	@bash scripts/screenshot.sh "$(BUILD_DIR)"
+
+fuzz:
+	@FUZZ_SECONDS="$(FUZZ_SECONDS)" bash scripts/fuzz.sh
 
 bench: build
 	@bash bench/run.sh "$(BUILD_DIR)"

@@ -2,6 +2,8 @@
 # Installs the Debian 12 packages Tabulor builds, runs and tests with.
 # Idempotent: packages already present are left as they are (--no-upgrade),
 # so a second run on a ready machine returns in about a second.
+#   scripts/install-deps.sh          what building, running and testing need
+#   scripts/install-deps.sh fuzz     that plus clang with libFuzzer (make fuzz only)
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +17,9 @@ PACKAGES=(
     dbus-daemon dbus-x11 libglib2.0-bin poppler-utils sqlite3 postgresql-15 xdg-utils
     python3-pandas python3-pyodbc time
 )
+if [ "${1:-}" = "fuzz" ]; then
+    PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,11 +4,20 @@
 
 namespace tabulor::cli {
 
-void PrintOut(const QString& text)
+bool PrintOut(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    const size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    const bool flushed = std::fflush(stdout) == 0;
+    if (written == static_cast<size_t>(bytes.size()) && flushed)
+        return true;
+    PrintError(QStringLiteral("the output could not be written"));
+    return false;
+}
+
+bool OutputWritten()
+{
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 void PrintError(const QString& text)

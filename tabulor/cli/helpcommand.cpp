@@ -29,8 +29,7 @@ QString UsageText()
 
 int RunHelp(const QStringList&)
 {
-    PrintOut(ProgramTitle() + QLatin1Char('\n') + UsageText());
-    return ExitOk;
+    return PrintOut(ProgramTitle() + QLatin1Char('\n') + UsageText()) ? ExitOk : ExitFailed;
 }
 
 } // namespace tabulor::cli

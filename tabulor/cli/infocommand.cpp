@@ -19,8 +19,7 @@ int RunInfo(const QStringList& args)
     if (!LoadCliReport(rest.first(), prompter, report))
         return ExitUsage;
     const QList<DescriptionSection> sections = DescribeReport(report);
-    PrintOut(json ? DescriptionJson(sections) : DescriptionText(sections));
-    return ExitOk;
+    return PrintOut(json ? DescriptionJson(sections) : DescriptionText(sections)) ? ExitOk : ExitFailed;
 }
 
 } // namespace tabulor::cli

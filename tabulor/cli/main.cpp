@@ -24,11 +24,20 @@ int main(int argc, char* argv[])
         return tabulor::cli::ExitUsage;
     }
     const QString name = args.takeFirst();
+    // Whatever a command wrote, a write that failed on the way (a full disk, a closed pipe) must
+    // not end in success.
+    auto finish = [](int code) {
+        if (!tabulor::cli::OutputWritten() && code == tabulor::cli::ExitOk) {
+            tabulor::cli::PrintError(QStringLiteral("the output could not be written"));
+            return tabulor::cli::ExitFailed;
+        }
+        return code;
+    };
     if (name == QLatin1String("--help") || name == QLatin1String("-h"))
-        return tabulor::cli::RunHelp(args);
+        return finish(tabulor::cli::RunHelp(args));
     for (const auto& [commandName, run] : commands) {
         if (commandName == name)
-            return run(args);
+            return finish(run(args));
     }
     tabulor::cli::PrintError(
         QStringLiteral("unknown command '%1'; try 'tabulor-cli help'").arg(name));

@@ -1,4 +1,10 @@
 #include "core/run/activitysink.h"
+#include "core/report/reportdefinition.h"
+#include "core/report/gridsettings.h"
+#include "core/grid/textmeasurer.h"
+#include "core/grid/columninfo.h"
+#include "core/run/gridrowsink.h"
+#include "core/run/gridloader.h"
 #include "core/run/queryexecutor.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
@@ -14,6 +20,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <volibrary/data/dataerror.h>
+#include <volibrary/data/field.h>
+#include <volibrary/data/rowblock.h>
 
 #include <volibrary/data/dataerror.h>
 
@@ -372,4 +381,35 @@ TEST_F(PostgresExecutionTest, TheDatabaseRefusesWritesTheGuardCannotSee)
     ASSERT_FALSE(prompter.Errors().empty());
 }
 
+// The grid takes a block only in the shape of the fields it was given; a block of another width
+// is refused, not cut to the smaller count.
+TEST(GridRowSinkShape, ABlockOfAnotherWidthIsRefused)
+{
+    tabulor::ResultsGrid grid;
+    tabulor::ColumnInfoList columns;
+    tabulor::c_typGridSettings settings;
+    tabulor::c_typReportDefinition report;
+    tabulor::ActivitySink sink;
+    tabulor::AverageCharTextMeasurer measurer;
+    tabulor::GridLoader loader(grid, columns, settings, report, measurer, sink);
+    tabulor::GridRowSink rows(loader, -1, nullptr);
+    auto blockOf = [](int columns) {
+        volibrary::data::RowBlock block(columns);
+        for (int c = 0; c < columns; ++c)
+            block.Append(c, "v");
+        block.EndRow();
+        return block;
+    };
+    EXPECT_THROW(rows.Rows(blockOf(2)), volibrary::data::DataError) << "rows before the fields";
+    rows.Begin({volibrary::data::Field("a", volibrary::data::AdoType::VarWChar, 10),
+                volibrary::data::Field("b", volibrary::data::AdoType::VarWChar, 10)});
+    for (int width : {1, 3})
+        EXPECT_THROW(rows.Rows(blockOf(width)), volibrary::data::DataError) << width;
+    EXPECT_TRUE(rows.Rows(blockOf(2)));
+    rows.End();
+    loader.Finish();
+    EXPECT_EQ(loader.RowsLoaded(), 1);
+}
+
 } // namespace
+

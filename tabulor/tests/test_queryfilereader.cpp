@@ -3,6 +3,7 @@
 #include "support/reportfixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <functional>
 #include <gtest/gtest.h>
@@ -460,4 +461,27 @@ TEST(QueryFileReader, SampleReportUsesEveryKind)
     EXPECT_TRUE(f.prompter.Prompts().empty());
 }
 
+// A report file far larger than any real one is refused with a clear error before it is read,
+// whatever its kind; an XML source is only checked (its rows stream when the report runs).
+TEST(QueryFileReader, OversizedReportFilesAreRefusedUnread)
+{
+    for (const char* name : {"huge.tqf", "huge.sql"}) {
+        ReportFixture f;
+        const QString path = f.WriteFile(QLatin1String(name), "SELECT 1\r\n");
+        ASSERT_TRUE(QFile(path).resize(65LL * 1024 * 1024)); // sparse: costs no disk
+        EXPECT_FALSE(f.Load(path)) << name;
+        ASSERT_EQ(f.prompter.Errors().size(), 1u) << name;
+        EXPECT_TRUE(f.prompter.Errors().front().message.contains(QStringLiteral("too large")))
+            << f.prompter.Errors().front().message.toStdString();
+        EXPECT_TRUE(f.report.strSqlQuery.isEmpty());
+    }
+    ReportFixture f;
+    const QString xml = f.WriteFile(QStringLiteral("big.xml"), "<x/>");
+    ASSERT_TRUE(QFile(xml).resize(65LL * 1024 * 1024));
+    const auto loaded = f.Load(xml);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->kind, LoadedReport::Kind::XmlSource);
+}
+
 } // namespace
+

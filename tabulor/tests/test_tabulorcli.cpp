@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -237,4 +238,29 @@ TEST_F(TabulorCli, ExitCodesAndOneLineErrors)
     }
 }
 
+// Output that cannot be written (a full disk here) fails every command that writes it.
+TEST_F(TabulorCli, AFailedWriteNeverExitsZero)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    const QList<QStringList> commands = {
+        {"help"},
+        {"--help"},
+        {"info", Sample("sales.tqf")},
+        {"info", Sample("sales.tqf"), "--json"},
+        {"run", Sample("sales.tqf")},
+    };
+    for (const QStringList& args : commands) {
+        QProcess cli;
+        cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+        cli.start(QStringLiteral(TABULOR_BINARY_DIR "/bin/tabulor-cli"), args);
+        ASSERT_TRUE(cli.waitForFinished(120000)) << args.join(' ').toStdString();
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
+        EXPECT_NE(cli.exitCode(), 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError()).startsWith(QStringLiteral("tabulor-cli: ")))
+            << args.join(' ').toStdString();
+    }
+}
+
 } // namespace
+

@@ -2,6 +2,7 @@
 
 #include <volibrary/formatvalue.h>
 #include <volibrary/numerictext.h>
+#include <volibrary/regularfile.h>
 #include <volibrary/rounding.h>
 
 #include "registryfile_p.h"
@@ -9,13 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace volibrary {
 
@@ -74,15 +81,67 @@ RegistryFile::Value StoredValue(const QString& name, const QVariant& value)
     return stored;
 }
 
-// A missing file is an empty root; an unreadable one is a failure.
-std::optional<RegistryFile> ReadFile(const QString& path)
+// A missing file is an empty root; any other failure (unreadable, not a regular file, too large)
+// is a failure, never an empty root: a program that took a file it could not read for an empty
+// one would go on with defaults and save them over the real values.
+//
+// The file is opened directly, so a new version renamed into place by another program is seen
+// either whole or not yet, and parsed once per version: each read of a value checks only that the
+// file is still the one parsed (same inode, size and change times). A start-up reading hundreds of
+// values thus parses the file once.
+std::optional<std::shared_ptr<const RegistryFile>> ReadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return RegistryFile{};
-    if (!file.open(QIODevice::ReadOnly))
+    struct Parsed
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified = {};
+        timespec changed = {};
+        bool settled = false; // parsed well after its last change (see below)
+        std::shared_ptr<const RegistryFile> file;
+    };
+    static std::mutex mutex;
+    static QHash<QString, Parsed> parsed;
+
+    QFile file;
+    switch (RegularFile::Open(file, path)) {
+    case RegularFile::Status::Ok:
+        break;
+    case RegularFile::Status::NotFound:
+        return std::make_shared<const RegistryFile>();
+    default:
         return std::nullopt;
-    return RegistryFile::Parse(file.readAll());
+    }
+    struct stat info = {};
+    if (::fstat(file.handle(), &info) != 0)
+        return std::nullopt;
+    auto same = [&](const Parsed& p) {
+        return p.device == info.st_dev && p.inode == info.st_ino && p.size == info.st_size
+               && p.modified.tv_sec == info.st_mtim.tv_sec && p.modified.tv_nsec == info.st_mtim.tv_nsec
+               && p.changed.tv_sec == info.st_ctim.tv_sec && p.changed.tv_nsec == info.st_ctim.tv_nsec;
+    };
+    {
+        std::lock_guard lock(mutex);
+        const auto it = parsed.constFind(path);
+        if (it != parsed.constEnd() && it->settled && same(*it))
+            return it->file;
+    }
+    const RegularFile::Result read = RegularFile::ReadAll(file, path, RegularFile::kRegistryLimit);
+    if (read.status != RegularFile::Status::Ok)
+        return std::nullopt;
+    auto result = std::make_shared<const RegistryFile>(RegistryFile::Parse(read.contents));
+    // File times move in clock ticks of a few milliseconds: a file changed in place within the
+    // tick it was read in keeps its times. Like version-control tools, trust a parse again only
+    // when the file's last change lies clearly before it.
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    auto nanoseconds = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    const std::int64_t lastChange = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
+    const bool settled = nanoseconds(now) - lastChange > 100 * 1000000LL;
+    std::lock_guard lock(mutex);
+    parsed.insert(path, Parsed{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, settled, result});
+    return result;
 }
 
 } // namespace
@@ -142,16 +201,17 @@ std::int32_t ChangeFile(const QString& path, const QString& rootName,
                                                           : clsRegistryData::kAccessDenied;
     }
     // Re-read under the lock: another program may have written since we last looked.
-    std::optional<RegistryFile> file = ReadFile(path);
-    if (!file)
+    const auto current = ReadFile(path);
+    if (!current)
         return clsRegistryData::kAccessDenied;
-    const std::int32_t result = change(*file);
+    RegistryFile file = **current;
+    const std::int32_t result = change(file);
     if (result != clsRegistryData::kSuccess)
         return result;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return clsRegistryData::kAccessDenied;
-    const QByteArray bytes = file->Serialise(rootName);
+    const QByteArray bytes = file.Serialise(rootName);
     if (out.write(bytes) != bytes.size() || !out.commit())
         return clsRegistryData::kWriteFault;
     return clsRegistryData::kSuccess;
@@ -165,11 +225,11 @@ QVariant clsRegistryData::GetKeyValue(const QString& MachineName, const QString&
     const QString path = FileFor(*this, MachineName, RootKeyStringName);
     if (path.isEmpty())
         return {};
-    const std::optional<RegistryFile> file = ReadFile(path);
+    const auto file = ReadFile(path);
     if (!file)
         return {};
     const RegistryFile::Value* value =
-        file->FindValue(RegistryFile::NormaliseKeyPath(KeyPathWithoutRoot), SubKeyRef);
+        (*file)->FindValue(RegistryFile::NormaliseKeyPath(KeyPathWithoutRoot), SubKeyRef);
     if (!value)
         return {};
     if (value->type == RegistryFile::Type::DWord)
@@ -206,8 +266,8 @@ bool clsRegistryData::IsValidRegKey(const QString& MachineName, const QString& R
     const QString path = FileFor(*this, MachineName, RootKeyStringName);
     if (path.isEmpty())
         return false;
-    const std::optional<RegistryFile> file = ReadFile(path);
-    return file && file->KeyExists(RegistryFile::NormaliseKeyPath(KeyPathWithoutRoot));
+    const auto file = ReadFile(path);
+    return file && (*file)->KeyExists(RegistryFile::NormaliseKeyPath(KeyPathWithoutRoot));
 }
 
 bool clsRegistryData::RemoveRegKey(const QString& MachineName, const QString& RootKeyStringName,

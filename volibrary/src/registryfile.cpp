@@ -6,7 +6,8 @@ namespace volibrary::Internal {
 
 namespace {
 
-bool SamePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// The index form of a key path or value name: names compare ignoring case.
+QString Folded(const QString& name) { return name.toCaseFolded(); }
 
 bool IsBelow(const QString& path, const QString& ancestor)
 {
@@ -86,12 +87,7 @@ RegistryFile RegistryFile::Parse(const QByteArray& contents)
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
             continue;
         if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            const QString path = NormaliseKeyPath(trimmed.mid(1, trimmed.size() - 2).toString());
-            current = file.FindKey(path);
-            if (!current) {
-                file.m_keys.push_back({path, {}});
-                current = &file.m_keys.back();
-            }
+            current = &file.KeyFor(NormaliseKeyPath(trimmed.mid(1, trimmed.size() - 2).toString()));
             continue;
         }
         if (!current)
@@ -128,8 +124,8 @@ RegistryFile RegistryFile::Parse(const QByteArray& contents)
             value.type = Type::Other;
             value.text = data.toString();
         }
-        file.SetValue(current->path, std::move(value));
-        current = file.FindKey(current->path); // SetValue may not move keys, but stay safe
+        // `current` stays valid: keys are only added when a section line starts one.
+        SetValueOf(*current, std::move(value));
     }
     return file;
 }
@@ -165,18 +161,23 @@ QByteArray RegistryFile::Serialise(const QString& rootName) const
 
 RegistryFile::Key* RegistryFile::FindKey(const QString& path)
 {
-    for (Key& key : m_keys)
-        if (SamePath(key.path, path))
-            return &key;
-    return nullptr;
+    const auto it = m_keyIndex.constFind(Folded(path));
+    return it == m_keyIndex.constEnd() ? nullptr : &m_keys[*it];
 }
 
 const RegistryFile::Key* RegistryFile::FindKey(const QString& path) const
 {
-    for (const Key& key : m_keys)
-        if (SamePath(key.path, path))
-            return &key;
-    return nullptr;
+    const auto it = m_keyIndex.constFind(Folded(path));
+    return it == m_keyIndex.constEnd() ? nullptr : &m_keys[*it];
+}
+
+RegistryFile::Key& RegistryFile::KeyFor(const QString& path)
+{
+    if (Key* key = FindKey(path))
+        return *key;
+    m_keyIndex.insert(Folded(path), m_keys.size());
+    m_keys.push_back({path, {}, {}});
+    return m_keys.back();
 }
 
 bool RegistryFile::KeyExists(const QString& path) const
@@ -200,39 +201,40 @@ const RegistryFile::Value* RegistryFile::FindValue(const QString& path, const QS
     const Key* key = FindKey(path);
     if (!key)
         return nullptr;
-    for (const Value& value : key->values)
-        if (SamePath(value.name, name))
-            return &value;
-    return nullptr;
+    const auto it = key->valueIndex.constFind(Folded(name));
+    return it == key->valueIndex.constEnd() ? nullptr : &key->values[*it];
 }
 
 void RegistryFile::SetValue(const QString& path, Value value)
 {
-    Key* key = FindKey(path);
-    if (!key) {
-        m_keys.push_back({path, {}});
-        key = &m_keys.back();
+    SetValueOf(KeyFor(path), std::move(value));
+}
+
+void RegistryFile::SetValueOf(Key& key, Value value)
+{
+    const QString folded = Folded(value.name);
+    const auto it = key.valueIndex.constFind(folded);
+    if (it != key.valueIndex.constEnd()) {
+        Value& existing = key.values[*it];
+        value.name = existing.name; // keep the first spelling
+        existing = std::move(value);
+        return;
     }
-    for (Value& existing : key->values) {
-        if (SamePath(existing.name, value.name)) {
-            value.name = existing.name; // keep the first spelling
-            existing = std::move(value);
-            return;
-        }
-    }
-    key->values.push_back(std::move(value));
+    key.valueIndex.insert(folded, key.values.size());
+    key.values.push_back(std::move(value));
 }
 
 bool RegistryFile::RemoveKey(const QString& path)
 {
-    for (auto it = m_keys.begin(); it != m_keys.end(); ++it) {
-        if (SamePath(it->path, path)) {
-            m_keys.erase(it);
-            return true;
-        }
-    }
+    const auto it = m_keyIndex.constFind(Folded(path));
     // A key that exists only because keys below it do cannot be removed on its own.
-    return false;
+    if (it == m_keyIndex.constEnd())
+        return false;
+    m_keys.erase(m_keys.begin() + std::ptrdiff_t(*it));
+    m_keyIndex.clear();
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        m_keyIndex.insert(Folded(m_keys[i].path), i);
+    return true;
 }
 
 } // namespace volibrary::Internal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ namespace volibrary::Internal {
 // Sections are key paths below the root ("\" separated, no leading "\"; "[]" is the root itself).
 // Key and value names compare ignoring case, as the registry does, and keep their first spelling.
 // A value line of another type is kept as it stands and reads as its text.
+//
+// Keys and values are found through hash indexes of their case-folded names, so parsing a file
+// and every look-up take time in proportion to the text, whatever the number of keys.
 class RegistryFile
 {
 public:
@@ -36,6 +40,7 @@ public:
     {
         QString path;
         std::vector<Value> values;
+        QHash<QString, std::size_t> valueIndex; // case-folded name -> position in values
     };
 
     static RegistryFile Parse(const QByteArray& contents);
@@ -55,8 +60,11 @@ public:
 private:
     Key* FindKey(const QString& path);
     const Key* FindKey(const QString& path) const;
+    Key& KeyFor(const QString& path); // found or added
+    static void SetValueOf(Key& key, Value value);
 
     std::vector<Key> m_keys;
+    QHash<QString, std::size_t> m_keyIndex; // case-folded path -> position in m_keys
 };
 
 } // namespace volibrary::Internal

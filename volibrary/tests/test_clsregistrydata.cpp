@@ -3,11 +3,21 @@
 #include "support/qtprinters.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 using volibrary::clsRegistryData;
 
@@ -205,14 +215,18 @@ TEST_F(RegistryData, ReadsFilesWrittenByHandAndKeepsForeignLines)
 }
 
 // Two programs writing the same file at the same time: every write of both survives, because each
-// write re-reads the file under the lock before replacing it.
+// write re-reads the file under the lock before replacing it; a third reading at the same time
+// always finds the values that exist.
 TEST_F(RegistryData, ConcurrentWritersFromTwoProcessesLoseNoUpdate)
 {
     const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     ASSERT_FALSE(self.isEmpty());
     constexpr int kWrites = 60;
+    // A third program keeps reading a value that exists all along: it must never read it as
+    // missing while the file is replaced under it (it would go on with a default and save it).
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Fixed", "kept"), 0);
     std::vector<std::unique_ptr<QProcess>> writers;
-    for (const char* id : {"A", "B"}) {
+    for (const char* id : {"A", "B", "R"}) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VORNIC_REGISTRY_WRITER_ID", id);
@@ -241,6 +255,107 @@ TEST(RegistryWriterProcess, WritesItsValues)
         GTEST_SKIP() << "runs only as the child of ConcurrentWritersFromTwoProcessesLoseNoUpdate";
     clsRegistryData registry(qEnvironmentVariable("VORNIC_REGISTRY_WRITER_USER"), QString());
     const int count = qEnvironmentVariableIntValue("VORNIC_REGISTRY_WRITER_COUNT");
+    if (id == QLatin1String("R")) {
+        // Reads while the writers replace the file, until their last values are there.
+        const QString lastA = QStringLiteral("A%1").arg(count), lastB = QStringLiteral("B%1").arg(count);
+        for (int round = 0; round < 200000; ++round) {
+            ASSERT_EQ(registry.GetKeyValue("", kUser, kKey, "Fixed").toString(), QStringLiteral("kept")) << round;
+            if (registry.GetKeyValue("", kUser, kKey, lastA).isValid() && registry.GetKeyValue("", kUser, kKey, lastB).isValid())
+                return;
+        }
+        FAIL() << "the writers did not finish";
+    }
     for (int i = 1; i <= count; ++i)
         ASSERT_EQ(registry.SetKeyValue("", kUser, kKey, QStringLiteral("%1%2").arg(id).arg(i), i), 0);
 }
+
+namespace {
+
+// Runs `read` on its own thread; false when it has not returned within ten seconds (a read that
+// blocks forever must fail the test, not hang it).
+bool ReturnsInTime(std::function<void()> read)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([read, done] {
+        read();
+        done->set_value();
+    }).detach();
+    return finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+} // namespace
+
+// Something other than a settings file where the file should be: reads give nothing at once
+// (no hang on a FIFO, no endless read of a device, no huge allocation) and writes leave it alone.
+TEST_F(RegistryData, FilesThatAreNotRegularNeitherHangNorAbort)
+{
+    const QString path = m_registry.RootFilePath(kUser);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"a file far too large",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[Software\\Tabulor]\n\"Size\"=dword:0000000a\n");
+             ASSERT_TRUE(f.resize(65LL * 1024 * 1024)); // sparse: costs no disk
+         }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        const QFileInfo before(path);
+        QVariant value = QStringLiteral("not read");
+        EXPECT_TRUE(ReturnsInTime([&] { value = m_registry.GetKeyValue("", kUser, kKey, "Size"); })) << c.name;
+        EXPECT_FALSE(value.isValid()) << c.name;
+        EXPECT_FALSE(m_registry.IsValidRegKey("", kUser, kKey, "")) << c.name;
+        EXPECT_NE(m_registry.SetKeyValue("", kUser, kKey, "Size", 5), 0) << c.name;
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << c.name;
+        EXPECT_EQ(after.isDir(), before.isDir()) << c.name;
+        EXPECT_EQ(after.size(), before.size()) << c.name;
+        if (QFileInfo(path).isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+}
+
+// A file parsed once is used again only while it is the same file: a version renamed into place
+// or rewritten in place (even of the same size) is read anew.
+TEST_F(RegistryData, ChangesByOtherProgramsAreSeenAtTheNextRead)
+{
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Colour", "red"), 0);
+    EXPECT_EQ(Read(kKey, "Colour"), "red");
+    const QString path = m_registry.RootFilePath(kUser);
+    auto replace = [&](const QByteArray& from, const QByteArray& to, bool inPlace) {
+        QByteArray text = FileText();
+        text.replace(from, to);
+        if (inPlace) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(text);
+        } else {
+            QFile f(path + ".new");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+            f.close();
+            ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+        }
+    };
+    replace("\"red\"", "\"tan\"", false);
+    EXPECT_EQ(Read(kKey, "Colour"), "tan");
+    replace("\"tan\"", "\"sky\"", true);
+    EXPECT_EQ(Read(kKey, "Colour"), "sky");
+    clsRegistryData other(m_dir.filePath("user"), m_dir.filePath("machine"));
+    ASSERT_EQ(other.SetKeyValue("", kUser, kKey, "Colour", "ink"), 0);
+    EXPECT_EQ(Read(kKey, "Colour"), "ink");
+}
+

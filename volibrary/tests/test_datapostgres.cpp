@@ -211,6 +211,36 @@ TEST_F(Postgres, DoublesAndTextsKeepTheirExactText)
     EXPECT_EQ(lines->Value(1), QStringLiteral("plain"));
 }
 
+// Numerics keep every digit the server sends, however long (the type allows a thousand digits
+// and more), bound in a row array or read on the driver's own way.
+TEST_F(Postgres, NumericsKeepEveryDigit)
+{
+    const QString big = QStringLiteral("1") + QString(130, u'0');
+    const QString negative = QStringLiteral("-1") + QString(200, u'0') + QStringLiteral(".25");
+    const QString fraction = QStringLiteral("0.") + QString(150, u'0') + QStringLiteral("1");
+    const QString cents = QStringLiteral("1234567890123456789012345678.90");
+    struct Case
+    {
+        QString sql;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("'%1'::numeric").arg(big), big},
+        {QStringLiteral("'%1'::numeric").arg(negative), negative},
+        {QStringLiteral("'%1'::numeric").arg(fraction), fraction},
+        {QStringLiteral("'%1'::numeric(30,2)").arg(cents), cents},
+        {QStringLiteral("'%1'::numeric(140,0)").arg(big), big},
+        {QStringLiteral("'NaN'::numeric"), QStringLiteral("NaN")},
+    };
+    for (const Case& c : cases) {
+        // Twice in one result: once alone, once beside rows that make the driver use row arrays.
+        auto rs = Query(QStringLiteral("SELECT %1 FROM generate_series(1, 3)").arg(c.sql));
+        ASSERT_EQ(rs->RecordCount(), 3) << c.sql.toStdString();
+        for (int row = 0; row < 3; ++row, rs->MoveNext())
+            EXPECT_EQ(rs->Value(0), c.expected) << c.sql.toStdString();
+    }
+}
+
 TEST_F(Postgres, ManyRowsStreamInBlocksWithExactCount)
 {
     auto rs = Query(QStringLiteral("SELECT g, 'row ' || g FROM generate_series(1, 25000) g"));

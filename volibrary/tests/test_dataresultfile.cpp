@@ -275,4 +275,168 @@ TEST(XmlRowset, ReadsTheRowsetLayoutOverHttp)
     }
 }
 
+// A sink that keeps what it is given as text: "name,name" then one "v|v" line per row (NULL as ~).
+struct TextSink : RowSink
+{
+    QStringList lines;
+    int columns = -1;
+    void Begin(const std::vector<Field>& fields) override
+    {
+        QStringList names;
+        for (const Field& f : fields)
+            names << f.Name();
+        lines << names.join(',');
+        columns = int(fields.size());
+    }
+    bool Rows(const RowBlock& block) override
+    {
+        EXPECT_EQ(block.ColumnCount(), columns);
+        for (int r = 0; r < block.RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < block.ColumnCount(); ++c)
+                cells << (block.IsNull(r, c) ? QStringLiteral("~") : QString::fromUtf8(block.Text(r, c).data(), qsizetype(block.Text(r, c).size())));
+            lines << cells.join('|');
+        }
+        return true;
+    }
+};
+
+// The schema may stand anywhere before the first row; a column declared after rows began is
+// refused, never added to rows already made.
+TEST(XmlRowset, EveryLayoutIsReadOrRefusedClearly)
+{
+    struct Case
+    {
+        const char* name;
+        const char* xml;
+        QStringList expected; // or the start of the error message
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"schema after an empty data element", "<x><data/><Schema><AttributeType name=\"a\"/></Schema><row/></x>", {"a", "~"}},
+        {"schema after data, rows after schema",
+         "<x><data><row a='0'/></data><Schema><AttributeType name='a'/><AttributeType name='b'/></Schema></x>",
+         {}, true},
+        {"schema between data and rows", "<x><data></data><Schema><AttributeType name='a'/></Schema><row a='1'/><row/></x>",
+         {"a", "1", "~"}},
+        {"second schema after rows",
+         "<x><Schema><AttributeType name='a'/></Schema><data><row a='1'/></data><Schema><AttributeType name='b'/></Schema><row b='2'/></x>",
+         {}, true},
+        {"rows inside an attribute type", "<x><Schema><AttributeType name='a'><data><row a='1'/></data></AttributeType></Schema></x>",
+         {"a", "1"}},
+        {"rows without any schema", "<x><data><row a='1'/><row/></data></x>", {"", "", ""}},
+        {"schema and no rows", "<x><Schema><AttributeType name='a'/><AttributeType name='b'/></Schema><data/></x>", {"a,b"}},
+    };
+    for (const Case& c : cases) {
+        TextSink sink;
+        try {
+            XmlRowset::ReadData(QByteArray(c.xml), sink);
+            EXPECT_FALSE(c.refused) << c.name;
+            EXPECT_EQ(sink.lines, c.expected) << c.name;
+        } catch (const DataError& e) {
+            EXPECT_TRUE(c.refused) << c.name << ": " << e.Message().toStdString();
+            EXPECT_EQ(e.Number(), DataError::FileDamaged) << c.name;
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The XML recordset"))) << e.Message().toStdString();
+        }
+    }
+}
+
+// Sends headers, then body bytes for as long as the client reads.
+class EndlessHttpServer
+{
+public:
+    EndlessHttpServer()
+    {
+        App();
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n<x>");
+            });
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                if (socket->bytesToWrite() < 65536 && socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write(QByteArray(65536, ' '));
+            });
+        });
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/endless.xml").arg(server.serverPort()); }
+
+    QTcpServer server;
+};
+
+TEST(XmlRowset, AnEndlessBodyStopsAtTheLimit)
+{
+    EndlessHttpServer endless;
+    TextSink sink;
+    try {
+        XmlRowset::Read(endless.Url(), sink, 60, 1024 * 1024);
+        FAIL() << "an endless body was read";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::FileDamaged);
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("more than 1 MB"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(sink.lines.isEmpty());
+}
+
+// The address of a web source may carry "user:password@"; no error text may show it.
+TEST(XmlRowset, ErrorTextsNeverShowTheAddressCredentials)
+{
+    TinyHttpServer missing("404 Not Found", "gone");
+    TinyHttpServer silent("200 OK", {}, true);
+    TinyHttpServer broken("200 OK", "<x><data><row");
+    auto withUser = [](QString url) { return url.replace(QStringLiteral("http://"), QStringLiteral("http://alice:s3cr%40t@")); };
+    const QString addresses[] = {withUser(missing.Url("/x.xml")), withUser(silent.Url("/slow.xml")),
+                                 withUser(broken.Url("/broken.xml")),
+                                 QStringLiteral("http://alice:s3cr%40t@127.0.0.1:1/refused.xml")};
+    for (const QString& address : addresses) {
+        TextSink sink;
+        try {
+            XmlRowset::Read(address, sink, 2);
+            ADD_FAILURE() << "no error for " << address.toStdString();
+        } catch (const DataError& e) {
+            for (const char* secret : {"s3cr", "alice"})
+                EXPECT_FALSE(e.Message().contains(QLatin1String(secret))) << e.Message().toStdString();
+            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QLatin1String("s3cr"))) << e.what();
+        }
+    }
+}
+
+// The writer lays the file out by the fields given at Begin; a block of another shape is a
+// fault of its caller, not something to write.
+TEST(ResultFile, TheWriterRefusesBlocksThatDoNotMatchItsFields)
+{
+    QTemporaryDir dir;
+    const std::vector<Field> two{Field("a", AdoType::Integer, 4), Field("b", AdoType::VarWChar, 10)};
+    RowBlock three(3);
+    for (int c = 0; c < 3; ++c)
+        three.Append(c, "x");
+    three.EndRow();
+    RowBlock twoRows(2);
+    for (const char* v : {"1", "2"}) {
+        twoRows.Append(0, v);
+        twoRows.AppendNull(1);
+        twoRows.EndRow();
+    }
+    {
+        ResultFileWriter early(dir.filePath("early.ado"));
+        EXPECT_THROW(early.Rows(twoRows), DataError) << "rows before the fields";
+    }
+    ResultFileWriter writer(dir.filePath("r.ado"));
+    writer.Begin(two);
+    EXPECT_THROW(writer.Rows(three), DataError);
+    EXPECT_THROW(writer.Begin(two), DataError) << "a second schema";
+    // A row being built when the block is handed on is not part of it.
+    twoRows.Append(0, "3");
+    writer.Rows(twoRows);
+    writer.End();
+    writer.Commit();
+    TextSink sink;
+    ResultFile::Read(dir.filePath("r.ado"), sink);
+    EXPECT_EQ(sink.lines, QStringList({"a,b", "1|~", "2|~"}));
+}
+
 } // namespace
+

@@ -15,6 +15,7 @@
 #include <span>
 #include <volibrary/data/datasource.h>
 #include <volibrary/prompter.h>
+#include <volibrary/regularfile.h>
 
 namespace tabulor {
 
@@ -142,13 +143,25 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
 
     LoadedReport loaded;
     loaded.path = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file, and a report of a sane size: a FIFO would block the load and a device
+    // or a huge file would take all memory. An XML source is only checked here; its rows are
+    // read as they stream when the report runs.
+    const QString extension = path.right(4).toLower();
+    const bool xmlSource = volibrary::data::DataSource::Parse(path).Kind() ==
+                           volibrary::data::DataSource::SourceKind::XmlFile;
+    volibrary::RegularFile::Result read;
+    if (xmlSource) {
+        QFile file;
+        read.status = volibrary::RegularFile::Open(file, path, &read.error);
+    } else {
+        read = volibrary::RegularFile::Read(path, volibrary::RegularFile::kReportLimit);
+    }
+    if (read.status != volibrary::RegularFile::Status::Ok) {
         m_status = QStringLiteral("An error occured while loading query definition file:  [") +
                    m_dialog.fileName + QLatin1Char(']');
         volibrary::AppErrorReport report;
         report.number = 75; // path/file access error
-        report.message = file.errorString();
+        report.message = read.error;
         report.applicationName = ProgramTitle();
         report.procedureName = QStringLiteral("frmReport.QueryFileLoad");
         m_prompter.AppError(report);
@@ -156,9 +169,7 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
         return std::nullopt;
     }
 
-    const QString extension = path.right(4).toLower();
-    if (volibrary::data::DataSource::Parse(path).Kind() ==
-        volibrary::data::DataSource::SourceKind::XmlFile) {
+    if (xmlSource) {
         loaded.kind = LoadedReport::Kind::XmlSource;
         loaded.sqlText = path;
         m_report.SetReportTitle(path);
@@ -167,8 +178,7 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
         return loaded;
     }
 
-    const QStringList lines = SplitTextLines(DecodeTextFile(file.readAll()));
-    file.close();
+    const QStringList lines = SplitTextLines(DecodeTextFile(read.contents));
     QString dataSource;
     if (extension == QLatin1String(".tqf")) {
         loaded.kind = LoadedReport::Kind::QueryFile;

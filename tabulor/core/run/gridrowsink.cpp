@@ -2,6 +2,7 @@
 
 #include "core/run/gridloader.h"
 
+#include <volibrary/data/dataerror.h>
 #include <volibrary/data/field.h>
 #include <volibrary/data/resultfile.h>
 #include <volibrary/data/rowblock.h>
@@ -33,10 +34,18 @@ void GridRowSink::Begin(const std::vector<volibrary::data::Field>& fields)
 
 bool GridRowSink::Rows(const volibrary::data::RowBlock& block)
 {
+    // The grid's columns were made from the fields given at Begin; a block of another shape is
+    // a fault of the reader that made it and must not be loaded as some other column's data.
+    if (!m_began || block.ColumnCount() != int(m_blocks.size()))
+        throw volibrary::data::DataError(
+            volibrary::data::DataError::InvalidArgument,
+            QStringLiteral("The result's rows have %1 columns, its fields %2; nothing more was loaded.")
+                .arg(block.ColumnCount())
+                .arg(m_blocks.size()));
     if (m_cache)
         m_cache->Rows(block);
     const int rows = block.RowCount();
-    const int columns = std::min<int>(block.ColumnCount(), int(m_blocks.size()));
+    const int columns = block.ColumnCount();
     for (int c = 0; c < columns; ++c) {
         const auto& data = block.ColumnData(c);
         auto& values = m_values[std::size_t(c)];

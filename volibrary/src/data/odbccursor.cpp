@@ -364,17 +364,17 @@ void OdbcCursor::AppendBound(RowBlock& block, int col, SQLULEN row)
         const auto* text = reinterpret_cast<const char16_t*>(cell);
         const std::size_t units = std::size_t(indicator) / 2;
         if (plan.decimal) {
-            char ascii[128];
-            std::size_t n = 0;
-            for (std::size_t i = 0; i < units && n < sizeof ascii; ++i) {
+            // Every digit the server sent: PostgreSQL numerics run to a thousand digits and more.
+            m_decimal.clear();
+            for (std::size_t i = 0; i < units; ++i) {
                 const char16_t c = text[i];
                 // Currency text comes formatted ("$1,234.50"); keep the number only.
                 if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'E' || c == 'e' || c == '+')
-                    ascii[n++] = char(c);
+                    m_decimal.push_back(char(c));
                 else if (!plan.money)
-                    ascii[n++] = char(c);
+                    m_decimal.push_back(char(c));
             }
-            AppendDecimalText(out, std::string_view(ascii, n));
+            AppendDecimalText(out, m_decimal);
         } else {
             AppendUtf16(out, text, units);
         }

@@ -67,6 +67,7 @@ private:
     std::int64_t m_delivered = 0;
     std::int64_t m_maxRecords;
     std::vector<char16_t> m_chunk;
+    std::string m_decimal; // a decimal cell's text while it is put in plain ASCII
 };
 
 } // namespace volibrary::data::internal

@@ -1,5 +1,6 @@
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/resultfile.h>
+#include <volibrary/regularfile.h>
 
 #include "crc32.h"
 
@@ -63,6 +64,7 @@ struct ResultFileWriter::Private
     std::uint32_t crc = 0;
     std::uint64_t rows = 0;
     int columns = 0;
+    bool begun = false;
     bool ended = false;
     std::string buffer;
 
@@ -102,6 +104,10 @@ ResultFileWriter::~ResultFileWriter()
 
 void ResultFileWriter::Begin(const std::vector<Field>& fields)
 {
+    if (d->begun)
+        throw DataError(DataError::InvalidArgument,
+                        QStringLiteral("The result file \"%1\" was begun twice.").arg(d->path));
+    d->begun = true;
     d->Put(kMagic, sizeof kMagic);
     d->Put(kVersion);
     d->Put(std::uint16_t(0));
@@ -120,6 +126,12 @@ void ResultFileWriter::Begin(const std::vector<Field>& fields)
 
 bool ResultFileWriter::Rows(const RowBlock& block)
 {
+    // The file's layout follows the fields written at Begin: a block of another shape would
+    // write a file that reads back as other data, or read past the block's own columns.
+    if (!d->begun || block.ColumnCount() != d->columns)
+        throw DataError(DataError::InvalidArgument,
+                        QStringLiteral("The result file \"%1\" was given a block of %2 columns for a result of %3.")
+                            .arg(d->path).arg(block.ColumnCount()).arg(d->columns));
     if (block.RowCount() == 0)
         return true;
     const auto rows = std::uint32_t(block.RowCount());
@@ -127,10 +139,12 @@ bool ResultFileWriter::Rows(const RowBlock& block)
     d->Put(rows);
     for (int col = 0; col < d->columns; ++col) {
         const RowBlock::Column& c = block.ColumnData(col);
-        d->Put(std::uint32_t(c.bytes.size()));
+        // Only the finished rows' cells: the text up to the last row's end offset.
+        const std::uint32_t bytes = c.offsets[rows];
+        d->Put(bytes);
         d->Put(c.offsets.data() + 1, rows * sizeof(std::uint32_t));
         d->Put(c.nulls.data(), rows);
-        d->Put(c.bytes.data(), c.bytes.size());
+        d->Put(c.bytes.data(), bytes);
     }
     d->rows += rows;
     return true;
@@ -156,8 +170,8 @@ void ResultFileWriter::Commit()
 
 bool ResultFile::LooksLikeResultFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (RegularFile::Open(file, path) != RegularFile::Status::Ok)
         return false;
     const QByteArray head = file.read(4);
     return head == QByteArray(kMagic, 4);
@@ -165,12 +179,16 @@ bool ResultFile::LooksLikeResultFile(const QString& path)
 
 void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool* cancel)
 {
-    QFile file(path);
-    if (!file.exists())
+    QFile file;
+    QString why;
+    switch (RegularFile::Open(file, path, &why)) {
+    case RegularFile::Status::Ok:
+        break;
+    case RegularFile::Status::NotFound:
         throw DataError(DataError::DataSourceNotFound, QStringLiteral("The result file \"%1\" does not exist.").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("The result file \"%1\" could not be opened: %2").arg(path, file.errorString()));
+    default:
+        throw DataError(DataError::DataSourceNotFound, QStringLiteral("The result file could not be opened: %1").arg(why));
+    }
     const qint64 size = file.size();
     if (size < qint64(sizeof kMagic + 4 + 4 + 1 + 8 + 4))
         ThrowDamaged(path, QStringLiteral("it is too short"));
@@ -214,6 +232,13 @@ void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool
         if (pass == 1)
             sink.Begin(fields);
         RowBlock block{int(fieldCount)};
+        struct ColumnBytes
+        {
+            const uchar* offsets;
+            const uchar* nulls;
+            const uchar* text;
+        };
+        std::vector<ColumnBytes> columns(fieldCount);
         std::uint64_t rows = 0;
         for (;;) {
             const auto tag = in.Read<char>();
@@ -222,8 +247,6 @@ void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool
             if (tag != kBlockTag)
                 ThrowDamaged(path, QStringLiteral("unknown section"));
             const auto blockRows = in.Read<std::uint32_t>();
-            if (pass == 1)
-                block.Clear();
             for (std::uint32_t col = 0; col < fieldCount; ++col) {
                 const auto bytes = in.Read<std::uint32_t>();
                 const uchar* offsets = in.Take(std::size_t(blockRows) * 4);
@@ -235,26 +258,36 @@ void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool
                     std::memcpy(&end, offsets + std::size_t(r) * 4, 4);
                     if (end < previous || end > bytes || nulls[r] > 1)
                         ThrowDamaged(path, QStringLiteral("inconsistent row data"));
-                    if (pass == 1) {
-                        if (nulls[r])
-                            block.AppendNull(int(col));
-                        else
-                            block.Append(int(col), std::string_view(reinterpret_cast<const char*>(text) + previous, end - previous));
-                    }
                     previous = end;
                 }
                 if (previous != bytes)
                     ThrowDamaged(path, QStringLiteral("inconsistent row data"));
+                columns[col] = {offsets, nulls, text};
             }
             rows += blockRows;
-            if (pass == 1) {
-                for (std::uint32_t r = 0; r < blockRows; ++r)
-                    block.EndRow();
-                if (cancel && cancel->load())
-                    throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
-                if (!sink.Rows(block))
-                    throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
+            if (pass == 0)
+                continue;
+            // The block's cells go in row by row, as a row block takes them.
+            block.Clear();
+            for (std::uint32_t r = 0; r < blockRows; ++r) {
+                for (std::uint32_t col = 0; col < fieldCount; ++col) {
+                    const ColumnBytes& c = columns[col];
+                    if (c.nulls[r]) {
+                        block.AppendNull(int(col));
+                        continue;
+                    }
+                    std::uint32_t begin = 0, end = 0;
+                    if (r > 0)
+                        std::memcpy(&begin, c.offsets + std::size_t(r - 1) * 4, 4);
+                    std::memcpy(&end, c.offsets + std::size_t(r) * 4, 4);
+                    block.Append(int(col), std::string_view(reinterpret_cast<const char*>(c.text) + begin, end - begin));
+                }
+                block.EndRow();
             }
+            if (cancel && cancel->load())
+                throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
+            if (!sink.Rows(block))
+                throw DataError(DataError::Cancelled, QStringLiteral("Operation cancelled"));
         }
         const auto storedRows = in.Read<std::uint64_t>();
         if (storedRows != rows || in.Left() != 0)

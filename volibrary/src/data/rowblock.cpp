@@ -1,3 +1,4 @@
+#include <volibrary/data/dataerror.h>
 #include <volibrary/data/rowblock.h>
 #include <volibrary/data/rowsink.h>
 
@@ -30,8 +31,26 @@ void RowBlock::Clear()
     m_rows = 0;
 }
 
+void RowBlock::ThrowBadColumn(int column) const
+{
+    throw DataError(DataError::InvalidArgument,
+                    QStringLiteral("Row %1 has no place for a cell in column %2 (the result has %3 columns).")
+                        .arg(m_rows + 1).arg(column + 1).arg(m_columns.size()));
+}
+
+void RowBlock::ThrowIncompleteRow() const
+{
+    throw DataError(DataError::InvalidArgument,
+                    QStringLiteral("Row %1 does not have a cell in each of the result's %2 columns.")
+                        .arg(m_rows + 1).arg(m_columns.size()));
+}
+
 void RowBlock::AppendRow(const RowBlock& other, int row)
 {
+    if (other.ColumnCount() != ColumnCount())
+        throw DataError(DataError::InvalidArgument,
+                        QStringLiteral("A row of %1 columns cannot join a block of %2.")
+                            .arg(other.ColumnCount()).arg(ColumnCount()));
     for (int col = 0; col < ColumnCount(); ++col) {
         if (other.IsNull(row, col))
             AppendNull(col);

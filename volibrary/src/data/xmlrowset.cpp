@@ -1,6 +1,7 @@
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/datasource.h>
 #include <volibrary/data/xmlrowset.h>
+#include <volibrary/regularfile.h>
 
 #include "valuetext.h"
 
@@ -82,7 +83,7 @@ int TypeFor(const QString& dtType, const QString& dbType, std::int64_t maxLength
     return isLong ? AdoType::LongVarWChar : AdoType::VarWChar;
 }
 
-QByteArray Fetch(const QString& address, int timeoutSeconds)
+QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
 {
     // Network replies need an event loop; a program without an application object gets a
     // short-lived one for the fetch.
@@ -93,52 +94,86 @@ QByteArray Fetch(const QString& address, int timeoutSeconds)
         static char* argv[] = {name, nullptr};
         temporaryApp = std::make_unique<QCoreApplication>(argc, argv);
     }
+    const QUrl url(address);
+    // The address may carry "user:password@", and Qt quotes it in its error texts.
+    const DataSource source = DataSource::Parse(address);
+    const QString shown = source.DisplayText();
     QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(address)};
+    QNetworkRequest request{url};
     const int timeoutMs = (timeoutSeconds > 0 ? timeoutSeconds : 30) * 1000;
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    reply->setReadBufferSize(1 << 20);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     bool timedOut = false;
+    bool tooLarge = false;
+    QByteArray body;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
+    });
+    // The body is taken as it arrives and capped: a server that never stops sending must not
+    // take all memory before the time-out.
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        if (tooLarge)
+            return;
+        if (body.size() + reply->bytesAvailable() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        body += reply->readAll();
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec();
-    // The address may carry "user:password@", and Qt quotes it in its error texts.
-    const DataSource source = DataSource::Parse(address);
+    if (tooLarge)
+        throw DataError(DataError::FileDamaged,
+                        QStringLiteral("\"%1\" sent more than %2 MB; the XML recordset was not read.")
+                            .arg(shown).arg(maxBytes / (1024 * 1024)));
     if (timedOut || reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError)
-        throw DataError(DataError::Timeout, QStringLiteral("Timed out reading \"%1\".").arg(source.DisplayText()));
+        throw DataError(DataError::Timeout, QStringLiteral("Timed out reading \"%1\".").arg(shown));
     if (reply->error() != QNetworkReply::NoError)
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("\"%1\" could not be read: %2").arg(source.DisplayText(), source.Redact(reply->errorString())));
-    return reply->readAll();
+                        QStringLiteral("\"%1\" could not be read: %2").arg(shown, source.Redact(reply->errorString())));
+    if (body.size() + reply->bytesAvailable() > maxBytes)
+        throw DataError(DataError::FileDamaged,
+                        QStringLiteral("\"%1\" sent more than %2 MB; the XML recordset was not read.")
+                            .arg(shown).arg(maxBytes / (1024 * 1024)));
+    body += reply->readAll();
+    return body;
 }
 
 } // namespace
 
-void XmlRowset::Read(const QString& source, RowSink& sink, int timeoutSeconds)
+void XmlRowset::Read(const QString& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes)
 {
     if (DataSource::Parse(source).IsWeb()) {
-        ReadData(Fetch(source.trimmed(), timeoutSeconds), sink);
+        ReadData(Fetch(source.trimmed(), timeoutSeconds, maxWebBytes), sink);
         return;
     }
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    // A local file is read as it streams: its size costs no memory beyond the rows it holds.
+    QFile file;
+    QString why;
+    if (RegularFile::Open(file, source, &why) != RegularFile::Status::Ok)
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(source, file.errorString()));
-    ReadData(file.readAll(), sink);
+                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(source, why));
+    QXmlStreamReader reader(&file);
+    ReadStream(reader, sink);
 }
 
 void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
 {
     QXmlStreamReader reader(xml);
+    ReadStream(reader, sink);
+}
+
+void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink)
+{
     std::vector<Field> fields;
     std::vector<XmlColumn> columns;
     QHash<QString, int> columnByAttribute;
@@ -189,6 +224,13 @@ void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
             if (local == QLatin1String("Schema")) {
                 inSchema = true;
             } else if (inSchema && local == QLatin1String("AttributeType")) {
+                // The fields were handed on with the first row; a column declared after it
+                // would change the shape of rows already delivered.
+                if (begun)
+                    throw DataError(DataError::FileDamaged,
+                                    QStringLiteral("The XML recordset declares the column \"%1\" after its first row (line %2).")
+                                        .arg(attributes.value(QLatin1String("name")).toString())
+                                        .arg(reader.lineNumber()));
                 finishAttributeType();
                 current = int(fields.size());
                 pendingAttribute = attributes.value(QLatin1String("name")).toString();
@@ -212,8 +254,9 @@ void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
                     pendingLong = true;
             } else if (local == QLatin1String("data")) {
                 sawData = true;
+            } else if (local == QLatin1String("row") && sawData) {
+                finishAttributeType();
                 begin();
-            } else if (local == QLatin1String("row") && begun) {
                 // A missing attribute is NULL: start every cell as NULL, then fill what is there.
                 const int n = int(fields.size());
                 values.assign(std::size_t(n), QStringView());

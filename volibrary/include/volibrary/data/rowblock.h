@@ -13,6 +13,11 @@ namespace volibrary::data {
 // texts back to back in one buffer, with an offset table and a null flag per row. Loading a
 // result block by block through one RowBlock allocates nothing once its buffers have grown to
 // the block's size, whatever the number of cells.
+//
+// A block is made for the fields a load began with and keeps to them: a cell for a column the
+// block does not have, a second cell for a column in the same row, or a row missing a cell
+// throws DataError (InvalidArgument) instead of leaving a block whose columns disagree. Sinks
+// check a block's column count against the fields they were given.
 class VOLIBRARY_EXPORT RowBlock
 {
 public:
@@ -45,31 +50,51 @@ public:
     void Clear();
     void Append(int column, std::string_view text)
     {
-        Column& c = m_columns[std::size_t(column)];
+        Column& c = NextCell(column);
         c.bytes.append(text.data(), text.size());
         c.offsets.push_back(std::uint32_t(c.bytes.size()));
         c.nulls.push_back(0);
     }
     void AppendNull(int column)
     {
-        Column& c = m_columns[std::size_t(column)];
+        Column& c = NextCell(column);
         c.offsets.push_back(std::uint32_t(c.bytes.size()));
         c.nulls.push_back(1);
     }
     // Writable access for backends that format a value in place (see FinishCell).
-    std::string& Bytes(int column) { return m_columns[std::size_t(column)].bytes; }
+    std::string& Bytes(int column) { return NextCell(column).bytes; }
     void FinishCell(int column, bool isNull)
     {
-        Column& c = m_columns[std::size_t(column)];
+        Column& c = NextCell(column);
         c.offsets.push_back(std::uint32_t(c.bytes.size()));
         c.nulls.push_back(isNull ? 1 : 0);
     }
-    void EndRow() { ++m_rows; }
+    // Ends the row; every column must have had its one cell.
+    void EndRow()
+    {
+        for (const Column& c : m_columns)
+            if (c.nulls.size() != std::size_t(m_rows) + 1)
+                ThrowIncompleteRow();
+        ++m_rows;
+    }
     // Copies row `row` of `other` (same column count) to the end of this block.
     void AppendRow(const RowBlock& other, int row);
     void ShrinkToFit();
 
 private:
+    // The column about to get the current row's cell.
+    Column& NextCell(int column)
+    {
+        if (column < 0 || std::size_t(column) >= m_columns.size())
+            ThrowBadColumn(column);
+        Column& c = m_columns[std::size_t(column)];
+        if (c.nulls.size() != std::size_t(m_rows))
+            ThrowBadColumn(column);
+        return c;
+    }
+    [[noreturn]] void ThrowBadColumn(int column) const;
+    [[noreturn]] void ThrowIncompleteRow() const;
+
     std::vector<Column> m_columns;
     int m_rows = 0;
 };

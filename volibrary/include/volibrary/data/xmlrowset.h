@@ -6,17 +6,27 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamReader;
+
 namespace volibrary::data {
 
 // Reads XML in the rowset-schema layout: the fields from s:Schema (rs:name or name, dt:type,
-// dt:maxLength, rs:dbtype), the rows from rs:data/z:row, a missing attribute being NULL.
+// dt:maxLength, rs:dbtype), the rows from rs:data/z:row, a missing attribute being NULL. The
+// fields go to the sink with the first row; a column declared after that is refused
+// (FileDamaged), as is anything that is not well-formed XML.
 class VOLIBRARY_EXPORT XmlRowset
 {
 public:
-    // From a local file or an http:/https: address (fetched first, within `timeoutSeconds`).
-    // Throws DataError.
-    static void Read(const QString& source, RowSink& sink, int timeoutSeconds = 30);
+    // Largest body taken from an http:/https: address.
+    static constexpr qint64 kMaxWebBytes = 256LL * 1024 * 1024;
+
+    // From a local file or an http:/https: address (fetched first, within `timeoutSeconds` and
+    // `maxWebBytes`). Throws DataError; its texts never show a password of the address.
+    static void Read(const QString& source, RowSink& sink, int timeoutSeconds = 30,
+                     qint64 maxWebBytes = kMaxWebBytes);
     static void ReadData(const QByteArray& xml, RowSink& sink);
+private:
+    static void ReadStream(QXmlStreamReader& reader, RowSink& sink);
 };
 
 } // namespace volibrary::data
