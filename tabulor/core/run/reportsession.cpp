@@ -31,11 +31,13 @@ bool IsXmlOrWebSource(const QString& text)
 ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter)
     : m_sink(sink)
     , m_prompter(prompter)
-    , m_connection(std::make_unique<ReportConnection>(m_report, sink, prompter))
-    , m_status(std::make_unique<ResultsStatus>(m_report, m_grid, m_resultsGrid, sink, prompter))
+    , m_pacer(sink)
+    , m_connection(std::make_unique<ReportConnection>(m_report, sink, m_pacer, prompter))
+    , m_status(std::make_unique<ResultsStatus>(m_report, m_grid, m_resultsGrid, sink, m_pacer,
+                                               m_events, prompter))
     , m_executor(std::make_unique<QueryExecutor>(QueryExecutor::Parts{
-          m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, prompter,
-          m_measurer}))
+          m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, m_pacer,
+          m_events, prompter, m_measurer}))
 {
     m_variables.networkUserName = volibrary::clsWinFunctions::GetCurrentUserName();
     m_variables.computerName = volibrary::clsWinFunctions::GetMachineName();
@@ -50,6 +52,11 @@ ReportSession::~ReportSession() = default;
 void ReportSession::SetTextMeasurer(const TextMeasurer* measurer)
 {
     m_measurer.active = measurer != nullptr ? measurer : &m_measurer.estimate;
+}
+
+void ReportSession::SetFormulaBarVisible(bool visible)
+{
+    m_status->SetFormulaBarVisible(visible);
 }
 
 void ReportSession::SetCacheFolder(const QString& folder)
@@ -101,7 +108,7 @@ void ReportSession::OnFilterChanged()
 {
     if (m_report.blnBusy)
         return;
-    m_report.blnDataCacheValid = false;
+    // The cache holds the previous query's rows: the new SQL no longer matches it.
     m_report.strSqlQuery = BuildFilteredSql();
 }
 
@@ -158,11 +165,11 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
 {
     const QString sql = (text.isEmpty() ? m_report.strSqlQuery : text).trimmed();
     if (SqlReadOnlyGuard::IsRefused(sql)) {
-        m_sink.HidePopup();
+        m_pacer.HidePopup();
         m_sink.ShowActivity(SqlReadOnlyGuard::StatusText());
         volibrary::ShowMessage(m_prompter, ProgramTitle(), SqlReadOnlyGuard::MessageText(),
                                volibrary::MessageIcon::Exclamation);
-        m_sink.ApplyFocusRule();
+        emit m_events.FocusRuleWanted();
         return PrepareResult::Refused;
     }
     m_grid.blnQueryAccepted = true;
@@ -200,10 +207,10 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
                 result = PrepareResult::Executed;
             }
         } else {
-            m_sink.FocusFilterPanel();
+            emit m_events.FilterFocusWanted();
         }
     }
-    m_sink.ApplyFocusRule();
+    emit m_events.FocusRuleWanted();
     return result;
 }
 
@@ -215,6 +222,11 @@ bool ReportSession::OpenAdoConnection(const QString& given, bool useGiven)
 void ReportSession::ExecuteQueries(const QString& sql, bool noFlatten)
 {
     m_executor->ExecuteQueries(sql, noFlatten);
+}
+
+bool ReportSession::DataCacheValid() const
+{
+    return m_executor->CacheValidFor(m_report.strSqlQuery);
 }
 
 bool ReportSession::ClearResults(bool askFirst)
@@ -229,11 +241,43 @@ void ReportSession::SetRecordCount(long count)
 
 // --- Loading ---------------------------------------------------------------------------------
 
-ReportSession::LoadResult ReportSession::LoadReport(const QString& path)
+std::optional<QString> ReportSession::ChooseReportFile(const QString& path)
 {
+    QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog);
+    return reader.ChooseFile(path);
+}
+
+void ReportSession::ShowStatusAfterCancelledOpen()
+{
+    // With nothing loaded there is no count to speak of ("Records: 0" would suggest an empty
+    // result).
+    if (m_grid.blnGridLoaded || m_report.lngRecordCount > 0)
+        m_status->SetRecordCount(m_report.lngRecordCount);
+    else
+        m_sink.ShowActivity(QString());
+}
+
+ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
+{
+    const std::optional<QString> chosen = ChooseReportFile(givenPath);
+    if (!chosen) {
+        ShowStatusAfterCancelledOpen();
+        return LoadResult::Cancelled;
+    }
+    const QString path = *chosen;
+    // The previous report goes only now that a file was chosen: nothing of it may stay runnable.
+    m_report.strSqlSelect.clear();
+    m_report.strSqlFrom.clear();
+    m_report.strSqlWhere.clear();
+    m_report.strSqlGroupBy.clear();
+    m_report.strSqlHaving.clear();
+    m_report.strSqlOrderBy.clear();
+    m_report.strSqlQuery.clear();
     m_columns.clear();
     m_status->ClearResults(false);
     m_values.clear();
+    // A new report starts without a cache.
+    m_executor->DiscardCache();
     QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog);
     const std::optional<LoadedReport> loaded = reader.QueryFileLoad(path);
     m_sink.ShowActivity(reader.StatusText());
@@ -261,7 +305,7 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& path)
         if (OpenAdoConnection(m_report.ConnectionDataSource(), false)) {
             PrepareAndRunQuery(loaded->sqlText, true, true);
         } else {
-            m_sink.HidePopup();
+            m_pacer.HidePopup();
             m_sink.ShowActivity(
                 QStringLiteral("An error occured while loading query definition file:  [") +
                 m_dialog.fileName + u']');
