@@ -33,24 +33,28 @@ printf '[TABULOR-QUERY-FILE]\r\n[DATA-CONNECTION]\r\nDataSourceName=Driver=SQLit
 # Warm the page cache so both read from memory.
 sqlite3 -csv "$DB" "SELECT * FROM bench" > /dev/null
 
-# time -f: wall seconds and peak resident kilobytes of one command.
-measure() { /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1; }
-CLI_RUN=$(measure "$CLI" run "$REPORT" --out /dev/null)
+# time -f: wall seconds, peak resident kilobytes and CPU seconds (user + system) of one command.
+# The machine may be shared: each side runs RUNS times, alternating, and the best run counts.
+RUNS=${RUNS:-3}
 WINDOW_OUT="$WORK/window.txt"
-WINDOW_RUN=$( { /usr/bin/time -f "%e %M" "$WINDOW" "$REPORT" > "$WINDOW_OUT"; } 2>&1 | tail -n 1)
-LINE=$(cat "$WINDOW_OUT")
-echo "$LINE"
-
-read -r CLI_S CLI_KB <<< "$CLI_RUN"
-read -r WIN_S WIN_KB <<< "$WINDOW_RUN"
-field() { sed -E "s/.*$1=([-0-9.]+).*/\1/" <<< "$LINE"; }
-FIRST_BLOCK=$(field first_block_s)
-FIRST_PAINTED=$(field first_painted_s)
-awk -v cs="$CLI_S" -v ck="$CLI_KB" -v ws="$WIN_S" -v wk="$WIN_KB" -v fb="$FIRST_BLOCK" -v fp="$FIRST_PAINTED" 'BEGIN {
-    printf "%-34s %8s %10s\n", "", "seconds", "peak MB"
-    printf "%-34s %8.2f %10.1f\n", "tabulor-cli run", cs, ck / 1024
-    printf "%-34s %8.2f %10.1f\n", "window (offscreen, whole process)", ws, wk / 1024
-    printf "time ratio window/cli: %.2f (goal <= 1.30)\n", ws / cs
+best() { sort -n -k1,1 | head -n 1; }
+CLI_RUNS=""; WIN_RUNS=""; LINES=""
+for _ in $(seq "$RUNS"); do
+    CLI_RUNS+=$(/usr/bin/time -f "%e %M %U %S" "$CLI" run "$REPORT" --out /dev/null 2>&1 >/dev/null | tail -n 1)$'\n'
+    RUN=$( { /usr/bin/time -f "%e %M %U %S" "$WINDOW" "$REPORT" > "$WINDOW_OUT"; } 2>&1 | tail -n 1)
+    WIN_RUNS+="$RUN $(cat "$WINDOW_OUT" | tr ' ' '\n' | grep -E '^first_(block|painted)_s=' | cut -d= -f2 | tr '\n' ' ')"$'\n'
+    LINES+="$(cat "$WINDOW_OUT")"$'\n'
+done
+printf '%s' "$LINES"
+read -r CLI_S CLI_KB CLI_U CLI_SYS <<< "$(printf '%s' "$CLI_RUNS" | grep . | best)"
+read -r WIN_S WIN_KB WIN_U WIN_SYS FIRST_BLOCK FIRST_PAINTED <<< "$(printf '%s' "$WIN_RUNS" | grep . | best)"
+awk -v cs="$CLI_S" -v ck="$CLI_KB" -v cc="$(awk -v u="$CLI_U" -v s="$CLI_SYS" 'BEGIN{print u+s}')" \
+    -v ws="$WIN_S" -v wk="$WIN_KB" -v wc="$(awk -v u="$WIN_U" -v s="$WIN_SYS" 'BEGIN{print u+s}')" \
+    -v fb="$FIRST_BLOCK" -v fp="$FIRST_PAINTED" 'BEGIN {
+    printf "%-34s %8s %8s %10s\n", "best of runs", "wall s", "CPU s", "peak MB"
+    printf "%-34s %8.2f %8.2f %10.1f\n", "tabulor-cli run", cs, cc, ck / 1024
+    printf "%-34s %8.2f %8.2f %10.1f\n", "window (offscreen, whole process)", ws, wc, wk / 1024
+    printf "time ratio window/cli: wall %.2f, CPU %.2f (goal <= 1.30)\n", ws / cs, wc / cc
     printf "memory ratio window/cli: %.2f (goal <= 1.10)\n", wk / ck
     printf "first rows on screen after the first block: %.3f s (goal <= 0.3)\n", fp - fb
 }'
