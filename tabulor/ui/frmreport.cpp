@@ -159,6 +159,11 @@ frmReport::frmReport(QWidget* parent)
     m_results->installEventFilter(this);
 
     SessionEvents& events = m_session->Events();
+    // The title shows while the report's rows stream in, not only once they are all there.
+    connect(&events, &SessionEvents::ReportRead, this, [this] {
+        m_results->SetTitleText(m_session->Report().strReportTitle());
+        setWindowTitle(m_session->Report().WindowCaption());
+    });
     connect(&events, &SessionEvents::QueryStarted, this, [this] { QueryStarted(); });
     connect(&events, &SessionEvents::QueryFinished, this, [this] { QueryFinished(); });
     connect(&events, &SessionEvents::RecordCountChanged, this, [this] { UpdateCommands(); });
@@ -178,13 +183,15 @@ frmReport::frmReport(QWidget* parent)
 frmReport::~frmReport()
 {
     Unload();
-    // The views observe the grid and the panel binds the filter values: both go before the
-    // session that owns them.
+    // Every view of the session (grid, filter and search panels, and whatever view joins them
+    // in the central area) observes the grid or binds the filter values: the central area goes
+    // as a whole before the session that owns them, so no view needs to be listed here.
     m_session->SetTextMeasurer(nullptr);
-    delete m_results;
     m_results = nullptr;
-    delete m_filterPanel;
     m_filterPanel = nullptr;
+    m_searchPanel = nullptr;
+    delete m_central;
+    m_central = nullptr;
 }
 
 void frmReport::ApplyMinimumSize()

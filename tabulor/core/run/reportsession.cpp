@@ -284,6 +284,7 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
     ResetFilterValues();
     if (!loaded)
         return LoadResult::Failed;
+    emit m_events.ReportRead();
 
     // Filter changes do nothing while the report loads; with filters the query waits for the
     // first refresh.

@@ -16,6 +16,8 @@ public:
     using QObject::QObject;
 
 signals:
+    // A report file was read (title and filters known); connecting and running follow.
+    void ReportRead();
     // A query run started (the window turns Refresh into Stop) or ended, whatever way.
     void QueryStarted();
     void QueryFinished();
