@@ -188,8 +188,14 @@ void FilterPanel::AddRow(int n, FilterValue* value)
                 value->SetText(text);
         });
         connect(value, &FilterValue::Changed, box, [box, value] {
-            if (box->text() != value->Text())
-                box->setText(value->Text());
+            if (box->text() == value->Text())
+                return;
+            // A value set by the program (a look-up pick, Clear) is shown as it is: the key
+            // rules are for what the user types, pastes or drops.
+            const QValidator* rules = box->validator();
+            box->setValidator(nullptr);
+            box->setText(value->Text());
+            box->setValidator(rules);
         });
         row.input = box;
         break;

@@ -4,6 +4,7 @@
 
 #include "uitestsupport.h"
 
+#include "core/filters/filtervalue.h"
 #include "core/run/reportsession.h"
 #include "core/grid/resultsgrid.h"
 #include "ui/filterpanel.h"
@@ -182,6 +183,9 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("a,b'c"));
         region->paste();
         QCOMPARE(region->text(), QStringLiteral("a;b`c"));
+        // A value the program sets (a look-up pick) is shown as it is.
+        m_window->Session().Value(1).SetText(QStringLiteral("Smith, John's"));
+        QCOMPARE(region->text(), QStringLiteral("Smith, John's"));
     }
 
     void aNumberThatIsNotWholeIsReported()
