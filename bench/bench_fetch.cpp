@@ -8,6 +8,7 @@
 
 #include "core/run/activitysink.h"
 #include "core/run/gridloader.h"
+#include "core/run/progresspacer.h"
 #include "core/run/gridrowsink.h"
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv)
             tabulor::c_typReportDefinition report;
             tabulor::AverageCharTextMeasurer measurer;
             tabulor::ActivitySink activity;
-            tabulor::GridLoader loader(grid, columns, settings, report, measurer, activity);
+            tabulor::ProgressPacer pacer(activity);
+            tabulor::GridLoader loader(grid, columns, settings, report, measurer, pacer);
             tabulor::GridRowSink sink(loader, -1, nullptr);
             cmd.ExecuteStream(sink, options);
             loader.Finish();

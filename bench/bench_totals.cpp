@@ -7,6 +7,7 @@
 #include "core/grid/columninfo.h"
 #include "core/run/gridloader.h"
 #include "core/run/gridrowsink.h"
+#include "core/run/progresspacer.h"
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
 #include "core/grid/resultsgrid.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     c_typGridSettings settings;
     c_typReportDefinition report;
     ActivitySink sink;
+    ProgressPacer pacer(sink);
     AverageCharTextMeasurer measurer;
 
     QElapsedTimer timer;
@@ -57,7 +59,7 @@ int main(int argc, char* argv[])
     try {
         volibrary::data::Connection connection;
         connection.Open(args[0]);
-        GridLoader loader(grid, columns, settings, report, measurer, sink);
+        GridLoader loader(grid, columns, settings, report, measurer, pacer);
         GridRowSink rows(loader, -1, nullptr);
         volibrary::data::Command command;
         command.SetCommandText(args[1]);
@@ -72,7 +74,7 @@ int main(int argc, char* argv[])
     const qint64 loadMs = timer.restart();
     const long loadCpu = cpuMs();
 
-    GridToolsContext context{grid, columns, settings, report, nullptr, &sink, &measurer, nullptr};
+    GridToolsContext context{grid, columns, settings, report, nullptr, &sink, &measurer, nullptr, &pacer};
     request.Apply(context);
     const qint64 toolsMs = timer.restart();
     const long toolsCpu = cpuMs();

@@ -281,11 +281,13 @@ int RunRun(const QStringList& args)
         session.Report().SetConnectionString(options->connect);
     SessionToolsHost toolsHost(session);
     GridToolsContext toolsContext{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
-                                  session.Report(), &prompter, &sink, nullptr, &toolsHost};
-    // Automatic sub-totals of a report run after loading, as in the window.
-    session.Executor().insertGroupFunctions = [&toolsContext] {
-        return GroupFunctions(toolsContext).InsertGroupFunctions(3, true, false);
-    };
+                                  session.Report(), &prompter, &sink, nullptr, &toolsHost,
+                                  &session.Pacer()};
+    // Automatic sub-totals run after every load, as in the window.
+    QObject::connect(&session.Events(), &SessionEvents::ResultLoaded, [&toolsContext](long rows) {
+        if (rows > 0 && toolsContext.settings.blnSubTotalsActive)
+            toolsContext.grid.SetTopRow(GroupFunctions(toolsContext).InsertGroupFunctions(3, true, false));
+    });
 
     StopSignals stopSignals(session.Executor());
     const auto stopped = [&session] {
@@ -300,6 +302,7 @@ int RunRun(const QStringList& args)
 
     const QString path = QFileInfo(options->report).absoluteFilePath();
     switch (session.LoadReport(path)) {
+    case ReportSession::LoadResult::Cancelled:
     case ReportSession::LoadResult::Failed:
         PrintError(QStringLiteral("cannot read report '%1': %2").arg(options->report, prompter.LastError()));
         return ExitUsage;

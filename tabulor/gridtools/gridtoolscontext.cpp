@@ -1,6 +1,7 @@
 #include "gridtools/gridtoolscontext.h"
 
 #include "core/run/activitysink.h"
+#include "core/run/progresspacer.h"
 #include "core/report/reportdefinition.h"
 #include "core/grid/textmeasurer.h"
 #include "gridtools/functionrowkind.h"
@@ -65,20 +66,20 @@ void GridToolsContext::ShowActivity(const QString& text) const
 
 void GridToolsContext::HourGlass(const QString& text) const
 {
-    if (activity)
-        activity->ShowPopup(ActivitySink::Popup::HourGlass, text, 0);
+    if (pacer)
+        pacer->ShowPopup(ProgressPacer::Popup::HourGlass, text, 0);
 }
 
 void GridToolsContext::HidePopup() const
 {
-    if (activity)
-        activity->HidePopup();
+    if (pacer)
+        pacer->HidePopup();
 }
 
 void GridToolsContext::ProcessEvents() const
 {
-    if (activity)
-        activity->ProcessEvents();
+    if (pacer)
+        pacer->Step();
 }
 
 void GridToolsContext::SetRecordCount(long count) const

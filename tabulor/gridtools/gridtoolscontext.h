@@ -11,6 +11,7 @@ class Prompter;
 namespace tabulor {
 
 class ActivitySink;
+class ProgressPacer;
 class ResultsGrid;
 class TextMeasurer;
 class c_typGridSettings;
@@ -48,9 +49,10 @@ struct GridToolsContext
     c_typGridSettings& settings;             // colours, totals and sort settings, switches
     c_typReportDefinition& report;           // record count, blnAutoDataSort
     volibrary::Prompter* prompter = nullptr; // the ask-first totals page
-    ActivitySink* activity = nullptr;        // activity text, pop-ups, letting events through
+    ActivitySink* activity = nullptr;        // activity text
     const TextMeasurer* measurer = nullptr;  // text widths in the grid's font
     GridToolsHost* host = nullptr;
+    ProgressPacer* pacer = nullptr;          // pop-ups, letting window events through by the clock
 
     // Column facts with safe defaults for columns the list does not describe.
     int DataKind(int col) const;

@@ -34,6 +34,34 @@ TEST(FilterValidator, ListsCriticalFiltersWithoutValues)
     EXPECT_TRUE(FilterValidator::MissingValuesMessage(filters).isEmpty());
 }
 
+TEST(FilterValidator, NumberFiltersMustHoldAWholeNumber)
+{
+    volibrary::testing::ScriptedPrompter prompter;
+    ReportParameters filters;
+    filters.AddReportParameter(prompter, "@AMOUNT", "Amount", 14, "", "", std::nullopt, "", "");
+    filters.AddReportParameter(prompter, "@QTY", "Qty", 3, "", "", std::nullopt, "", "");
+    // Critical or not: a filter with a value puts it into the SQL.
+    filters.Item(1).SetParamCritical(true);
+    FilterValue amount(filters.Item(1)), qty(filters.Item(2));
+    struct Case
+    {
+        const char* amount;
+        const char* qty;
+        bool valid;
+    };
+    for (const Case& c : {Case{"12.5", "3", true}, Case{"-0.5", "-7", true}, Case{".5", "+2", true},
+                          Case{"12.5-3", "3", false}, Case{"12.5", "1O0", false}, Case{"1.2.3", "3", false},
+                          Case{"-", "3", false}}) {
+        amount.SetText(c.amount);
+        qty.SetText(c.qty);
+        const QString message = FilterValidator::MissingValuesMessage(filters);
+        EXPECT_EQ(message.isEmpty(), c.valid) << c.amount << " " << c.qty;
+        if (!c.valid) {
+            EXPECT_TRUE(message.contains("must be a number.")) << message.toStdString();
+        }
+    }
+}
+
 TEST(FilterValue, BindsToTheFilterAndSignalsChangesOnce)
 {
     clsTabulorParam param;

@@ -5,6 +5,8 @@
 #include "core/grid/columninfo.h"
 #include "core/run/gridrowsink.h"
 #include "core/run/gridloader.h"
+#include "core/run/reportsaving.h"
+#include "core/run/progresspacer.h"
 #include "core/run/queryexecutor.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
@@ -71,6 +73,7 @@ protected:
     RecordingSink sink;
     ScriptedPrompter prompter;
     ReportSession session{sink, prompter};
+    const int watching = (sink.Watch(session), 0);
 };
 
 TEST_F(QueryExecutionTest, LoadsTypedColumnsInBlocksOfAHundred)
@@ -97,7 +100,7 @@ TEST_F(QueryExecutionTest, LoadsTypedColumnsInBlocksOfAHundred)
     EXPECT_EQ(progress.last(), "Collected: 100%");
     EXPECT_EQ(sink.recordStatus, "Records: 250");
     EXPECT_TRUE(sink.resultCommandsEnabled);
-    EXPECT_TRUE(sink.toolbarEnabled);
+    EXPECT_TRUE(!sink.queryRunning);
     EXPECT_EQ(session.Report().lngRecordCount, 250);
 
     // Line breaks and tabs shown on one line; NULL as an empty cell.
@@ -147,7 +150,7 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
     session.Report().blnUseDataCache = true;
     session.PrepareAndRunQuery("SELECT id, name FROM items WHERE id <= 5", false, true);
     EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
-    EXPECT_TRUE(session.Report().blnDataCacheValid);
+    EXPECT_TRUE(session.DataCacheValid());
     ASSERT_TRUE(QFile::exists(session.Executor().CacheFilePath()));
 
     // The database goes away; a refresh still shows the rows, from the cache file.
@@ -169,6 +172,110 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
     EXPECT_FALSE(QFile::exists(session.Executor().CacheFilePath()));
 }
 
+TEST_F(QueryExecutionTest, SavedFormatsAndWidthsAreKeptAndExtraWidthsIgnored)
+{
+    // The file gave the date column a format and listed more widths than the result has data
+    // columns (id, name, amount, made, note).
+    session.Grid().strColumnFormats = "|||dd-mmm-yyyy";
+    session.Grid().strColumnWidths = "1000|1100|1200|1300|1400|1500|1600";
+    session.PrepareAndRunQuery("SELECT id, name, amount, made, note FROM items ORDER BY id", false, true);
+    ResultsGrid& grid = Grid();
+    ASSERT_EQ(grid.Cols(), 6);
+    EXPECT_EQ(grid.ColWidth(4), 1400);
+    // The "(Function)" column stays hidden whatever the list says.
+    EXPECT_EQ(grid.ColWidth(5), 0);
+    // The date column shows its dates as they came, and keeps the format for the next save.
+    EXPECT_EQ(grid.TextMatrix(1, 3), "2024-01-02");
+    EXPECT_EQ(session.ColumnInfo()[3].strKeptFormat, "dd-mmm-yyyy");
+    // A refresh keeps it too.
+    session.PrepareAndRunQuery("SELECT id, name, amount, made, note FROM items ORDER BY id", false, true);
+    EXPECT_EQ(session.ColumnInfo()[3].strKeptFormat, "dd-mmm-yyyy");
+
+    const QString saved = dir.filePath("saved.tqf");
+    prompter.Script(saved);
+    ASSERT_TRUE(tabulor::QueryFileSave(session, prompter));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("ColumnFormats=General Number||General Number|dd-mmm-yyyy|")) << text.toStdString();
+}
+
+TEST_F(QueryExecutionTest, ClearingPopUpGoesWhenTheGridIsEmpty)
+{
+    session.PrepareAndRunQuery("SELECT id, name FROM items", false, true);
+    ASSERT_EQ(Grid().Rows(), 251);
+    sink.popups.clear();
+    ASSERT_TRUE(session.ClearResults(false));
+    // Shown while clearing, hidden once done (not left up for its rows/1000 x 0.1 s).
+    EXPECT_EQ(sink.popups, QStringList{"Clearing information..."});
+    EXPECT_FALSE(session.Pacer().PopupVisible());
+    EXPECT_EQ(Grid().Rows(), 2);
+}
+
+TEST_F(QueryExecutionTest, AutomaticSubTotalsFollowTheLoadSignal)
+{
+    // Whoever subscribes to the load runs after it, for every load (here: a step counting rows).
+    QList<long> seen;
+    QObject::connect(&session.Events(), &SessionEvents::ResultLoaded, [&](long rows) { seen << rows; });
+    session.PrepareAndRunQuery("SELECT id FROM items WHERE id <= 7", false, true);
+    session.Refresh();
+    EXPECT_EQ(seen, (QList<long>{7, 7}));
+    EXPECT_EQ(sink.loadedRows.last(), 7);
+}
+
+TEST_F(QueryExecutionTest, CacheIsUsedOnlyForTheQueryThatWroteIt)
+{
+    // Window A caches its query; window B (same work folder, same cache file name here, as two
+    // windows shared one file before) writes the rows of another query over it.
+    session.Report().blnUseDataCache = true;
+    session.PrepareAndRunQuery("SELECT id, name FROM items WHERE id <= 5", false, true);
+    ASSERT_TRUE(session.DataCacheValid());
+    {
+        RecordingSink otherSink;
+        ScriptedPrompter otherPrompter;
+        ReportSession other{otherSink, otherPrompter};
+        other.SetCacheFolder(dir.path());
+        ASSERT_TRUE(other.OpenAdoConnection("Driver=SQLite3;Database=" + database, false));
+        other.PrepareAndRunQuery("SELECT made, note FROM items WHERE id > 240", false, true);
+        ASSERT_EQ(other.Executor().CacheFilePath(), session.Executor().CacheFilePath());
+    }
+    // A's cache no longer holds A's query: A's refresh asks the database and shows A's rows.
+    EXPECT_FALSE(session.DataCacheValid());
+    EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
+    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_EQ(Grid().Rows(), 6);
+    EXPECT_EQ(Grid().TextMatrix(0, 1), "name");
+    EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
+    EXPECT_TRUE(session.DataCacheValid());
+}
+
+TEST_F(QueryExecutionTest, DamagedCacheIsDiscardedAndTheDatabaseAsked)
+{
+    session.Report().blnUseDataCache = true;
+    session.PrepareAndRunQuery("SELECT id, name FROM items WHERE id <= 5", false, true);
+    const QString path = session.Executor().CacheFilePath();
+    ASSERT_TRUE(session.DataCacheValid());
+    // Damage the rows, not the header: the file still claims to hold this query.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    ASSERT_TRUE(file.seek(size - 20));
+    ASSERT_EQ(file.write("XXXXXXXX"), 8);
+    file.close();
+    ASSERT_TRUE(session.DataCacheValid());
+
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
+        EXPECT_EQ(session.Executor().LastError(), 0) << session.Executor().LastErrorMessage().toStdString();
+        EXPECT_TRUE(prompter.Prompts().empty());
+        EXPECT_EQ(Grid().Rows(), 6);
+        EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
+        // The first refresh found the damage and fetched anew; the second reads the new cache.
+        EXPECT_EQ(session.Executor().LastSource(),
+                  refresh == 0 ? QueryExecutor::Source::Database : QueryExecutor::Source::Cache);
+    }
+}
+
 TEST_F(QueryExecutionTest, ProviderErrorRetriesTwiceThenShowsTheErrorWindow)
 {
     session.PrepareAndRunQuery("SELECT nosuchcolumn FROM items", false, true);
@@ -178,7 +285,7 @@ TEST_F(QueryExecutionTest, ProviderErrorRetriesTwiceThenShowsTheErrorWindow)
     EXPECT_EQ(sink.Activity(), "An error occured while processing your database query.");
     EXPECT_EQ(Grid().Rows(), 2);
     EXPECT_EQ(sink.recordStatus, "Records: 0");
-    EXPECT_TRUE(sink.toolbarEnabled);
+    EXPECT_TRUE(!sink.queryRunning);
 }
 
 TEST_F(QueryExecutionTest, RefusedAndBrokenQueriesRunNothing)
@@ -325,6 +432,7 @@ protected:
     RecordingSink sink;
     ScriptedPrompter prompter;
     ReportSession session{sink, prompter};
+    const int watching = (sink.Watch(session), 0);
 };
 
 TEST_F(PostgresExecutionTest, TypesFormatsNullsAndBlocks)
@@ -390,8 +498,9 @@ TEST(GridRowSinkShape, ABlockOfAnotherWidthIsRefused)
     tabulor::c_typGridSettings settings;
     tabulor::c_typReportDefinition report;
     tabulor::ActivitySink sink;
+    tabulor::ProgressPacer pacer(sink);
     tabulor::AverageCharTextMeasurer measurer;
-    tabulor::GridLoader loader(grid, columns, settings, report, measurer, sink);
+    tabulor::GridLoader loader(grid, columns, settings, report, measurer, pacer);
     tabulor::GridRowSink rows(loader, -1, nullptr);
     auto blockOf = [](int columns) {
         volibrary::data::RowBlock block(columns);

@@ -44,7 +44,9 @@ protected:
     c_typReportDefinition report;
     RecordingSink sink;
     ScriptedPrompter prompter;
-    ReportConnection connection{report, sink, prompter};
+    ProgressPacer pacer{sink};
+    const int watching = (sink.Watch(pacer), 0);
+    ReportConnection connection{report, sink, pacer, prompter};
 };
 
 TEST_F(ReportConnectionTest, ReusesTheSameSourceAndReplacesAnother)
@@ -92,6 +94,9 @@ TEST_F(ReportConnectionTest, UnknownSourceIsRetriedThenCompletedThroughTheDialog
     ASSERT_TRUE(connection.OpenAdoConnection(Missing(), false));
     // Two retries with the given string, then the dialog in "always prompt" mode.
     EXPECT_EQ(ConnectionPrompts(), QStringList{"1:" + Missing()});
+    // The dialog is told why: the driver's answer about the missing file.
+    const QString reason = prompter.Prompts().back().details.value("reason").toString();
+    EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(sink.activities.count("Resolving database connection..."), 2);
     EXPECT_TRUE(sink.activities.contains("Select a database connection..."));
     EXPECT_EQ(connection.Connection()->ConnectionString(), Sample());

@@ -39,6 +39,7 @@ protected:
     RecordingSink sink;
     ScriptedPrompter prompter;
     ReportSession session{sink, prompter};
+    const int watching = (sink.Watch(session), 0);
 };
 
 TEST_F(ReportSessionTest, ReportWithFiltersIsPreparedAndWaitsForRefresh)
@@ -62,9 +63,9 @@ TEST_F(ReportSessionTest, ReportWithFiltersIsPreparedAndWaitsForRefresh)
     EXPECT_GT(all, 0);
 
     // A filter change rebuilds the prepared SQL, empties the grid and invalidates the cache.
-    EXPECT_TRUE(session.Report().blnDataCacheValid);
+    EXPECT_TRUE(session.DataCacheValid());
     session.Value(1).SetText("East");
-    EXPECT_FALSE(session.Report().blnDataCacheValid);
+    EXPECT_FALSE(session.DataCacheValid());
     EXPECT_EQ(session.ResultsGridModel().Rows(), 2);
     EXPECT_EQ(sink.recordStatus, "Records: 0");
     EXPECT_TRUE(session.Report().strSqlQuery.contains("region = 'East'"));
@@ -110,6 +111,51 @@ TEST_F(ReportSessionTest, ConnectionThatCannotOpenIsReportedAsTheLoadsError)
     EXPECT_EQ(prompter.Errors()[0].message, "The report data connection (ADO) is closed or invalid. "
                                             "Tabulor is unable to complete this query.");
     EXPECT_EQ(sink.Activity(), "An error occured while loading query definition file:  [orders.sql]");
+}
+
+TEST_F(ReportSessionTest, LoadThatFailsTheSplitLeavesNoRunnableQuery)
+{
+    // Report A runs; report B's SQL cannot be split: B's title must not come with A's query.
+    ASSERT_EQ(session.LoadReport(Sample("sales.tqf")), ReportSession::LoadResult::Loaded);
+    ASSERT_FALSE(session.Report().strSqlSelect.isEmpty());
+    const QString broken = dir.filePath("broken.tqf");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[TABULOR-QUERY-FILE]\r\n[DATA-CONNECTION]\r\nDataSourceName=Driver=SQLite3;Database=" +
+                TestEnvironment::SampleDatabasePath() +
+                "\r\n\r\n[REPORT-SETTINGS]\r\nReportTitle=B\r\n\r\n[SQL-QUERY]\r\n"
+                "SELECT (region FROM regions\r\n\r\n").toUtf8());
+    file.close();
+    session.LoadReport(broken);
+    EXPECT_EQ(session.LastPrepareResult(), ReportSession::PrepareResult::SyntaxError);
+    EXPECT_EQ(session.Report().strReportTitle(), "B");
+    const c_typReportDefinition& report = session.Report();
+    for (const QString& clause : {report.strSqlSelect, report.strSqlFrom, report.strSqlWhere,
+                                  report.strSqlGroupBy, report.strSqlHaving, report.strSqlOrderBy,
+                                  report.strSqlQuery})
+        EXPECT_TRUE(clause.isEmpty()) << clause.toStdString();
+    // A refresh runs nothing of report A.
+    session.Refresh();
+    EXPECT_EQ(session.Report().lngRecordCount, 0);
+    EXPECT_EQ(session.ResultsGridModel().Rows(), 2);
+}
+
+TEST_F(ReportSessionTest, CancelledOpenKeepsTheReportItsResultsAndFormats)
+{
+    ASSERT_TRUE(session.OpenAdoConnection("Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath(), false));
+    session.PrepareAndRunQuery("SELECT region_id, name FROM regions", false, true);
+    const long records = session.Report().lngRecordCount;
+    ASSERT_GT(records, 0);
+    session.Grid().strColumnFormats = "0.00|";
+    const QString sql = session.Report().strSqlQuery;
+    sink.recordStatus.clear();
+    // The open dialog is cancelled (unscripted file prompt).
+    EXPECT_EQ(session.LoadReport(dir.path()), ReportSession::LoadResult::Cancelled);
+    EXPECT_EQ(session.Report().lngRecordCount, records);
+    EXPECT_EQ(session.ResultsGridModel().Rows(), int(records) + 1);
+    EXPECT_EQ(session.Grid().strColumnFormats, "0.00|");
+    EXPECT_EQ(session.Report().strSqlQuery, sql);
+    EXPECT_EQ(sink.recordStatus, QStringLiteral("Records: %1").arg(records));
 }
 
 TEST_F(ReportSessionTest, XmlSourceRunsWithoutAConnection)

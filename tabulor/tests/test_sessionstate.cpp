@@ -5,6 +5,7 @@
 
 #include <volibrary/clsregistrydata.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -196,13 +197,17 @@ TEST_F(WorkFolder, WithoutRuntimeFolderUsesPrivateFolderUnderTemp)
     EXPECT_TRUE(SessionState::WorkFolderCandidate().startsWith(QDir::tempPath()));
 }
 
-TEST_F(WorkFolder, EmptiedOfFilesOnlyAtExit)
+TEST_F(WorkFolder, OnlyThisProcesssFilesAreDeletedAtExit)
 {
     SessionState session;
     ASSERT_TRUE(session.InitialiseWorkFolder());
     const QDir work(session.g_strWorkFolder());
     const QString outside = m_elsewhere.filePath("keep.txt");
-    for (const QString& path : {work.filePath("Tabulor.ado"), work.filePath(".hidden"), outside}) {
+    const QString own = SessionState::ProcessFileName(".ado");
+    // Another Tabulor's cache (its own pid) and files that are not ours stay.
+    const QString other = QStringLiteral("Tabulor-%1.ado").arg(QCoreApplication::applicationPid() + 1);
+    for (const QString& path : {work.filePath(own), work.filePath(own + ".Ab12Cd"), work.filePath(other),
+                                work.filePath(".hidden"), outside}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
@@ -211,13 +216,16 @@ TEST_F(WorkFolder, EmptiedOfFilesOnlyAtExit)
     QFile sub(work.filePath("sub/inner.txt"));
     ASSERT_TRUE(sub.open(QIODevice::WriteOnly));
     sub.close();
-    ASSERT_TRUE(QFile::link(outside, work.filePath("link")));
+    ASSERT_TRUE(QFile::link(outside, work.filePath(SessionState::ProcessFileName(".link"))));
 
     session.EmptyWorkFolder();
-    EXPECT_EQ(work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{"sub"});
+    QStringList left = work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected{".hidden", other, "sub"};
+    expected.sort();
+    EXPECT_EQ(left, expected);
     EXPECT_TRUE(QFile::exists(work.filePath("sub/inner.txt")));
-    // The link went, not what it pointed at.
+    // Our link went, not what it pointed at.
     EXPECT_TRUE(QFile::exists(outside));
 }
 

@@ -26,19 +26,26 @@ public:
                      const QStringList& drivers, Tester tester, QWidget* parent = nullptr);
 
     QString ConnectionString() const;
+    // Sets the text and fills the data source, driver and database fields it names.
     void SetConnectionString(const QString& text);
+    // Why the dialog shows: the driver's answer to the last attempt (empty: none shown).
+    void SetReason(const QString& reason);
+    QString Reason() const;
     // Runs the Test button's check and shows its outcome; true when the connection opened.
     bool TestConnection();
     QString TestOutcome() const;
 
 private:
     void ComposeFromDriver();
+    void FillFields(const QString& text);
 
     QComboBox* m_dataSources = nullptr;
     QComboBox* m_drivers = nullptr;
     QLineEdit* m_database = nullptr;
     QLineEdit* m_text = nullptr;
+    QLabel* m_reason = nullptr;
     QLabel* m_outcome = nullptr;
+    bool m_filling = false;
     Tester m_tester;
 };
 

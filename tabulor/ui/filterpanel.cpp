@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QToolButton>
+#include <QValidator>
 
 namespace tabulor::ui {
 
@@ -82,6 +83,58 @@ int FilterPanel::KeyPressTypeFor(long dataType)
     }
 }
 
+namespace {
+
+// Pasted, dropped and programmatic text passes the same key rules as typed keys, one character
+// at a time: the text inserted since the last accepted text is fed through ValidateKeyPress as
+// if it were typed there. (Typed keys are already filtered and come through unchanged.)
+class KeyPressTextValidator : public QValidator
+{
+public:
+    KeyPressTextValidator(int keyPressType, QLineEdit* box)
+        : QValidator(box)
+        , m_type(keyPressType)
+        , m_previous(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_previous = text; });
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        const QString& before = m_previous;
+        qsizetype prefix = 0;
+        while (prefix < before.size() && prefix < input.size() && before[prefix] == input[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < before.size() - prefix && suffix < input.size() - prefix
+               && before[before.size() - 1 - suffix] == input[input.size() - 1 - suffix])
+            ++suffix;
+        const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+        if (inserted.isEmpty())
+            return Acceptable;
+        const QString head = input.left(prefix);
+        const QString tail = input.right(suffix);
+        QString accepted;
+        for (const QChar c : inserted) {
+            if (c.unicode() < 32)
+                continue;
+            const std::int16_t answer =
+                volibrary::ValidateKeyPress(std::int16_t(c.unicode()), head + accepted + tail, m_type);
+            if (answer != 0)
+                accepted += QChar(char16_t(answer));
+        }
+        input = head + accepted + tail;
+        pos = int(prefix + accepted.size());
+        return Acceptable;
+    }
+
+private:
+    int m_type;
+    QString m_previous;
+};
+
+} // namespace
+
 void FilterPanel::SetLookupAvailable(bool available)
 {
     m_lookupAvailable = available;
@@ -129,13 +182,20 @@ void FilterPanel::AddRow(int n, FilterValue* value)
         auto* box = new QLineEdit(param.InputText(), this);
         box->setObjectName(QStringLiteral("txtObject%1").arg(n));
         box->setProperty("Tag", qlonglong(param.DataType()));
+        box->setValidator(new KeyPressTextValidator(KeyPressTypeFor(param.DataType()), box));
         connect(box, &QLineEdit::textChanged, this, [this, value](const QString& text) {
             if (!Busy())
                 value->SetText(text);
         });
         connect(value, &FilterValue::Changed, box, [box, value] {
-            if (box->text() != value->Text())
-                box->setText(value->Text());
+            if (box->text() == value->Text())
+                return;
+            // A value set by the program (a look-up pick, Clear) is shown as it is: the key
+            // rules are for what the user types, pastes or drops.
+            const QValidator* rules = box->validator();
+            box->setValidator(nullptr);
+            box->setText(value->Text());
+            box->setValidator(rules);
         });
         row.input = box;
         break;

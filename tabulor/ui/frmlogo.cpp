@@ -2,6 +2,7 @@
 
 #include "core/report/programinfo.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -40,6 +41,21 @@ frmLogo::frmLogo(QWidget* parent)
         }
     });
     m_timer->start();
+    // Top-most means above the first pop-up too (the open dialog at start comes up at once).
+    qApp->installEventFilter(this);
+}
+
+bool frmLogo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && isVisible())
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    raise();
+            });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 frmLogo* frmLogo::ShowOnce()

@@ -7,6 +7,8 @@
 #include "core/run/reportsession.h"
 #include "core/grid/textmeasurer.h"
 #include "core/filters/filtervalue.h"
+#include "gridtools/gridtoolscontext.h"
+#include "gridtools/groupfunctions.h"
 #include "ui/filterpanel.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
@@ -77,6 +79,23 @@ private:
     int& m_running;
 };
 
+// What the grid tools need of the window: the record count through the session, the grid's focus
+// and height.
+class WindowToolsHost : public GridToolsHost
+{
+public:
+    explicit WindowToolsHost(frmReport& window) : m_window(window) {}
+    void SetRecordCount(c_typReportDefinition&, long count) override { m_window.Session().SetRecordCount(count); }
+    void FocusGrid() override { m_window.Results()->GridView()->setFocus(); }
+    int GridHeightTwips() const override
+    {
+        return PixelsToTwipsY(m_window.Results()->GridView()->viewport()->height(), m_window.Results()->GridView());
+    }
+
+private:
+    frmReport& m_window;
+};
+
 QRect ScreenArea(const QWidget* widget)
 {
     const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
@@ -91,6 +110,8 @@ frmReport::frmReport(QWidget* parent)
     setObjectName(QStringLiteral("frmReport"));
     m_prompter = std::make_unique<TabulorPrompter>(this);
     m_session = std::make_unique<ReportSession>(*this, *m_prompter);
+    // The window lets events through during long work and shows voMessage's pop-ups.
+    m_session->Pacer().SetInteractive(true);
 
     m_toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -123,6 +144,7 @@ frmReport::frmReport(QWidget* parent)
     setStatusBar(m_status);
 
     m_commands = std::make_unique<ReportCommands>(*this);
+    m_toolsHost = std::make_unique<WindowToolsHost>(*this);
     m_keyboard = std::make_unique<KeyboardRules>(*this);
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
@@ -136,12 +158,22 @@ frmReport::frmReport(QWidget* parent)
     connect(m_results, &ResultsArea::ToolsRequested, this, [this] { m_commands->Run(MainToolbar::Tools); });
     m_results->installEventFilter(this);
 
+    SessionEvents& events = m_session->Events();
+    // The title shows while the report's rows stream in, not only once they are all there.
+    connect(&events, &SessionEvents::ReportRead, this, [this] {
+        m_results->SetTitleText(m_session->Report().strReportTitle());
+        setWindowTitle(m_session->Report().WindowCaption());
+    });
+    connect(&events, &SessionEvents::QueryStarted, this, [this] { QueryStarted(); });
+    connect(&events, &SessionEvents::QueryFinished, this, [this] { QueryFinished(); });
+    connect(&events, &SessionEvents::RecordCountChanged, this, [this] { UpdateCommands(); });
+    connect(&events, &SessionEvents::ResultLoaded, this, [this](long rows) { RunStepsAfterLoad(rows); });
+    connect(&events, &SessionEvents::FocusRuleWanted, this, [this] { FocusRule(); });
+    connect(&events, &SessionEvents::FilterFocusWanted, this, [this] { FocusFilterPanel(); });
+
     setWindowTitle(ProgramTitle());
     m_results->SetTitleText(m_session->Report().strReportTitle());
-    for (int i = 1; i <= MainToolbar::ButtonCount; ++i)
-        if (!MainToolbar::IsSeparator(i) && !ReportCommands::IsBuilt(i))
-            m_toolbar->SetButtonEnabled(i, false);
-    SetResultCommandsEnabled(false);
+    UpdateCommands();
     ShowActivity(QString());
     SetUserPanel(QStringLiteral(" --- "));
     SetDatabasePanel(QStringLiteral(" --- "));
@@ -151,13 +183,15 @@ frmReport::frmReport(QWidget* parent)
 frmReport::~frmReport()
 {
     Unload();
-    // The views observe the grid and the panel binds the filter values: both go before the
-    // session that owns them.
+    // Every view of the session (grid, filter and search panels, and whatever view joins them
+    // in the central area) observes the grid or binds the filter values: the central area goes
+    // as a whole before the session that owns them, so no view needs to be listed here.
     m_session->SetTextMeasurer(nullptr);
-    delete m_results;
     m_results = nullptr;
-    delete m_filterPanel;
     m_filterPanel = nullptr;
+    m_searchPanel = nullptr;
+    delete m_central;
+    m_central = nullptr;
 }
 
 void frmReport::ApplyMinimumSize()
@@ -176,7 +210,6 @@ void frmReport::Load(const QString& commandLine)
     report.SetReportTitle(QString());
     report.strSqlQuery.clear();
     report.blnUseDataCache = false;
-    report.blnDataCacheValid = false;
     session.ClearResults(false);
     session.Grid().ResetGraphColumns();
     session.Grid().ResetCumulativeColumns();
@@ -227,12 +260,21 @@ void frmReport::QueryFileLoad(const QString& path)
         SessionState::EnsureQueryFolder();
     {
         const RunningScope running(m_running);
+        // Nothing changes before a file was chosen: Cancel leaves the report, its results and
+        // its filters as they were.
+        const std::optional<QString> chosen = m_session->ChooseReportFile(path);
+        if (!chosen) {
+            m_session->ShowStatusAfterCancelledOpen();
+            UpdateCommands();
+            FocusRule();
+            return;
+        }
         ShowActivity(QStringLiteral("Loading query file..."));
         m_toolbar->SetPressed(MainToolbar::Find, false);
         // The filters' controls go first: the load replaces the filters they are bound to.
         m_filterPanel->ClearFilters();
         m_filterPanel->hide();
-        m_session->LoadReport(path);
+        m_session->LoadReport(*chosen);
     }
     if (m_closedWhileBusy) {
         Unload();
@@ -287,6 +329,7 @@ void frmReport::ReportLoaded()
     m_searchPanel->hide();
     m_filterPanel->Rebuild(m_session->Parameters(), [this](int n) -> FilterValue& { return m_session->Value(n); });
     LayoutFilterPanel();
+    UpdateCommands();
 }
 
 void frmReport::LayoutFilterPanel(bool noResize)
@@ -404,47 +447,78 @@ void frmReport::SetRecordStatus(const QString& text)
     m_status->ShowActivity(text);
 }
 
-void frmReport::SetToolbarEnabled(bool enabled)
-{
-    if (!m_toolbar)
-        return;
-    m_toolbar->setEnabled(enabled);
-    if (enabled)
-        m_toolbar->repaint();
-}
-
-void frmReport::SetResultCommandsEnabled(bool enabled)
+void frmReport::UpdateCommands()
 {
     // The engine reports from its first moment, before the window has built its parts.
     if (!m_toolbar || !m_results)
         return;
-    if (m_results->Graph()->isVisible())
-        return;
-    for (int index : {MainToolbar::Save, MainToolbar::Export, MainToolbar::Graph, MainToolbar::Print,
-                      MainToolbar::View, MainToolbar::Tools, MainToolbar::Find})
-        m_toolbar->SetButtonEnabled(index, enabled && ReportCommands::IsBuilt(index));
+    const c_typReportDefinition& report = m_session->Report();
+    const bool records = report.lngRecordCount > 0;
+    const bool graph = m_results->Graph()->isVisible();
+    for (int i = 1; i <= MainToolbar::ButtonCount; ++i) {
+        if (MainToolbar::IsSeparator(i))
+            continue;
+        bool enabled = ReportCommands::IsBuilt(i);
+        switch (i) {
+        case MainToolbar::Close:
+            break;
+        case MainToolbar::Refresh:
+            // Stop while a query runs; without a query there is nothing to refresh.
+            enabled = enabled && (m_queryRunning || !report.strSqlQuery.trimmed().isEmpty());
+            break;
+        case MainToolbar::Save:
+        case MainToolbar::Export:
+        case MainToolbar::Graph:
+        case MainToolbar::Print:
+        case MainToolbar::View:
+        case MainToolbar::Tools:
+        case MainToolbar::Find:
+            // With the graph shown its own rules hold these buttons.
+            if (graph)
+                continue;
+            enabled = enabled && records && !m_queryRunning;
+            break;
+        default:
+            enabled = enabled && !m_queryRunning;
+            break;
+        }
+        m_toolbar->SetButtonEnabled(i, enabled);
+    }
 }
 
-void frmReport::ShowPopup(Popup kind, const QString& text, int seconds)
+void frmReport::QueryStarted()
 {
-    // voMessage's pop-up; without the pop-up server the calls do nothing.
-    const auto shown = std::int16_t(std::clamp(seconds, 0, 32767));
-    if (kind == Popup::Database)
-        volibrary::MessageWrappers::MessageDatabaseMagnify(text, shown);
-    else
-        volibrary::MessageWrappers::MessageHourGlass(text, shown);
+    m_queryRunning = true;
+    // The toolbar stays usable for Close and Stop (in Refresh's place) while rows stream in.
+    m_toolbar->SetStopMode(true);
+    m_toolbar->setEnabled(true);
+    UpdateCommands();
 }
 
-void frmReport::HidePopup()
+void frmReport::QueryFinished()
 {
-    volibrary::MessageWrappers::MessageHide();
+    m_queryRunning = false;
+    m_toolbar->SetStopMode(false);
+    UpdateCommands();
 }
 
-void frmReport::ProcessEvents()
+void frmReport::StopQuery()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (m_closedWhileBusy)
+    if (m_queryRunning)
         m_session->Executor().Cancel();
+}
+
+void frmReport::RunStepsAfterLoad(long rows)
+{
+    // Automatic sub-totals of the grid tools, when the user switched them on.
+    ReportSession& session = *m_session;
+    if (rows <= 0 || !session.Grid().blnSubTotalsActive || m_closedWhileBusy)
+        return;
+    GridToolsContext context{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
+                             session.Report(), m_prompter.get(), this, m_measurer.get(),
+                             m_toolsHost.get(), &session.Pacer()};
+    const int top = GroupFunctions(context).InsertGroupFunctions(3, true, false);
+    session.ResultsGridModel().SetTopRow(top);
 }
 
 void frmReport::closeEvent(QCloseEvent* event)
@@ -490,6 +564,8 @@ void frmReport::Unload()
     }
     m_session->ClearResults(false);
     m_session->Connection().Close();
+    // No pop-up of ours outlives the window.
+    m_session->Pacer().HidePopup();
     m_state.EmptyWorkFolder();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace tabulor {
+class GridToolsHost;
 class ReportSession;
 class TextMeasurer;
 }
@@ -24,9 +25,9 @@ class TabulorPrompter;
 
 // The main window `frmReport`: toolbar `tbrTabulor`, the filter panel `picParameter` or the search
 // panel `picSearchPanel`, the results area `picResults` and the status bar `stsStatusBar`, stacked
-// top to bottom. It drives one ReportSession, shows what the session reports (it is its
-// ActivitySink) and hands commands to ReportCommands and keys to KeyboardRules; the report logic
-// is in the engine.
+// top to bottom. It drives one ReportSession, shows its status (it is its ActivitySink), follows
+// its SessionEvents (toolbar, Stop, focus, the steps after a load) and hands commands to
+// ReportCommands and keys to KeyboardRules; the report logic is in the engine.
 class frmReport : public QMainWindow, public ActivitySink
 {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
     SessionState& State() { return m_state; }
     // A load or refresh is running (closing then asks nothing and stops it).
     bool IsBusy() const;
+    // A query's rows are being fetched: Refresh shows "Stop" and Escape stops.
+    bool IsQueryRunning() const { return m_queryRunning; }
+    // Stop: the fetch ends at its next block and the rows loaded so far stay.
+    void StopQuery();
     // The report's connection is open (closing asks first).
     bool HasConnection() const;
     TabulorPrompter& Prompter() const { return *m_prompter; }
@@ -73,13 +78,11 @@ public:
     void SetUserPanel(const QString& text) override;
     void SetDatabasePanel(const QString& text) override;
     void SetRecordStatus(const QString& text) override;
-    void SetToolbarEnabled(bool enabled) override;
-    void SetResultCommandsEnabled(bool enabled) override;
-    void ShowPopup(Popup kind, const QString& text, int seconds) override;
-    void HidePopup() override;
-    void ProcessEvents() override;
-    void ApplyFocusRule() override { FocusRule(); }
-    void FocusFilterPanel() override;
+
+    void FocusFilterPanel();
+    // Enables each toolbar command for the current state: nothing but Close and Stop while a
+    // query runs, Refresh only with a query, the result commands only with records.
+    void UpdateCommands();
 
     // The last control that had the focus among the title box and the filter controls.
     QWidget* LastFocused() const { return m_lastFocused; }
@@ -93,6 +96,9 @@ protected:
 
 private:
     void ReportLoaded();
+    void QueryStarted();
+    void QueryFinished();
+    void RunStepsAfterLoad(long rows);
     void ApplyMinimumSize();
     void Unload();
 
@@ -109,9 +115,11 @@ private:
     StatusBarPanels* m_status = nullptr;
     std::unique_ptr<ReportCommands> m_commands;
     std::unique_ptr<KeyboardRules> m_keyboard;
+    std::unique_ptr<GridToolsHost> m_toolsHost;
     QWidget* m_lastFocused = nullptr;
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;
+    bool m_queryRunning = false;
 };
 
 } // namespace tabulor::ui

@@ -89,7 +89,12 @@ bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
             return false;
         }
     }
-    // Escape: the formula bar comes with the formula feature; without it Escape closes the window.
+    // Escape: stops a running query (as the Stop button does); the formula bar comes with the
+    // formula feature; otherwise Escape closes the window.
+    if (m_window.IsQueryRunning()) {
+        m_window.StopQuery();
+        return true;
+    }
     m_window.close();
     return true;
 }

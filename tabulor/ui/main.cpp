@@ -1,4 +1,5 @@
 #include "core/report/programinfo.h"
+#include "ui/applicationidentity.h"
 #include "ui/frmlogo.h"
 #include "ui/frmreport.h"
 
@@ -9,10 +10,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tabulor"));
-    QApplication::setApplicationDisplayName(tabulor::ProgramName());
-    QApplication::setApplicationVersion(tabulor::ProgramVersion());
-    QApplication::setDesktopFileName(QStringLiteral("org.vornic.Tabulor"));
+    tabulor::ui::ApplyApplicationIdentity();
 
     // The whole command line after the program name is one path; quotes around it are allowed.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));

@@ -35,12 +35,18 @@ public:
     void SetButtonEnabled(int index, bool enabled);
     bool IsPressed(int index) const;
     void SetPressed(int index, bool pressed);
+    // While a query runs the Refresh button is the Stop button (same place; Escape too).
+    void SetStopMode(bool on);
+    bool IsStopMode() const { return m_stopMode; }
+    static QString StopCaption() { return QStringLiteral("Stop"); }
+    static QString StopToolTip() { return QStringLiteral("Stop loading: the rows loaded so far stay"); }
 
 signals:
     void CommandTriggered(int index);
 
 private:
     std::array<QToolButton*, ButtonCount + 1> m_buttons{};
+    bool m_stopMode = false;
 };
 
 } // namespace tabulor::ui

@@ -1,8 +1,12 @@
 #include "ui/nullabledateedit.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace tabulor::ui {
 
@@ -30,6 +34,10 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     setFocusProxy(m_date);
     m_date->setDate(kNoDate);
     ShowState();
+    // Without a value the calendar opens at today's month (not at the "no date" minimum, 1752),
+    // and digits typed into the empty field start a date.
+    m_date->calendarWidget()->installEventFilter(this);
+    m_date->installEventFilter(this);
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
         if (m_updating)
@@ -72,6 +80,24 @@ void NullableDateEdit::SetValue(std::optional<QDate> date)
     m_updating = false;
     ShowState();
     emit ValueChanged();
+}
+
+bool NullableDateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_date->calendarWidget() && event->type() == QEvent::Show && !Value()) {
+        const QDate today = QDate::currentDate();
+        m_date->calendarWidget()->setCurrentPage(today.year(), today.month());
+    } else if (watched == m_date && event->type() == QEvent::KeyPress && !Value()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().size() == 1 && key->text().at(0).isDigit()) {
+            // The empty field has no sections to type into: today's date gives it some, and
+            // the digit goes on into the day.
+            m_date->setDate(QDate::currentDate());
+            m_date->setCurrentSection(QDateTimeEdit::DaySection);
+            m_date->setSelectedSection(QDateTimeEdit::DaySection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NullableDateEdit::ShowState()

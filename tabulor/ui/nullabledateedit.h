@@ -28,6 +28,9 @@ public:
 signals:
     void ValueChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowState();
 

@@ -54,7 +54,10 @@ void ReportCommands::Execute(int index)
         m_window.QueryFileSave();
         break;
     case MainToolbar::Refresh:
-        m_window.RefreshReport();
+        if (m_window.IsQueryRunning())
+            m_window.StopQuery();
+        else
+            m_window.RefreshReport();
         break;
     case MainToolbar::Tools:
         ToggleTools();
@@ -95,8 +98,15 @@ void ReportCommands::ToggleFind()
 
 void ReportCommands::CopySelection()
 {
-    const QString text = m_window.Session().ResultsGridModel().Clip();
-    QApplication::clipboard()->setText(text);
+    // The grid's clip text separates rows by a bare carriage return; the clipboard gets proper
+    // CR LF line ends, which editors and spreadsheets read as rows.
+    QString text = m_window.Session().ResultsGridModel().Clip();
+    if (text.isEmpty())
+        return;
+    text.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
 }
 
 } // namespace tabulor::ui

@@ -66,6 +66,9 @@ void ResultsArea::SetTitleLabel(const QString& caption)
 {
     m_titleShadow->setText(caption);
     m_titleLabel->setText(caption);
+    // "Tools:" is wider than "Title:": sized for the old text its colon was cut off.
+    m_titleShadow->adjustSize();
+    m_titleLabel->adjustSize();
 }
 
 QString ResultsArea::TitleLabel() const

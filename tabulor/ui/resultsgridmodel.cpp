@@ -163,9 +163,36 @@ void ResultsGridModel::SyncShape()
     }
 }
 
+void ResultsGridModel::AnnounceAppendedRows()
+{
+    m_announceScheduled = false;
+    const int rows = std::max(0, m_grid.Rows() - 1);
+    if (rows <= m_rows)
+        return;
+    beginInsertRows({}, m_rows, rows - 1);
+    m_rows = rows;
+    endInsertRows();
+}
+
 void ResultsGridModel::GridChanged(const GridChange& change)
 {
     using Kind = GridChange::Kind;
+    if (change.kind == Kind::RowsInserted && std::max(change.firstRow, 1) - 1 >= m_rows
+        && m_grid.Rows() - 1 > m_rows) {
+        // Appended at the end: announced with the next batch.
+        if (!m_announceScheduled) {
+            m_announceScheduled = true;
+            QMetaObject::invokeMethod(this, &ResultsGridModel::AnnounceAppendedRows,
+                                      Qt::QueuedConnection);
+        }
+        return;
+    }
+    // Cells of rows not yet announced (formatted as a block arrives) are read when announced.
+    if (change.kind == Kind::Cells && m_announceScheduled && change.firstRow - 1 >= m_rows)
+        return;
+    // Whatever else changed refers to rows the view must already know.
+    if (m_announceScheduled)
+        AnnounceAppendedRows();
     switch (change.kind) {
     case Kind::Cells: {
         const int firstRow = std::max(change.firstRow, 0);

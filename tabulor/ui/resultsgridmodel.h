@@ -20,6 +20,11 @@ namespace tabulor::ui {
 // before. The model therefore serves its row and column counts from its own copy of the shape and
 // moves that copy only between the begin/end calls, so a view never sees a count the model has
 // not announced.
+//
+// Rows appended at the end (a load streaming in, block after block) are announced in batches:
+// the first append schedules one announcement for when the event loop next runs, and every
+// other change announces the pending rows first. A 1,000,000-row load thus costs the view a few
+// dozen insertions instead of ten thousand, and it never resets per block.
 class ResultsGridModel : public QAbstractTableModel, public GridObserver
 {
     Q_OBJECT
@@ -37,6 +42,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void GridChanged(const GridChange& change) override;
+    // Announces rows appended since the last announcement (normally done by the event loop).
+    void AnnounceAppendedRows();
 
     // Flex-grid alignment 0..9 as Qt alignment flags; 9 (general) needs the text.
     static Qt::Alignment AlignmentFlags(int flexAlignment, const QString& text);
@@ -55,6 +62,7 @@ private:
     void SyncShape();
 
     ResultsGrid& m_grid;
+    bool m_announceScheduled = false;
     int m_rows = 0; // model rows (grid rows below the header)
     int m_cols = 0;
     mutable GridFont m_cachedGridFont;

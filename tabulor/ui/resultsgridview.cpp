@@ -53,8 +53,8 @@ ResultsGridView::ResultsGridView(ResultsGrid& grid, QWidget* parent)
 
     m_frozen = new QTableView(this);
     m_frozen->setObjectName(QStringLiteral("grdResultsGridFrozen"));
-    m_frozen->setModel(m_model);
-    m_frozen->setSelectionModel(selectionModel());
+    // The frozen view gets the model only while there are fixed columns (SyncFrozen): a view
+    // over a million rows keeps a header section per row, memory the grid never needs twice.
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
     m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -144,13 +144,30 @@ void ResultsGridView::SyncRows(int firstRow, int lastRow)
         const int size = twips == standard ? verticalHeader()->defaultSectionSize()
                                             : std::max(0, TwipsToPixelsY(twips, this));
         setRowHeight(row - 1, size);
-        m_frozen->setRowHeight(row - 1, size);
+        if (m_frozen->model() == m_model)
+            m_frozen->setRowHeight(row - 1, size);
     }
 }
 
 void ResultsGridView::SyncFrozen()
 {
     const int fixed = std::min(m_grid.FixedCols(), m_model->columnCount());
+    const bool frozen = fixed > 0 && m_model->columnCount() > 0;
+    if (frozen && m_frozen->model() != m_model) {
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        const int standard = ResultsGrid::DefaultRowHeight;
+        for (int row = 1; row < m_grid.Rows(); ++row)
+            if (m_grid.RowHeight(row) != standard)
+                m_frozen->setRowHeight(row - 1, std::max(0, TwipsToPixelsY(m_grid.RowHeight(row), this)));
+        m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    } else if (!frozen && m_frozen->model() == m_model) {
+        m_frozen->setModel(nullptr);
+    }
+    if (!frozen) {
+        m_frozen->setVisible(false);
+        return;
+    }
     for (int col = 0; col < m_model->columnCount(); ++col) {
         const bool show = col < fixed && !isColumnHidden(col);
         m_frozen->setColumnHidden(col, !show);

@@ -28,10 +28,17 @@ QString TabulorPrompter::TestConnectionString(const QString& connectionString)
 
 std::optional<QString> TabulorPrompter::ConnectionString(int promptMode, const QString& current)
 {
+    return ConnectionPrompt(promptMode, current, QString());
+}
+
+std::optional<QString> TabulorPrompter::ConnectionPrompt(int promptMode, const QString& current,
+                                                         const QString& reason)
+{
     if (m_answer)
         return m_answer(promptMode, current);
     ConnectionDialog dialog(promptMode, current, volibrary::data::OdbcSources::DataSourceNames(),
                             volibrary::data::OdbcSources::Drivers(), &TestConnectionString, Parent());
+    dialog.SetReason(reason);
     if (dialog.exec() != QDialog::Accepted || dialog.ConnectionString().isEmpty())
         return std::nullopt; // cancelled
     return dialog.ConnectionString();

@@ -16,6 +16,7 @@ public:
     explicit TabulorPrompter(QWidget* parent = nullptr);
 
     std::optional<QString> ConnectionString(int promptMode, const QString& current) override;
+    std::optional<QString> ConnectionPrompt(int promptMode, const QString& current, const QString& reason) override;
 
     // Replaces the dialog (tests, automation without a user).
     void SetConnectionAnswer(ConnectionAnswer answer) { m_answer = std::move(answer); }

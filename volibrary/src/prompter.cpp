@@ -8,6 +8,11 @@ std::optional<QString> Prompter::Folder(const QString&, const QString&) { return
 
 std::optional<QString> Prompter::ConnectionString(int, const QString&) { return std::nullopt; }
 
+std::optional<QString> Prompter::ConnectionPrompt(int promptMode, const QString& current, const QString&)
+{
+    return ConnectionString(promptMode, current);
+}
+
 std::optional<std::uint32_t> Prompter::Colour(const QString&, std::uint32_t) { return std::nullopt; }
 
 std::optional<FontChoice> Prompter::Font(const QString&, const FontChoice&) { return std::nullopt; }

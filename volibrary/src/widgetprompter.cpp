@@ -106,9 +106,31 @@ QStringList WidgetPrompter::NameFilters(const QString& pipeFilter)
             if (pattern == QLatin1String("*.*"))
                 pattern = QStringLiteral("*");
         }
-        filters << QStringLiteral("%1 (%2)").arg(parts.at(i).trimmed(), patterns.join(QLatin1Char(' ')));
+        // A description that already shows its patterns ("Query files (*.tqf)") is not given
+        // them twice; Qt filters by the patterns in the last brackets, so they are the real ones.
+        QString description = parts.at(i).trimmed();
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return filters;
+}
+
+QString WidgetPrompter::DefaultSuffix(const QString& nameFilter)
+{
+    // The first pattern of the form "*.ext" decides; "*" and "*.*" give none.
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const QString patterns = open >= 0 ? nameFilter.mid(open + 1).chopped(nameFilter.endsWith(QLatin1Char(')')) ? 1 : 0)
+                                       : nameFilter;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString extension = pattern.mid(2);
+        if (pattern.startsWith(QLatin1String("*.")) && !extension.isEmpty()
+            && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')))
+            return extension;
+        return {};
+    }
+    return {};
 }
 
 MessageResult WidgetPrompter::Message(const MessageRequest& request)
@@ -151,6 +173,10 @@ std::optional<QString> WidgetPrompter::File(const FileRequest& request)
     if (request.mode == FileRequest::Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // A name typed without extension takes the one of the filter chosen.
+        dialog.setDefaultSuffix(DefaultSuffix(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) { dialog.setDefaultSuffix(DefaultSuffix(filter)); });
         if (!request.overwritePrompt)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {

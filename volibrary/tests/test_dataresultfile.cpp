@@ -5,6 +5,8 @@
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/recordset.h>
 #include <volibrary/data/resultfile.h>
+#include <volibrary/data/rowblock.h>
+#include <volibrary/data/rowsink.h>
 #include <volibrary/data/xmlrowset.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,57 @@ TEST(ResultFile, RoundTripGivesTheSameFieldsTypesAndRows)
     limited.SetMaxRecords(501);
     limited.Open(dir.filePath(QStringLiteral("result9999.ado")));
     EXPECT_EQ(limited.RecordCount(), 501);
+}
+
+// A sink that keeps how many rows it got.
+struct CountingSink : RowSink
+{
+    void Begin(const std::vector<Field>& f) override { fields = int(f.size()); }
+    bool Rows(const RowBlock& block) override
+    {
+        rows += block.RowCount();
+        return true;
+    }
+    void End() override { ended = true; }
+    int fields = 0;
+    int rows = 0;
+    bool ended = false;
+};
+
+TEST(ResultFile, TheHeaderTagSaysWhatTheFileHolds)
+{
+    QTemporaryDir dir;
+    auto original = SampleResult(dir.path(), 300);
+    const QString tagged = dir.filePath(QStringLiteral("tagged.ado"));
+    {
+        ResultFileWriter writer(tagged, QByteArrayLiteral("query-hash-1"));
+        writer.Begin(original->Fields());
+        RowBlock block{original->FieldCount()};
+        for (std::int64_t r = 0; r < original->RecordCount(); ++r) {
+            for (int c = 0; c < original->FieldCount(); ++c) {
+                if (original->IsNull(r, c))
+                    block.AppendNull(c);
+                else
+                    block.Append(c, original->Text(r, c));
+            }
+            block.EndRow();
+        }
+        writer.Rows(block);
+        writer.End();
+        writer.Commit();
+    }
+    EXPECT_EQ(ResultFile::Tag(tagged), QByteArrayLiteral("query-hash-1"));
+    CountingSink sink;
+    ResultFile::Read(tagged, sink);
+    EXPECT_EQ(sink.rows, 300);
+    EXPECT_TRUE(sink.ended);
+
+    // Saved without a tag, and not a result file at all: no tag.
+    const QString plain = dir.filePath(QStringLiteral("plain.ado"));
+    original->Save(plain);
+    EXPECT_TRUE(ResultFile::Tag(plain).isEmpty());
+    EXPECT_TRUE(ResultFile::Tag(dir.filePath(QStringLiteral("source.sqlite"))).isEmpty());
+    EXPECT_TRUE(ResultFile::Tag(dir.filePath(QStringLiteral("missing.ado"))).isEmpty());
 }
 
 TEST(ResultFile, DamagedFilesAreRefusedWhole)

@@ -223,6 +223,24 @@ TEST(WidgetPrompterFilters, PipeFiltersBecomeQtNameFilters)
     EXPECT_TRUE(volibrary::WidgetPrompter::NameFilters(QString()).isEmpty());
 }
 
+TEST(WidgetPrompterFilters, PatternsShownOnceAndTheFilterGivesTheSuffix)
+{
+    // Descriptions that already show their patterns are not given them twice.
+    EXPECT_EQ(volibrary::WidgetPrompter::NameFilters(
+                  QStringLiteral("Tabulor query file (*.tqf)|*.tqf|All file types (*.*)|*.*")),
+              (QStringList{QStringLiteral("Tabulor query file (*.tqf)"), QStringLiteral("All file types (*)")}));
+    struct Case
+    {
+        const char* filter;
+        const char* suffix;
+    };
+    for (const Case& c : {Case{"Tabulor query file (*.tqf)", "tqf"}, Case{"SQL query file (*.sql)", "sql"},
+                          Case{"Text files (*.txt *.csv)", "txt"}, Case{"All file types (*)", ""},
+                          Case{"All (*.*)", ""}, Case{"Odd (*.t?f)", ""}})
+        EXPECT_EQ(volibrary::WidgetPrompter::DefaultSuffix(QString::fromLatin1(c.filter)), QString::fromLatin1(c.suffix))
+            << c.filter;
+}
+
 TEST(FilePickers, FilePathAsksWithTheDefaultsAndTrimsTheAnswer)
 {
     volibrary::testing::ScriptedPrompter prompter;

@@ -51,8 +51,11 @@ void ColumnKinds::Apply(const ColumnKindRule& rule, c_typColumnInfo& info)
 {
     info.intDataKind = rule.dataKind;
     info.lngMaxLength = rule.maxLength;
-    if (rule.clearFormat)
+    if (rule.clearFormat) {
+        if (!info.strFormat.isEmpty())
+            info.strKeptFormat = info.strFormat;
         info.strFormat.clear();
+    }
     else if (info.strFormat.isEmpty())
         info.strFormat = rule.defaultFormat;
 }

@@ -12,6 +12,9 @@ struct c_typColumnInfo
 {
     QString strColumnName;
     QString strFormat;
+    // A format the report file gave a column whose kind shows no format (dates, texts): not
+    // applied, but written back when the report is saved, so a save never loses it.
+    QString strKeptFormat;
     int intDataKind = 10; // 7 number, 8 date/time, 10 text and everything else
     long lngMaxLength = 0;
     bool blnHideDuplicates = false;

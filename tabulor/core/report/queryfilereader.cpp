@@ -100,10 +100,8 @@ QueryFileReader::QueryFileReader(c_typReportDefinition& report, c_typGridSetting
 {
 }
 
-std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argument)
+std::optional<QString> QueryFileReader::ChooseFile(const QString& argument)
 {
-    m_grid.intGraphDoubleClickAction = 1;
-    m_grid.intGridDoubleClickAction = 1;
     QString path = argument.trimmed();
     if (path.startsWith(QLatin1Char('"')))
         path.remove(0, 1);
@@ -131,7 +129,18 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
         if (!SessionState::FileExists(path))
             return std::nullopt;
     }
+    return path;
+}
 
+std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argument)
+{
+    // Nothing is reset before a file was chosen: a cancelled dialog leaves the report as it was.
+    const std::optional<QString> chosen = ChooseFile(argument);
+    if (!chosen)
+        return std::nullopt;
+    const QString path = *chosen;
+    m_grid.intGraphDoubleClickAction = 1;
+    m_grid.intGridDoubleClickAction = 1;
     m_status = QStringLiteral("Loading query file...");
     m_report.blnBusy = true;
     m_grid.ResetCumulativeColumns();
@@ -221,7 +230,6 @@ void QueryFileReader::ResetReport()
         key.clear();
 
     m_report.blnUseDataCache = false;
-    m_report.blnDataCacheValid = false;
     m_report.blnQueryFileFormat = false;
     m_report.blnSaveQueryLocal = false;
     // Not carried over either: a report must not inherit the right to show its SQL.

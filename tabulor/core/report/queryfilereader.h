@@ -53,6 +53,10 @@ public:
     // when it names one). nullopt when the dialog was cancelled, the chosen file does not exist,
     // or the file could not be read (reported through the prompter's error window).
     std::optional<LoadedReport> QueryFileLoad(const QString& path);
+    // The file a load would read: the path itself when it is an existing non-empty file (quotes
+    // removed), else the one chosen in the open-file dialog; nullopt when cancelled. Changes
+    // nothing of the report.
+    std::optional<QString> ChooseFile(const QString& path);
 
     // The status-bar text of the last load step.
     QString StatusText() const { return m_status; }

@@ -85,8 +85,9 @@ public:
     long lngDDEValueColumn = -1;
     bool blnAutoDataSort = false;
     QString strOpenResourceCommand;
+    // The cache's validity is not a field: it follows from what the cache file holds
+    // (QueryExecutor::CacheValidFor).
     bool blnUseDataCache = false;
-    bool blnDataCacheValid = false;
 
 private:
     // Connection texts are held locked (volibrary::StringLock) so a password inside them is not

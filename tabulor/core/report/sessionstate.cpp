@@ -6,6 +6,7 @@
 
 #include <volibrary/clsregistrydata.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -142,6 +143,8 @@ void SessionState::EmptyWorkFolder() const
     const QStringList names =
         dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
+        if (!IsProcessFile(name))
+            continue;
         // unlink removes a link itself, never what it points at.
         const QByteArray native = QFile::encodeName(dir.filePath(name));
         struct stat st
@@ -150,6 +153,17 @@ void SessionState::EmptyWorkFolder() const
         if (::lstat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
             ::unlink(native.constData());
     }
+}
+
+QString SessionState::ProcessFileName(const QString& extension)
+{
+    return QStringLiteral("Tabulor-%1").arg(QCoreApplication::applicationPid()) + extension;
+}
+
+bool SessionState::IsProcessFile(const QString& name)
+{
+    // The file itself and the temporary file it is written through ("<name>.XXXXXX").
+    return name.startsWith(ProcessFileName(QStringLiteral(".")));
 }
 
 QString SessionState::QueryFolder()

@@ -42,9 +42,14 @@ public:
     // someone else planted.
     bool InitialiseWorkFolder(QString* whyNot = nullptr);
     QString g_strWorkFolder() const { return m_workFolder; }
-    // Deletes the files of the work folder (the folder and any sub-folders stay). Errors are
-    // ignored, as at every step of shutting down.
+    // Deletes this process's files of the work folder (the folder, sub-folders and the files of
+    // other Tabulor processes sharing it stay). Errors are ignored, as at every step of shutting
+    // down.
     void EmptyWorkFolder() const;
+    // Name of a work file of this process ("Tabulor-<pid>" + extension): every process keeps its
+    // own files, so two windows never read or delete each other's.
+    static QString ProcessFileName(const QString& extension);
+    static bool IsProcessFile(const QString& name);
 
     static QString WorkFolderCandidate();
     // Creates path as a 0700 folder when missing and checks it is a private folder of ours.

@@ -1,9 +1,9 @@
 #include "core/run/cellformatter.h"
 
-#include "core/run/activitysink.h"
 #include "core/filters/filtervalueformat.h"
 #include "core/grid/resultsgrid.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -88,14 +88,13 @@ bool CellFormatter::GeneralNumber(std::string_view text, std::string& out)
     return true;
 }
 
-void CellFormatter::FormatColumn(ResultsGrid& grid, int col, const QString& pattern,
-                                 ActivitySink& sink)
+void CellFormatter::FormatColumn(ResultsGrid& grid, int col, const QString& pattern, int firstRow,
+                                 int lastRow)
 {
     const bool general = pattern.compare(u"General Number", Qt::CaseInsensitive) == 0;
     std::string formatted;
-    for (int row = 1; row < grid.Rows(); ++row) {
-        if (row % 100 == 0)
-            sink.ProcessEvents();
+    const int last = lastRow < 0 ? grid.Rows() - 1 : std::min(lastRow, grid.Rows() - 1);
+    for (int row = std::max(firstRow, 1); row <= last; ++row) {
         const std::string_view text = grid.TextUtf8(row, col);
         if (text.empty())
             continue;

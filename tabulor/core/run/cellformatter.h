@@ -7,7 +7,6 @@
 
 namespace tabulor {
 
-class ActivitySink;
 class ResultsGrid;
 
 // Formats the data cells of a grid column with a display pattern. "General Number", the pattern
@@ -16,8 +15,10 @@ class ResultsGrid;
 class CellFormatter
 {
 public:
-    static void FormatColumn(ResultsGrid& grid, int col, const QString& pattern,
-                             ActivitySink& sink);
+    // Rows firstRow..lastRow (lastRow -1: to the last row). A load formats each block as it
+    // arrives, so the rows on screen are already formatted while the fetch goes on.
+    static void FormatColumn(ResultsGrid& grid, int col, const QString& pattern, int firstRow = 1,
+                             int lastRow = -1);
 
     // "General Number": a number text as its value with up to 15 significant digits; any other
     // text is returned unchanged (false).

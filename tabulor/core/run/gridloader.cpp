@@ -1,7 +1,7 @@
 #include "core/run/gridloader.h"
 
-#include "core/run/activitysink.h"
 #include "core/run/cellformatter.h"
+#include "core/run/progresspacer.h"
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
 #include "core/grid/resultsgrid.h"
@@ -34,13 +34,13 @@ QString ProgressText(long loaded, long expected)
 
 GridLoader::GridLoader(ResultsGrid& grid, ColumnInfoList& columns, c_typGridSettings& settings,
                        c_typReportDefinition& report, const TextMeasurer& measurer,
-                       ActivitySink& sink)
+                       ProgressPacer& pacer)
     : m_grid(grid)
     , m_columns(columns)
     , m_settings(settings)
     , m_report(report)
     , m_measurer(measurer)
-    , m_sink(sink)
+    , m_pacer(pacer)
 {
 }
 
@@ -61,7 +61,15 @@ void GridLoader::Begin(std::span<const ResultField> fields, long recordCount)
     m_expected = recordCount;
     m_loaded = 0;
     m_blocks = 0;
+    m_formatted.clear();
+    // The shape is set up in one go (the views re-read it once); the rows that follow are
+    // announced as they arrive.
     m_grid.SetRedraw(false);
+    struct RedrawOn
+    {
+        ResultsGrid& grid;
+        ~RedrawOn() { grid.SetRedraw(true); }
+    } redrawOn{m_grid};
     m_grid.SetRows(1); // rows are appended below the header; an empty result gets its row later
     if (recordCount > 0)
         m_grid.ReserveRows(int(std::min<long>(recordCount + 1, 1L << 30)));
@@ -122,12 +130,17 @@ void GridLoader::Begin(std::span<const ResultField> fields, long recordCount)
 
     m_cleaners.resize(std::size_t(n));
     m_clean.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        if (!m_columns[std::size_t(i)].strFormat.isEmpty())
+            m_formatted.push_back(i);
+    // The saved widths are known before the first row: the columns do not jump at the end.
+    ApplyColumnWidths(m_grid, m_settings);
 }
 
-void GridLoader::Append(int rows, std::span<const ColumnBlock> columns)
+bool GridLoader::Append(int rows, std::span<const ColumnBlock> columns)
 {
     if (rows <= 0 || m_fieldCount < 1)
-        return;
+        return !m_pacer.Cancelled();
     for (int first = 0; first < rows; first += BlockRows) {
         const int count = std::min(BlockRows, rows - first);
         for (std::size_t c = 0; c < columns.size() && c < m_clean.size(); ++c)
@@ -135,21 +148,24 @@ void GridLoader::Append(int rows, std::span<const ColumnBlock> columns)
         AppendBlock(count, std::span<const ColumnBlock>(m_clean.data(),
                                                         std::min(columns.size(), m_clean.size())));
     }
+    return m_pacer.Step([this] { return ProgressText(m_loaded, m_expected); });
 }
 
 void GridLoader::AppendBlock(int rows, std::span<const ColumnBlock> columns)
 {
+    const int firstRow = m_grid.Rows();
     m_grid.AppendRows(rows, columns, 0);
+    for (int col : m_formatted)
+        CellFormatter::FormatColumn(m_grid, col, m_columns[std::size_t(col)].strFormat, firstRow,
+                                    firstRow + rows - 1);
     m_loaded += rows;
     ++m_blocks;
-    m_sink.ShowActivity(ProgressText(m_loaded, m_expected));
-    m_sink.ProcessEvents();
 }
 
 void GridLoader::Complete()
 {
     if (m_loaded > 0)
-        m_sink.ShowActivity(QStringLiteral("Collected: 100%"));
+        m_pacer.ShowStatus(QStringLiteral("Collected: 100%"));
 }
 
 void GridLoader::Finish()
@@ -159,32 +175,41 @@ void GridLoader::Finish()
     for (int row = 1; row < m_grid.Rows(); ++row)
         m_grid.SetRowData(row, 0);
     m_grid.SetTag(QString());
-    ApplyColumnWidthsAndFormats(m_grid, m_columns, m_settings, m_sink);
+    // Widths and formats were applied as the columns and rows arrived.
     m_grid.SetRow(1);
     m_grid.SetCol(0);
     m_grid.SetTopRow(1);
     m_grid.SetRedraw(true);
     m_grid.Refresh();
-    m_sink.ProcessEvents();
     m_settings.blnGridLoaded = true;
 }
 
-void GridLoader::ApplyColumnWidthsAndFormats(ResultsGrid& grid, const ColumnInfoList& columns,
-                                             const c_typGridSettings& settings,
-                                             ActivitySink& sink)
+void GridLoader::ApplyColumnWidths(ResultsGrid& grid, const c_typGridSettings& settings)
 {
-    const QStringList widths = settings.strColumnWidths.isEmpty()
-                                   ? QStringList()
-                                   : settings.strColumnWidths.split(u'|');
+    if (settings.strColumnWidths.isEmpty())
+        return;
+    const QStringList widths = settings.strColumnWidths.split(u'|');
+    for (int j = 0; j < grid.Cols() && j < widths.size(); ++j) {
+        // Only data columns take a saved width: the "(Function)" column stays hidden.
+        if (grid.ColData(j) != kDataColumn)
+            continue;
+        const QString entry = widths[j].trimmed();
+        if (entry.isEmpty())
+            continue;
+        bool ok = false;
+        const double width = entry.toDouble(&ok);
+        if (ok && width >= 0)
+            grid.SetColWidth(j, int(std::lround(width)));
+    }
+}
+
+void GridLoader::ApplyColumnWidthsAndFormats(ResultsGrid& grid, const ColumnInfoList& columns,
+                                             const c_typGridSettings& settings)
+{
+    ApplyColumnWidths(grid, settings);
     for (int j = 0; j < grid.Cols(); ++j) {
-        if (j < widths.size() && !widths[j].trimmed().isEmpty()) {
-            bool ok = false;
-            const double width = widths[j].trimmed().toDouble(&ok);
-            if (ok && width >= 0)
-                grid.SetColWidth(j, int(std::lround(width)));
-        }
         if (std::size_t(j) < columns.size() && !columns[std::size_t(j)].strFormat.isEmpty())
-            CellFormatter::FormatColumn(grid, j, columns[std::size_t(j)].strFormat, sink);
+            CellFormatter::FormatColumn(grid, j, columns[std::size_t(j)].strFormat);
     }
 }
 

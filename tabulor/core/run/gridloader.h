@@ -11,7 +11,7 @@
 
 namespace tabulor {
 
-class ActivitySink;
+class ProgressPacer;
 class ResultsGrid;
 class TextMeasurer;
 class c_typGridSettings;
@@ -26,10 +26,12 @@ struct ResultField
 };
 
 // Loads a result into the results grid: the header row and typed columns with their formats,
-// alignments and widths, the rows in blocks of 100 (one bulk append each, line breaks and tabs
-// shown as "; "), the hidden "(Function)" column, then the pending widths and formats.
+// alignments and widths (the report's saved widths included), then the rows in blocks of 100
+// (one bulk append each, line breaks and tabs shown as "; ", formatted as they arrive), and the
+// hidden "(Function)" column. The grid stays drawn while rows stream in: each append is
+// announced to the views, which show the first rows while the fetch goes on.
 //
-//   GridLoader loader(grid, columns, gridSettings, report, measurer, sink);
+//   GridLoader loader(grid, columns, gridSettings, report, measurer, pacer);
 //   loader.Begin(fields, recordCount);
 //   while (fetch) loader.Append(rows, blocks);
 //   loader.Finish();
@@ -39,26 +41,29 @@ public:
     static constexpr int BlockRows = 100;
 
     GridLoader(ResultsGrid& grid, ColumnInfoList& columns, c_typGridSettings& settings,
-               c_typReportDefinition& report, const TextMeasurer& measurer, ActivitySink& sink);
+               c_typReportDefinition& report, const TextMeasurer& measurer, ProgressPacer& pacer);
 
     // Shapes the grid for the fields. recordCount is the expected number of rows for the
     // progress texts (-1 when the source cannot tell before the end).
     void Begin(std::span<const ResultField> fields, long recordCount);
-    // Appends rows: one ColumnBlock per field. Cut into blocks of 100 rows, each followed by the
-    // progress status "Collected: N%".
-    void Append(int rows, std::span<const ColumnBlock> columns);
+    // Appends rows: one ColumnBlock per field, cut into blocks of 100 rows. The pacer shows the
+    // progress status "Collected: N%" when due. False once the load was cancelled (Stop).
+    bool Append(int rows, std::span<const ColumnBlock> columns);
     // The source has delivered its last row: the progress shows 100 percent.
     void Complete();
     // Number of data rows appended so far.
     long RowsLoaded() const { return m_loaded; }
     // Number of 100-row blocks appended so far.
     int BlocksLoaded() const { return m_blocks; }
-    // Row marks, tag, widths and formats, current cell; the grid is redrawn.
+    // Row marks, tag, current cell; the grid is redrawn.
     void Finish();
 
     // Column widths from the report's width list and the column formats applied to every data cell.
     static void ApplyColumnWidthsAndFormats(ResultsGrid& grid, const ColumnInfoList& columns,
-                                            const c_typGridSettings& settings, ActivitySink& sink);
+                                            const c_typGridSettings& settings);
+    // The report's width list applied to the data columns (entries past them are ignored, so a
+    // list saved for a wider result never shows the hidden "(Function)" column).
+    static void ApplyColumnWidths(ResultsGrid& grid, const c_typGridSettings& settings);
     // Width of a column from its header text: 1.5 times the text, at least 500 twips, at most
     // half the grid.
     static int HeaderWidth(const QString& header, const TextMeasurer& measurer);
@@ -71,8 +76,9 @@ private:
     c_typGridSettings& m_settings;
     c_typReportDefinition& m_report;
     const TextMeasurer& m_measurer;
-    ActivitySink& m_sink;
+    ProgressPacer& m_pacer;
     int m_fieldCount = 0;
+    std::vector<int> m_formatted; // columns with a display format, formatted block by block
     long m_expected = -1;
     long m_loaded = 0;
     int m_blocks = 0;

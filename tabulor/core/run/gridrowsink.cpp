@@ -65,8 +65,8 @@ bool GridRowSink::Rows(const volibrary::data::RowBlock& block)
         out.data = nullptr;
         out.nulls = nullptr;
     }
-    m_loader.Append(rows, std::span<const ColumnBlock>(m_blocks.data(), std::size_t(columns)));
-    return true;
+    // False ends the fetch at this block (Stop): the rows loaded so far stay.
+    return m_loader.Append(rows, std::span<const ColumnBlock>(m_blocks.data(), std::size_t(columns)));
 }
 
 void GridRowSink::End()

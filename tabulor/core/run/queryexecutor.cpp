@@ -3,10 +3,13 @@
 #include "core/run/activitysink.h"
 #include "core/run/gridloader.h"
 #include "core/run/gridrowsink.h"
+#include "core/run/progresspacer.h"
+#include "core/run/sessionevents.h"
 #include "core/report/gridsettings.h"
 #include "core/report/programinfo.h"
 #include "core/run/reportconnection.h"
 #include "core/report/reportdefinition.h"
+#include "core/report/sessionstate.h"
 #include "core/grid/resultsgrid.h"
 #include "core/run/resultsstatus.h"
 #include "core/sql/sqlclauses.h"
@@ -19,6 +22,8 @@
 #include <volibrary/data/xmlrowset.h>
 #include <volibrary/errorreporter.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -75,11 +80,55 @@ QueryExecutor::QueryExecutor(Parts parts)
 {
 }
 
+QString QueryExecutor::CacheFileName()
+{
+    return SessionState::ProcessFileName(QStringLiteral(".ado"));
+}
+
 QString QueryExecutor::CacheFilePath() const
 {
     if (m_cacheFolder.isEmpty())
         return {};
-    return QDir(m_cacheFolder).filePath(QStringLiteral("Tabulor.ado"));
+    return QDir(m_cacheFolder).filePath(CacheFileName());
+}
+
+QByteArray QueryExecutor::CacheKey(const QString& text) const
+{
+    // What the cache holds: this query, from this source, written by this process. The
+    // connection string may carry a password, so only a hash of it goes into the file.
+    // The source is the report's own (its data source, else the host's string), so that a
+    // refresh from the cache needs no open connection.
+    QString source;
+    if (!volibrary::data::DataSource::NamesXmlOrWeb(text)) {
+        source = m_parts.report.ConnectionDataSource();
+        if (source.isEmpty())
+            source = m_parts.report.strConnectionString();
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayLiteral("tabulor-cache-1\n"));
+    hash.addData(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    hash.addData(source.toUtf8() + '\n');
+    hash.addData(text.toUtf8());
+    return hash.result().toHex();
+}
+
+bool QueryExecutor::CacheHolds(const QByteArray& key) const
+{
+    const QString path = CacheFilePath();
+    return !path.isEmpty() && QFile::exists(path) && volibrary::data::ResultFile::Tag(path) == key;
+}
+
+bool QueryExecutor::CacheValidFor(const QString& sql, bool noFlatten) const
+{
+    const QString text = noFlatten ? sql.trimmed() : FlattenSql(sql.trimmed());
+    return !text.isEmpty() && CacheHolds(CacheKey(text));
+}
+
+void QueryExecutor::DiscardCache()
+{
+    const QString path = CacheFilePath();
+    if (!path.isEmpty())
+        QFile::remove(path);
 }
 
 void QueryExecutor::ReportError(std::int32_t number, const QString& message)
@@ -88,7 +137,7 @@ void QueryExecutor::ReportError(std::int32_t number, const QString& message)
     m_lastErrorMessage = message;
     m_parts.sink.ShowActivity(
         QStringLiteral("An error occured while processing your database query."));
-    m_parts.sink.HidePopup();
+    m_parts.pacer.HidePopup();
     volibrary::ErrorReporter::Report(&m_parts.prompter,
                                      {number, message, ProgramTitle(), ProcedureName()});
 }
@@ -103,6 +152,11 @@ bool QueryExecutor::Reconnect()
     return m_parts.connection.OpenAdoConnection(own, false);
 }
 
+void QueryExecutor::Cancel()
+{
+    m_parts.pacer.Cancel();
+}
+
 void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
 {
     m_lastSource = Source::None;
@@ -110,19 +164,20 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
     m_lastError = 0;
     m_lastErrorMessage.clear();
     m_lastBlocks = 0;
-    m_cancel = false;
+    m_lastStopped = false;
+    m_parts.pacer.Begin();
 
     QString text = sql.trimmed();
-    ActivitySink& sink = m_parts.sink;
+    emit m_parts.events.QueryStarted();
     if (text.isEmpty()) {
         ReportError(InvalidSql, QStringLiteral("Illegal operation - SQL query statement is invalid."));
         CommonEnd();
         return;
     }
-    sink.SetToolbarEnabled(false);
     m_parts.report.lngDDEValueColumn = -1;
     m_parts.status.ClearResults(false);
-    sink.ShowPopup(ActivitySink::Popup::HourGlass, QStringLiteral("Collecting information..."), 0);
+    m_parts.pacer.ShowPopup(ProgressPacer::Popup::HourGlass,
+                            QStringLiteral("Collecting information..."), 0);
     if (!noFlatten)
         text = FlattenSql(text);
 
@@ -131,7 +186,7 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
             Load(text);
             break;
         } catch (const DataError& error) {
-            if (StopsLoading(error.Number()) || m_cancel)
+            if (StopsLoading(error.Number()) || m_parts.pacer.Cancelled())
                 break; // finishing already ran with the rows loaded so far
             if (ReconnectsAndRetries(error.Number()) && m_lastReconnects < 2 &&
                 m_lastSource == Source::Database) {
@@ -162,7 +217,7 @@ void QueryExecutor::Load(const QString& text)
     const QString cachePath = CacheFilePath();
 
     GridLoader loader(m_parts.grid, m_parts.columns, m_parts.settings, report, m_parts.measurer,
-                      sink);
+                      m_parts.pacer);
     // Whatever happens, the rows that arrived are shown.
     struct FinishGuard
     {
@@ -182,23 +237,37 @@ void QueryExecutor::Load(const QString& text)
 
     long rowsLoaded = 0;
     try {
-        if (report.blnUseDataCache && report.blnDataCacheValid && !cachePath.isEmpty() &&
-            QFile::exists(cachePath)) {
+        const QByteArray key = CacheKey(text);
+        bool fromCache = false;
+        if (report.blnUseDataCache && CacheHolds(key)) {
             m_lastSource = Source::Cache;
             sink.ShowActivity(QStringLiteral("Fetching cached information..."));
             GridRowSink rows(loader, -1, nullptr);
             guard.rows = &rows;
-            volibrary::data::ResultFile::Read(cachePath, rows);
-            guard.Finish();
-            rowsLoaded = loader.RowsLoaded();
-        } else {
+            try {
+                volibrary::data::ResultFile::Read(cachePath, rows, m_parts.pacer.CancelFlag());
+                fromCache = true;
+            } catch (const DataError&) {
+                // The file is checked whole before its first row: one that fails the check
+                // (damaged, cut short) never reached the grid. It is discarded and the
+                // database asked, as if there had been no cache.
+                if (rows.Began())
+                    throw;
+                QFile::remove(cachePath);
+            }
+            if (fromCache) {
+                guard.Finish();
+                rowsLoaded = loader.RowsLoaded();
+            }
+            guard.rows = nullptr;
+        }
+        if (!fromCache) {
             sink.ShowActivity(QStringLiteral("Fetching database information..."));
             if (!cachePath.isEmpty())
                 QFile::remove(cachePath);
-            report.blnDataCacheValid = false;
             std::optional<volibrary::data::ResultFileWriter> cache;
             if (!cachePath.isEmpty())
-                cache.emplace(cachePath);
+                cache.emplace(cachePath, key);
             GridRowSink rows(loader, -1, cache ? &*cache : nullptr);
             guard.rows = &rows;
             bool gotRows = true;
@@ -219,13 +288,12 @@ void QueryExecutor::Load(const QString& text)
                 command.SetActiveConnection(connection);
                 command.SetCommandTimeout(report.intQueryTimeOut());
                 volibrary::data::FetchOptions options;
-                options.cancel = &m_cancel;
+                options.cancel = m_parts.pacer.CancelFlag();
                 gotRows = command.ExecuteStream(rows, options);
             }
             if (gotRows && cache && rows.Ended()) {
                 sink.ShowActivity(QStringLiteral("Saving data cache..."));
                 cache->Commit();
-                report.blnDataCacheValid = true;
             }
             guard.Finish();
             rowsLoaded = loader.RowsLoaded();
@@ -233,7 +301,9 @@ void QueryExecutor::Load(const QString& text)
     } catch (const DataError& error) {
         // A stop, and a time-out of the whole fetch, keep the rows that arrived.
         const bool timedOut = error.Number() == DataError::Timeout;
-        if (StopsLoading(error.Number()) || m_cancel || timedOut) {
+        if (StopsLoading(error.Number()) || m_parts.pacer.Cancelled() || timedOut) {
+            m_lastStopped = m_parts.pacer.Cancelled();
+            m_parts.status.SetLoadStopped(m_lastStopped);
             guard.Finish();
             m_lastBlocks = loader.BlocksLoaded();
             m_parts.status.SetRecordCount(loader.RowsLoaded());
@@ -257,26 +327,20 @@ void QueryExecutor::Load(const QString& text)
     }
     m_lastBlocks = loader.BlocksLoaded();
     m_parts.status.SetRecordCount(rowsLoaded);
-    sink.HidePopup();
+    m_parts.pacer.HidePopup();
 }
 
 void QueryExecutor::CommonEnd()
 {
-    ActivitySink& sink = m_parts.sink;
     m_parts.status.SetRecordCount(m_parts.report.lngRecordCount);
-    sink.ResultsLoaded();
     m_parts.grid.SetRedraw(true);
     m_parts.grid.Refresh();
-    sink.SetToolbarEnabled(true);
-    bool anyHidden = false;
-    for (const auto& column : m_parts.columns)
-        anyHidden = anyHidden || column.blnHideDuplicates;
-    if (anyHidden && hideDuplicateValues)
-        hideDuplicateValues();
-    if (m_parts.report.lngRecordCount > 0 && m_parts.settings.blnSubTotalsActive &&
-        insertGroupFunctions)
-        m_parts.grid.SetTopRow(insertGroupFunctions());
-    sink.HidePopup();
+    m_parts.pacer.HidePopup();
+    emit m_parts.events.QueryFinished();
+    // The steps that belong to the loaded grid (hidden duplicates, automatic sub-totals) and the
+    // views that follow it subscribe to this.
+    emit m_parts.events.ResultLoaded(m_parts.report.lngRecordCount);
+    m_parts.pacer.HidePopup();
 }
 
 } // namespace tabulor

@@ -4,10 +4,7 @@
 
 #include <QString>
 
-#include <atomic>
-
 #include <cstdint>
-#include <functional>
 
 namespace volibrary {
 class Prompter;
@@ -16,6 +13,8 @@ class Prompter;
 namespace tabulor {
 
 class ActivitySink;
+class ProgressPacer;
+class SessionEvents;
 class ReportConnection;
 class ResultsGrid;
 class ResultsStatus;
@@ -39,6 +38,8 @@ public:
         ReportConnection& connection;
         ResultsStatus& status;
         ActivitySink& sink;
+        ProgressPacer& pacer;
+        SessionEvents& events;
         volibrary::Prompter& prompter;
         const TextMeasurer& measurer;
     };
@@ -47,19 +48,25 @@ public:
 
     explicit QueryExecutor(Parts parts);
 
-    // The cache file lives in this folder ("Tabulor.ado"); empty means no cache file at all.
+    // The cache file lives in this folder, one file per process ("Tabulor-<pid>.ado", so that
+    // two windows never read each other's rows); empty means no cache file at all.
     void SetCacheFolder(const QString& folder) { m_cacheFolder = folder; }
     QString CacheFilePath() const;
+    static QString CacheFileName();
+    // The cache is valid for a query exactly when the file holds that query's result from the
+    // current source (its header records a hash of both): nothing else marks it valid.
+    bool CacheValidFor(const QString& sql, bool noFlatten = true) const;
+    // Deletes the cache file (a new report is loaded).
+    void DiscardCache();
 
+    // Runs the query and loads its result. SessionEvents tells when it starts and ends and
+    // when the result is loaded (steps such as automatic sub-totals subscribe to that).
     void ExecuteQueries(const QString& sql, bool noFlatten);
-    // Stops a running database fetch at its next block, without an error report (the window
+    // Stops a running fetch at its next block, without an error report (Stop, or the window
     // closing during a load). The rows loaded so far stay.
-    void Cancel() { m_cancel = true; }
-
-    // Steps that belong to the grid tools, run after a load when they apply.
-    std::function<void()> hideDuplicateValues;
-    // Returns the grid row to show at the top.
-    std::function<int()> insertGroupFunctions;
+    void Cancel();
+    // True when the last run was stopped before its last row.
+    bool LastStopped() const { return m_lastStopped; }
 
     // What the last run did (for the session's callers and tests).
     Source LastSource() const { return m_lastSource; }
@@ -74,6 +81,8 @@ public:
 
 private:
     void Load(const QString& text);
+    QByteArray CacheKey(const QString& text) const;
+    bool CacheHolds(const QByteArray& key) const;
     bool Reconnect();
     void CommonEnd();
     void ReportError(std::int32_t number, const QString& message);
@@ -85,7 +94,7 @@ private:
     std::int32_t m_lastError = 0;
     QString m_lastErrorMessage;
     int m_lastBlocks = 0;
-    std::atomic_bool m_cancel{false};
+    bool m_lastStopped = false;
 };
 
 } // namespace tabulor

@@ -1,6 +1,7 @@
 #include "core/run/reportconnection.h"
 
 #include "core/run/activitysink.h"
+#include "core/run/progresspacer.h"
 #include "core/report/programinfo.h"
 #include "core/report/reportdefinition.h"
 
@@ -26,9 +27,10 @@ bool Occurs(const QString& haystack, const QString& needle)
 } // namespace
 
 ReportConnection::ReportConnection(c_typReportDefinition& report, ActivitySink& sink,
-                                   volibrary::Prompter& prompter)
+                                   ProgressPacer& pacer, volibrary::Prompter& prompter)
     : m_report(report)
     , m_sink(sink)
+    , m_pacer(pacer)
     , m_prompter(prompter)
 {
 }
@@ -81,7 +83,7 @@ void ReportConnection::ReadProperties()
 bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
 {
     const QString remembered = m_sink.Activity();
-    m_sink.ShowPopup(ActivitySink::Popup::Database, QStringLiteral("Opening database..."), 3);
+    m_pacer.ShowPopup(ProgressPacer::Popup::Database, QStringLiteral("Opening database..."), 3);
     m_sink.ShowActivity(QStringLiteral("Opening database..."));
     const QString host = m_report.strConnectionString();
     int promptMode = 0;
@@ -120,10 +122,11 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
 
             QString openWith = target;
             if (promptMode != 0) {
-                m_sink.HidePopup();
+                m_pacer.HidePopup();
                 m_sink.ShowActivity(QStringLiteral("Select a database connection..."));
                 m_connection->SetProperty(QStringLiteral("Prompt"), promptMode);
-                const auto answer = m_prompter.ConnectionString(promptMode, target);
+                // The dialog says why it shows: what the driver answered to the last attempt.
+                const auto answer = m_prompter.ConnectionPrompt(promptMode, target, m_lastError);
                 if (!answer)
                     throw DataError(DataError::Cancelled,
                                     QStringLiteral("The connection dialog was cancelled."));
@@ -135,7 +138,7 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
             m_connection->Open();
             ++m_openCount;
             m_lastError.clear();
-            m_sink.ProcessEvents();
+            m_pacer.Step();
             ReadProperties();
             return finish();
         } catch (const DataError& error) {
@@ -170,7 +173,7 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
             case DataError::Cancelled:
                 return finish();
             default:
-                m_sink.HidePopup();
+                m_pacer.HidePopup();
                 volibrary::ErrorReporter::Report(
                     &m_prompter,
                     {error.Number(), error.Message(), ProgramTitle(), ProcedureName()});

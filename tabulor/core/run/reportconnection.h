@@ -14,6 +14,7 @@ class Connection;
 namespace tabulor {
 
 class ActivitySink;
+class ProgressPacer;
 class c_typReportDefinition;
 
 // The report's one database connection (the window's f_adoConnection): opened from a connection
@@ -23,7 +24,7 @@ class c_typReportDefinition;
 class ReportConnection
 {
 public:
-    ReportConnection(c_typReportDefinition& report, ActivitySink& sink,
+    ReportConnection(c_typReportDefinition& report, ActivitySink& sink, ProgressPacer& pacer,
                      volibrary::Prompter& prompter);
     ~ReportConnection();
 
@@ -53,6 +54,7 @@ private:
 
     c_typReportDefinition& m_report;
     ActivitySink& m_sink;
+    ProgressPacer& m_pacer;
     volibrary::Prompter& m_prompter;
     std::unique_ptr<volibrary::data::Connection> m_connection;
     int m_openCount = 0;

@@ -47,6 +47,8 @@ bool QueryFileSave(ReportSession& session, volibrary::Prompter& prompter)
             column.included = grid.ColData(col) == 0;
             const bool known = col < int(info.size());
             column.format = known ? info[std::size_t(col)].strFormat : QString();
+            if (known && column.format.isEmpty())
+                column.format = info[std::size_t(col)].strKeptFormat;
             column.widthTwips = grid.ColWidth(col);
             column.showDuplicates = !(known && info[std::size_t(col)].blnHideDuplicates);
             columns.push_back(column);

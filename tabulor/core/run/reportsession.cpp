@@ -23,11 +23,13 @@ namespace tabulor {
 ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter)
     : m_sink(sink)
     , m_prompter(prompter)
-    , m_connection(std::make_unique<ReportConnection>(m_report, sink, prompter))
-    , m_status(std::make_unique<ResultsStatus>(m_report, m_grid, m_resultsGrid, sink, prompter))
+    , m_pacer(sink)
+    , m_connection(std::make_unique<ReportConnection>(m_report, sink, m_pacer, prompter))
+    , m_status(std::make_unique<ResultsStatus>(m_report, m_grid, m_resultsGrid, sink, m_pacer,
+                                               m_events, prompter))
     , m_executor(std::make_unique<QueryExecutor>(QueryExecutor::Parts{
-          m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, prompter,
-          m_measurer}))
+          m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, m_pacer,
+          m_events, prompter, m_measurer}))
 {
     m_variables.networkUserName = volibrary::clsWinFunctions::GetCurrentUserName();
     m_variables.computerName = volibrary::clsWinFunctions::GetMachineName();
@@ -42,6 +44,11 @@ ReportSession::~ReportSession() = default;
 void ReportSession::SetTextMeasurer(const TextMeasurer* measurer)
 {
     m_measurer.active = measurer != nullptr ? measurer : &m_measurer.estimate;
+}
+
+void ReportSession::SetFormulaBarVisible(bool visible)
+{
+    m_status->SetFormulaBarVisible(visible);
 }
 
 void ReportSession::SetCacheFolder(const QString& folder)
@@ -93,7 +100,7 @@ void ReportSession::OnFilterChanged()
 {
     if (m_report.blnBusy)
         return;
-    m_report.blnDataCacheValid = false;
+    // The cache holds the previous query's rows: the new SQL no longer matches it.
     m_report.strSqlQuery = BuildFilteredSql();
 }
 
@@ -183,10 +190,10 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
                 result = GuardAndExecute(noFlatten);
             }
         } else {
-            m_sink.FocusFilterPanel();
+            emit m_events.FilterFocusWanted();
         }
     }
-    m_sink.ApplyFocusRule();
+    emit m_events.FocusRuleWanted();
     return result;
 }
 
@@ -198,11 +205,11 @@ volibrary::data::SqlDialect ReportSession::Dialect() const
 
 ReportSession::PrepareResult ReportSession::Refuse()
 {
-    m_sink.HidePopup();
+    m_pacer.HidePopup();
     m_sink.ShowActivity(SqlReadOnlyGuard::StatusText());
     volibrary::ShowMessage(m_prompter, ProgramTitle(), SqlReadOnlyGuard::MessageText(),
-                           volibrary::MessageIcon::Exclamation);
-    m_sink.ApplyFocusRule();
+                       volibrary::MessageIcon::Exclamation);
+    emit m_events.FocusRuleWanted();
     return PrepareResult::Refused;
 }
 
@@ -227,6 +234,11 @@ void ReportSession::ExecuteQueries(const QString& sql, bool noFlatten)
     m_executor->ExecuteQueries(sql, noFlatten);
 }
 
+bool ReportSession::DataCacheValid() const
+{
+    return m_executor->CacheValidFor(m_report.strSqlQuery);
+}
+
 bool ReportSession::ClearResults(bool askFirst)
 {
     return m_status->ClearResults(askFirst);
@@ -239,17 +251,50 @@ void ReportSession::SetRecordCount(long count)
 
 // --- Loading ---------------------------------------------------------------------------------
 
-ReportSession::LoadResult ReportSession::LoadReport(const QString& path)
+std::optional<QString> ReportSession::ChooseReportFile(const QString& path)
 {
+    QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog);
+    return reader.ChooseFile(path);
+}
+
+void ReportSession::ShowStatusAfterCancelledOpen()
+{
+    // With nothing loaded there is no count to speak of ("Records: 0" would suggest an empty
+    // result).
+    if (m_grid.blnGridLoaded || m_report.lngRecordCount > 0)
+        m_status->SetRecordCount(m_report.lngRecordCount);
+    else
+        m_sink.ShowActivity(QString());
+}
+
+ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
+{
+    const std::optional<QString> chosen = ChooseReportFile(givenPath);
+    if (!chosen) {
+        ShowStatusAfterCancelledOpen();
+        return LoadResult::Cancelled;
+    }
+    const QString path = *chosen;
+    // The previous report goes only now that a file was chosen: nothing of it may stay runnable.
+    m_report.strSqlSelect.clear();
+    m_report.strSqlFrom.clear();
+    m_report.strSqlWhere.clear();
+    m_report.strSqlGroupBy.clear();
+    m_report.strSqlHaving.clear();
+    m_report.strSqlOrderBy.clear();
+    m_report.strSqlQuery.clear();
     m_columns.clear();
     m_status->ClearResults(false);
     m_values.clear();
+    // A new report starts without a cache.
+    m_executor->DiscardCache();
     QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog);
     const std::optional<LoadedReport> loaded = reader.QueryFileLoad(path);
     m_sink.ShowActivity(reader.StatusText());
     ResetFilterValues();
     if (!loaded)
         return LoadResult::Failed;
+    emit m_events.ReportRead();
 
     // Filter changes do nothing while the report loads; with filters the query waits for the
     // first refresh.
@@ -275,7 +320,7 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& path)
         if (OpenAdoConnection(m_report.ConnectionDataSource(), false)) {
             PrepareAndRunQuery(loaded->sqlText, true, true);
         } else {
-            m_sink.HidePopup();
+            m_pacer.HidePopup();
             m_sink.ShowActivity(
                 QStringLiteral("An error occured while loading query definition file:  [") +
                 m_dialog.fileName + u']');

@@ -8,12 +8,15 @@
 #include "core/grid/resultsgrid.h"
 #include "core/sql/sqlsessionvariables.h"
 #include "core/grid/textmeasurer.h"
+#include "core/run/progresspacer.h"
+#include "core/run/sessionevents.h"
 
 #include <volibrary/data/sqllexer.h>
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace volibrary {
@@ -30,13 +33,14 @@ class ResultsStatus;
 
 // One open report with everything the engine keeps for it: the report definition and grid
 // settings, the filters and their values, the connection, the results grid and its column
-// information. It loads report files, connects, prepares and runs queries; it shows what it does
-// through an ActivitySink and asks the user only through the Prompter. The main window and
-// tabulor-cli each drive one.
+// information. It loads report files, connects, prepares and runs queries; it shows its status
+// through an ActivitySink, paces long work (pop-ups, events, Stop) through its ProgressPacer,
+// tells followers what happened through its SessionEvents and asks the user only through the
+// Prompter. The main window and tabulor-cli each drive one.
 class ReportSession
 {
 public:
-    enum class LoadResult { Failed, ConnectionFailed, Loaded };
+    enum class LoadResult { Cancelled, Failed, ConnectionFailed, Loaded };
     enum class PrepareResult { Refused, SyntaxError, Prepared, MissingValues, Executed };
 
     ReportSession(ActivitySink& sink, volibrary::Prompter& prompter);
@@ -53,6 +57,8 @@ public:
     ReportConnection& Connection() { return *m_connection; }
     QueryExecutor& Executor() { return *m_executor; }
     FileDialogMemory& DialogMemory() { return m_dialog; }
+    ProgressPacer& Pacer() { return m_pacer; }
+    SessionEvents& Events() { return m_events; }
 
     // The window's text measurer for column widths; without one an estimate is used.
     void SetTextMeasurer(const TextMeasurer* measurer);
@@ -62,11 +68,19 @@ public:
     void SetSessionVariables(const SqlSessionVariables& variables) { m_variables = variables; }
     // While the search panel shows, a refresh runs the query without the filters' conditions.
     void SetSearchPanelVisible(bool visible) { m_searchPanelVisible = visible; }
+    // While the formula bar shows, the record-count text names the current cell.
+    void SetFormulaBarVisible(bool visible);
 
     // --- Loading ---------------------------------------------------------------------------------
     // Loads a report file, connects and prepares its query (QueryFileLoad from the file on). A
     // report with filters is prepared and waits for a refresh; one without runs at once.
+    // A path that is not a file shows the open-file dialog first; cancelling it changes nothing
+    // (the status shows the record count again) and gives Cancelled.
     LoadResult LoadReport(const QString& path);
+    // The open-file step of LoadReport alone (the window clears its filter controls between).
+    std::optional<QString> ChooseReportFile(const QString& path);
+    // After a cancelled open: the status shows what the window holds again.
+    void ShowStatusAfterCancelledOpen();
 
     // --- Filters ---------------------------------------------------------------------------------
     // The value of filter `key` (1-based) that its input control binds to.
@@ -87,6 +101,8 @@ public:
     bool OpenAdoConnection(const QString& given, bool useGiven);
     void ExecuteQueries(const QString& sql, bool noFlatten);
     bool ClearResults(bool askFirst);
+    // A refresh would read the cache file: it holds the result of the prepared query.
+    bool DataCacheValid() const;
     void SetRecordCount(long count);
 
 private:
@@ -102,6 +118,8 @@ private:
 
     ActivitySink& m_sink;
     volibrary::Prompter& m_prompter;
+    ProgressPacer m_pacer;
+    SessionEvents m_events;
     c_typReportDefinition m_report;
     c_typGridSettings m_grid;
     ReportParameters m_params;

@@ -1,6 +1,8 @@
 #include "core/run/resultsstatus.h"
 
 #include "core/run/activitysink.h"
+#include "core/run/progresspacer.h"
+#include "core/run/sessionevents.h"
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
 #include "core/grid/resultsgrid.h"
@@ -12,11 +14,14 @@
 namespace tabulor {
 
 ResultsStatus::ResultsStatus(c_typReportDefinition& report, c_typGridSettings& settings,
-                             ResultsGrid& grid, ActivitySink& sink, volibrary::Prompter& prompter)
+                             ResultsGrid& grid, ActivitySink& sink, ProgressPacer& pacer,
+                             SessionEvents& events, volibrary::Prompter& prompter)
     : m_report(report)
     , m_settings(settings)
     , m_grid(grid)
     , m_sink(sink)
+    , m_pacer(pacer)
+    , m_events(events)
     , m_prompter(prompter)
 {
 }
@@ -34,13 +39,16 @@ bool ResultsStatus::ClearResults(bool askFirst)
             return false;
     }
     const int rows = m_grid.Rows();
-    if (rows > 100) {
+    const bool large = rows > 100;
+    if (large) {
         const int seconds = int(std::lround(rows / 1000.0 * 0.1));
-        m_sink.ShowPopup(ActivitySink::Popup::HourGlass, QStringLiteral("Clearing information..."),
-                         seconds);
+        m_pacer.ShowPopup(ProgressPacer::Popup::HourGlass, QStringLiteral("Clearing information..."),
+                          seconds);
         m_sink.ShowActivity(QStringLiteral("Initialising data grid..."));
     }
-    // The pop-up shows for its own time; the grid does not wait for it.
+    // The grid does not wait out the pop-up's time, and the pop-up goes as soon as the grid is
+    // empty: left to its own time it stood over an idle window (and over the desktop after exit)
+    // for about 100 s after a 1,000,000-row grid was cleared.
     m_grid.SetRedraw(false);
     m_grid.Clear();
     m_grid.SetRows(2);
@@ -58,10 +66,18 @@ bool ResultsStatus::ClearResults(bool askFirst)
     m_grid.SetRedraw(true);
     m_grid.Refresh();
     m_settings.blnGridLoaded = false;
-    m_sink.ResultsCleared();
+    m_loadStopped = false;
+    if (large)
+        m_pacer.HidePopup();
+    emit m_events.ResultsCleared();
     SetRecordCount(0);
-    m_sink.ProcessEvents();
     return true;
+}
+
+QString ResultsStatus::StoppedText(long rows)
+{
+    return QStringLiteral("Loading stopped: ") + QString::number(rows) +
+           QStringLiteral(" records loaded.");
 }
 
 void ResultsStatus::SetRecordCount(long count)
@@ -69,16 +85,16 @@ void ResultsStatus::SetRecordCount(long count)
     if (count < 0)
         count = 0;
     m_report.lngRecordCount = count;
-    m_sink.SetResultCommandsEnabled(count > 0);
+    emit m_events.RecordCountChanged(count);
     QString text;
     if (count == 0) {
         text = QStringLiteral("Records: 0");
     } else {
-        text = QStringLiteral("Records: ") + QString::number(count);
+        text = m_loadStopped ? StoppedText(count) : QStringLiteral("Records: ") + QString::number(count);
         const long functions = long(m_grid.Rows()) - count - 1;
         if (functions > 0)
             text += QStringLiteral("     Functions: ") + QString::number(functions);
-        if (m_sink.FormulaBarVisible())
+        if (m_formulaBarVisible)
             text += QStringLiteral("     Formula: R") + QString::number(m_grid.Row()) +
                     QStringLiteral("C") + QString::number(m_grid.Col() + 1);
     }

@@ -5,7 +5,7 @@
 namespace tabulor::testing {
 
 GridToolsFixture::GridToolsFixture()
-    : ctx{grid, columns, settings, report, &prompter, &activity, nullptr, &host}
+    : ctx{grid, columns, settings, report, &prompter, &activity, nullptr, &host, &activity.pacer}
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/run/activitysink.h"
+#include "core/run/progresspacer.h"
 #include "core/grid/columninfo.h"
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
@@ -14,18 +15,23 @@
 
 namespace tabulor::testing {
 
-// Records what the grid tools tell the window.
+// Records what the grid tools tell the window: status texts, and the pop-ups of its pacer.
 class RecordingSink : public ActivitySink
 {
 public:
+    RecordingSink()
+    {
+        QObject::connect(&pacer, &ProgressPacer::PopupShown,
+                         [this](ProgressPacer::Popup, const QString& text, int) { popups.append(text); });
+        QObject::connect(&pacer, &ProgressPacer::PopupHidden, [this] { ++hides; });
+    }
     void ShowActivity(const QString& text) override
     {
         ActivitySink::ShowActivity(text);
         activities.append(text);
     }
-    void ShowPopup(Popup, const QString& text, int) override { popups.append(text); }
-    void HidePopup() override { ++hides; }
 
+    ProgressPacer pacer{*this};
     QStringList activities;
     QStringList popups;
     int hides = 0;

@@ -4,6 +4,7 @@
 
 #include "uitestsupport.h"
 
+#include "core/filters/filtervalue.h"
 #include "core/run/reportsession.h"
 #include "core/grid/resultsgrid.h"
 #include "ui/filterpanel.h"
@@ -12,7 +13,10 @@
 #include "ui/statusbarpanels.h"
 #include "ui/twips.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,7 +116,7 @@ private slots:
         QCOMPARE(m_window->Session().ResultsGridModel().Rows(), 2);
         QCOMPARE(m_window->Status()->ActivityText(),
                  QStringLiteral("Click on the 'Refresh' toolbar button to start your query.  "));
-        QVERIFY(!m_window->Session().Report().blnDataCacheValid);
+        QVERIFY(!m_window->Session().DataCacheValid());
         QVERIFY(m_window->Session().Report().strSqlQuery.contains(QStringLiteral("region = 'Ea'")));
     }
 
@@ -155,6 +159,73 @@ private slots:
         edit->clear();
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), shown);
+    }
+
+    void pastedAndDroppedTextPassTheSameKeyRules()
+    {
+        // Pasted text goes through the key rules character by character, as if typed.
+        QLineEdit* amount = Child<QLineEdit>("txtObject2");
+        amount->clear();
+        amount->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("1O0.5x"));
+        QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(amount->text(), QStringLiteral("10.5"));
+        amount->clear();
+        amount->paste(); // the context menu's way
+        QCOMPARE(amount->text(), QStringLiteral("10.5"));
+        // Dropped text is inserted the same way (QLineEdit's drop inserts at the drop point).
+        amount->clear();
+        amount->insert(QStringLiteral("7a7"));
+        QCOMPARE(amount->text(), QStringLiteral("77"));
+        // Text filters convert as typing does.
+        QLineEdit* region = Child<QLineEdit>("txtObject1");
+        region->clear();
+        QApplication::clipboard()->setText(QStringLiteral("a,b'c"));
+        region->paste();
+        QCOMPARE(region->text(), QStringLiteral("a;b`c"));
+        // A value the program sets (a look-up pick) is shown as it is.
+        m_window->Session().Value(1).SetText(QStringLiteral("Smith, John's"));
+        QCOMPARE(region->text(), QStringLiteral("Smith, John's"));
+    }
+
+    void aNumberThatIsNotWholeIsReported()
+    {
+        QLineEdit* amount = Child<QLineEdit>("txtObject2");
+        amount->clear();
+        // "12.5-3" passes the key rules one key at a time but is no number: it is reported,
+        // never run as 12.5.
+        QTest::keyClicks(amount, QStringLiteral("12.5-3"));
+        QString text;
+        ModalAnswer message([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            text = box->text();
+            box->accept();
+        });
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(amount->text(), QStringLiteral("12.5-3"));
+        QVERIFY(message.Seen());
+        QVERIFY(text.contains(QStringLiteral("--->  \"Amount at least\"   ...   must be a number.")));
+        QCOMPARE(m_window->Session().Report().lngRecordCount, 0L);
+    }
+
+    void anEmptyDateOpensAtTodayAndTakesTypedDigits()
+    {
+        auto* picker = Child<NullableDateEdit>("dtpObject4");
+        QVERIFY(!picker->Value());
+        QCalendarWidget* calendar = picker->DateField()->calendarWidget();
+        // The drop-down shows the calendar's page as it was set from the field's date.
+        calendar->setCurrentPage(1752, 9);
+        calendar->window()->show();
+        QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+        QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+        calendar->window()->hide();
+        QVERIFY(!picker->Value());
+
+        picker->DateField()->setFocus();
+        QTest::keyClicks(picker->DateField(), QStringLiteral("15"));
+        QVERIFY(picker->Value().has_value());
+        QCOMPARE(picker->Value()->day(), 15);
     }
 
     void labelClickTogglesTheCheckBox()

@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -193,6 +194,11 @@ private slots:
         QTest::keyClick(grid, Qt::Key_T, Qt::AltModifier);
         QVERIFY(w.Toolbar()->IsPressed(MainToolbar::Tools));
         QCOMPARE(w.Results()->TitleLabel(), QStringLiteral("Tools:"));
+        // The whole caption shows, colon included.
+        for (const char* name : {"lblReportTitle0", "lblReportTitle1"}) {
+            auto* label = w.Results()->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("Tools:")));
+        }
         QVERIFY(!w.Results()->TitleBox()->isVisible());
         QTest::keyClick(w.Results(), Qt::Key_T, Qt::AltModifier);
         QVERIFY(!w.Toolbar()->IsPressed(MainToolbar::Tools));
@@ -266,13 +272,16 @@ private slots:
         grid.SetColSel(2);
         QWidget* view = w.Results()->GridView();
         view->setFocus();
+        // Three rows of two cells: tab between cells, CR LF between rows (never a bare CR).
+        const QString expected = grid.TextMatrix(1, 1) + u'\t' + grid.TextMatrix(1, 2) + QStringLiteral("\r\n")
+            + grid.TextMatrix(2, 1) + u'\t' + grid.TextMatrix(2, 2) + QStringLiteral("\r\n")
+            + grid.TextMatrix(3, 1) + u'\t' + grid.TextMatrix(3, 2);
         QApplication::clipboard()->clear();
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), grid.Clip());
-        QVERIFY(grid.Clip().contains(QLatin1Char('\t')));
+        QCOMPARE(QApplication::clipboard()->text(), expected);
         QApplication::clipboard()->clear();
         QTest::keyClick(view, Qt::Key_Insert, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), grid.Clip());
+        QCOMPARE(QApplication::clipboard()->text(), expected);
     }
 
     void escapeClosesAWindowWithoutConnection()
@@ -330,10 +339,11 @@ private slots:
                                  "SELECT a.order_id, b.customer FROM order_lines a, order_lines b\r\n\r\n"));
         frmReport w;
         ModalAnswer question([](QWidget* modal) { Reject(modal); });
-        bool toolbarOffWhileLoading = false;
+        bool onlyCloseAndStopWhileLoading = false;
         bool busyWhileLoading = false;
         int rowsWhenClosed = 0;
-        // The window breathes during the fetch, with its toolbar off: close it once rows arrive.
+        // The window breathes during the fetch with only Close and Stop usable: close it once
+        // rows arrive.
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -341,7 +351,9 @@ private slots:
             if (rows <= 2 || rowsWhenClosed > 0)
                 return;
             rowsWhenClosed = rows;
-            toolbarOffWhileLoading = !w.Toolbar()->isEnabled();
+            onlyCloseAndStopWhileLoading = w.Toolbar()->IsStopMode() && Enabled(w, MainToolbar::Close)
+                && Enabled(w, MainToolbar::Refresh) && !Enabled(w, MainToolbar::Open)
+                && !Enabled(w, MainToolbar::Save) && !Enabled(w, MainToolbar::Find);
             busyWhileLoading = w.IsBusy();
             w.close();
         });
@@ -349,7 +361,7 @@ private slots:
         w.Load(report);
         watch.stop();
         QVERIFY(rowsWhenClosed > 2);
-        QVERIFY(toolbarOffWhileLoading);
+        QVERIFY(onlyCloseAndStopWhileLoading);
         QVERIFY(busyWhileLoading);
         QVERIFY(w.ClosedWhileBusy());
         QVERIFY(!question.Seen());
@@ -357,6 +369,129 @@ private slots:
         QVERIFY(!w.IsBusy());
         QCOMPARE(w.Session().Report().lngRecordCount, 0L);
         QVERIFY(w.Session().ResultsGridModel().Rows() <= 2);
+    }
+
+    void stopEndsTheFetchAndKeepsTheRowsShownWhileLoading()
+    {
+        // 5,000 x 5,000 rows: the grid shows rows while they stream in, and Stop (the Refresh
+        // button during a load, or Escape) ends the fetch and keeps them.
+        QTemporaryDir dir;
+        const QString report = uitest::WriteReport(dir, QStringLiteral("big.tqf"),
+            QStringLiteral("[TABULOR-QUERY-FILE]\r\n[DATA-CONNECTION]\r\nDataSourceName=Driver=SQLite3;Database=")
+                + uitest::SampleDatabase()
+                + QStringLiteral("\r\n\r\n[REPORT-SETTINGS]\r\nReportTitle=Big\r\n\r\n[SQL-QUERY]\r\n"
+                                 "SELECT a.order_id, b.customer FROM order_lines a, order_lines b\r\n\r\n"));
+        frmReport w;
+        for (const bool byEscape : {false, true}) {
+            int shownWhileLoading = 0;
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!w.IsQueryRunning() || shownWhileLoading > 0)
+                    return;
+                // Rows on screen while the fetch runs: the view's model already has them.
+                shownWhileLoading = w.Results()->GridView()->model()->rowCount();
+                if (shownWhileLoading <= 1) {
+                    shownWhileLoading = 0;
+                    return;
+                }
+                QCOMPARE(w.Toolbar()->Button(MainToolbar::Refresh)->text(), MainToolbar::StopCaption());
+                if (byEscape)
+                    QTest::keyClick(w.Results()->GridView(), Qt::Key_Escape);
+                else
+                    w.Toolbar()->Button(MainToolbar::Refresh)->click();
+            });
+            watch.start();
+            if (byEscape)
+                w.Toolbar()->Button(MainToolbar::Refresh)->click();
+            else
+                w.Load(report);
+            watch.stop();
+            QVERIFY(shownWhileLoading > 1);
+            QVERIFY(w.isVisible()); // Escape stopped the load, it did not close the window
+            QVERIFY(!w.IsQueryRunning());
+            const long loaded = w.Session().Report().lngRecordCount;
+            QVERIFY(loaded >= shownWhileLoading);
+            QVERIFY(loaded < 5000L * 5000L);
+            QCOMPARE(w.Session().ResultsGridModel().Rows(), int(loaded) + 1);
+            QCOMPARE(w.Results()->GridView()->model()->rowCount(), int(loaded));
+            QVERIFY(w.Status()->ActivityText().contains(QStringLiteral("Loading stopped: %1 records loaded.").arg(loaded)));
+            QCOMPARE(w.Toolbar()->Button(MainToolbar::Refresh)->text(), MainToolbar::Caption(MainToolbar::Refresh));
+            QVERIFY(Enabled(w, MainToolbar::Open));
+            QVERIFY(Enabled(w, MainToolbar::Save));
+        }
+    }
+
+    void toolbarPicturesShareOneSizeAndGreyWhenDisabled()
+    {
+        frmReport w;
+        const QSize size(32, 32);
+        for (int i = 1; i <= MainToolbar::ButtonCount; ++i) {
+            if (MainToolbar::IsSeparator(i))
+                continue;
+            const QIcon icon = w.Toolbar()->Button(i)->icon();
+            const QImage normal = icon.pixmap(size, QIcon::Normal).toImage();
+            const QImage disabled = icon.pixmap(size, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(normal.size(), size);
+            QVERIFY2(normal != disabled, qPrintable(MainToolbar::Caption(i)));
+            bool grey = true;
+            for (int y = 0; y < disabled.height(); ++y)
+                for (int x = 0; x < disabled.width(); ++x) {
+                    const QRgb p = disabled.pixel(x, y);
+                    grey = grey && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qAlpha(p) < 200;
+                }
+            QVERIFY2(grey, qPrintable(MainToolbar::Caption(i)));
+        }
+        // Find and Info are told apart.
+        QVERIFY(w.Toolbar()->Button(MainToolbar::Find)->icon().pixmap(size).toImage()
+                != w.Toolbar()->Button(MainToolbar::Info)->icon().pixmap(size).toImage());
+    }
+
+    void automaticSubTotalsRunAfterEveryLoad()
+    {
+        // Switched on (as the totals page does), sub-totals follow every refresh by themselves.
+        frmReport w;
+        LoadSample(w);
+        const long records = w.Session().Report().lngRecordCount;
+        QCOMPARE(w.Session().ResultsGridModel().Rows(), int(records) + 1);
+        w.Session().Grid().blnSubTotalsActive = true;
+        w.Toolbar()->Button(MainToolbar::Refresh)->click();
+        QCOMPARE(w.Session().Report().lngRecordCount, records);
+        QVERIFY(w.Session().ResultsGridModel().Rows() > int(records) + 1);
+        QVERIFY(w.Status()->ActivityText().contains(QStringLiteral("Functions: ")));
+    }
+
+    void refreshNeedsAQuery()
+    {
+        frmReport w;
+        ModalAnswer cancelOpen([](QWidget* modal) { Reject(modal); });
+        w.Load(QString());
+        // No report: nothing to refresh (it used to end in "Program Error 3219").
+        QVERIFY(!Enabled(w, MainToolbar::Refresh));
+        QVERIFY(Enabled(w, MainToolbar::Open));
+        // A cancelled open says nothing about records.
+        QVERIFY(!w.Status()->ActivityText().contains(QStringLiteral("Records:")));
+        LoadSample(w);
+        QVERIFY(Enabled(w, MainToolbar::Refresh));
+    }
+
+    void cancelledOpenKeepsTheReport()
+    {
+        frmReport w;
+        LoadSample(w);
+        const long records = w.Session().Report().lngRecordCount;
+        const QString title = w.windowTitle();
+        w.Session().Grid().strColumnFormats = QStringLiteral("0.00|");
+        const int filters = w.Filters()->FilterCount();
+        ModalAnswer cancelOpen([](QWidget* modal) { Reject(modal); });
+        w.Toolbar()->Button(MainToolbar::Open)->click();
+        QVERIFY(cancelOpen.Seen());
+        QCOMPARE(w.Session().Report().lngRecordCount, records);
+        QCOMPARE(w.Session().ResultsGridModel().Rows(), int(records) + 1);
+        QCOMPARE(w.Session().Grid().strColumnFormats, QStringLiteral("0.00|"));
+        QCOMPARE(w.Filters()->FilterCount(), filters);
+        QCOMPARE(w.windowTitle(), title);
+        QVERIFY(w.Status()->ActivityText().startsWith(QStringLiteral("Records: %1").arg(records)));
     }
 
     void colourSettingsAreReadAtLoad()

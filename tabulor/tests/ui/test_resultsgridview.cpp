@@ -188,6 +188,9 @@ private slots:
         view.resize(400, 300);
         view.show();
         grid.AppendRows(rows, std::span<const ColumnBlock>(&block, 1));
+        // Appended rows are announced in one batch when the event loop runs next.
+        QCOMPARE(view.model()->rowCount(), 0);
+        QApplication::processEvents();
         QCOMPARE(view.model()->rowCount(), rows);
         const std::size_t gridBytes = grid.MemoryBytes();
         view.scrollToBottom();

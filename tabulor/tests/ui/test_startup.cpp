@@ -3,7 +3,10 @@
 
 #include "uitestsupport.h"
 
+#include "ui/applicationidentity.h"
 #include "ui/connectiondialog.h"
+
+#include <volibrary/data/odbcsources.h>
 #include "ui/frmlogo.h"
 #include "ui/tabulorprompter.h"
 
@@ -94,6 +97,52 @@ private slots:
         dialog.SetConnectionString(QStringLiteral("Driver={SQLite3};Database=/nonexistent/folder/x.db;"));
         QVERIFY(!dialog.TestConnection());
         QVERIFY(dialog.TestOutcome().startsWith(QStringLiteral("The connection failed: ")));
+    }
+
+    void captionsGetNothingAppended()
+    {
+        // A display name would make the platform append " — Tabulor" to every caption.
+        ApplyApplicationIdentity();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+        QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("tabulor"));
+    }
+
+    void connectionDialogSaysWhyAndIsFilledFromTheString()
+    {
+        // A report whose SQLite file does not exist: the dialog names the driver's answer and
+        // shows the string's parts in its fields.
+        const QString missing = QStringLiteral("/nonexistent/folder/sales.db");
+        TabulorPrompter prompter;
+        QString reason;
+        QString driver;
+        QString database;
+        QString buddyText;
+        ModalAnswer look([&](QWidget* modal) {
+            auto* dialog = qobject_cast<ConnectionDialog*>(modal);
+            QVERIFY(dialog);
+            reason = dialog->Reason();
+            QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("lblReason"))->isVisible());
+            driver = dialog->findChild<QComboBox*>(QStringLiteral("cboDriver"))->currentText();
+            database = dialog->findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->text();
+            // The Database label takes its letter: it has the field as buddy.
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->buddy() == dialog->findChild<QLineEdit*>(QStringLiteral("txtDatabase")))
+                    buddyText = label->text();
+            // Test's result stays visible after the test.
+            QVERIFY(!dialog->TestConnection());
+            QVERIFY(dialog->TestOutcome().startsWith(QStringLiteral("The connection failed: ")));
+            QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("lblTestOutcome"))->isVisible());
+            dialog->reject();
+        });
+        const QString why = TabulorPrompter::TestConnectionString(QStringLiteral("Driver=SQLite3;Database=") + missing);
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!prompter.ConnectionPrompt(1, QStringLiteral("Driver=SQLite3;Database=") + missing, why).has_value());
+        QVERIFY(look.Seen());
+        QCOMPARE(reason, QStringLiteral("The connection failed: ") + why);
+        if (ConnectionDialog(1, QString(), {}, volibrary::data::OdbcSources::Drivers(), {}).findChild<QComboBox*>(QStringLiteral("cboDriver"))->findText(QStringLiteral("SQLite3")) > 0)
+            QCOMPARE(driver, QStringLiteral("SQLite3"));
+        QCOMPARE(database, missing);
+        QCOMPARE(buddyText, QStringLiteral("Data&base:"));
     }
 
     void connectionPromptAnswersOrCancels()

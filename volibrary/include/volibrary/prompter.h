@@ -83,6 +83,11 @@ public:
     virtual std::optional<QString> Folder(const QString& title, const QString& startFolder);
     // Connection dialog for prompt modes 1 (always) and 2 (complete): returns a connection string.
     virtual std::optional<QString> ConnectionString(int promptMode, const QString& current);
+    // The same dialog saying why it is shown: `reason` is what the driver answered to the last
+    // attempt (for example that the database file does not exist). By default the reason is
+    // dropped and ConnectionString asked.
+    virtual std::optional<QString> ConnectionPrompt(int promptMode, const QString& current,
+                                                    const QString& reason);
     virtual std::optional<std::uint32_t> Colour(const QString& title, std::uint32_t initialOleColour);
     virtual std::optional<FontChoice> Font(const QString& title, const FontChoice& initial);
     // A named dialog page (for example the totals page) filled from and returned as named values.

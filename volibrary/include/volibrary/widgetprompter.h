@@ -32,6 +32,9 @@ public:
     // "Text files|*.txt;*.csv|All files|*.*" as Qt name filters ("Text files (*.txt *.csv)",
     // "All files (*)"); "*.*" matches every file, as users of the pipe form expect.
     static QStringList NameFilters(const QString& pipeFilter);
+    // The extension a save dialog adds to a bare name for this name filter ("tqf" for
+    // "Query files (*.tqf)"); empty for "All files (*)".
+    static QString DefaultSuffix(const QString& nameFilter);
 
 private:
     QPointer<QWidget> m_parent;

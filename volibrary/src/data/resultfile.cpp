@@ -17,7 +17,9 @@ namespace volibrary::data {
 namespace {
 
 constexpr char kMagic[4] = {'T', 'B', 'R', 'S'};
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;
+constexpr std::uint16_t kUntaggedVersion = 1;
+constexpr std::uint32_t kMaxTag = 4096;
 constexpr char kBlockTag = 'B';
 constexpr char kEndTag = 'E';
 
@@ -60,6 +62,7 @@ private:
 struct ResultFileWriter::Private
 {
     QString path;
+    QByteArray tag;
     QSaveFile file;
     std::uint32_t crc = 0;
     std::uint64_t rows = 0;
@@ -87,9 +90,10 @@ struct ResultFileWriter::Private
     }
 };
 
-ResultFileWriter::ResultFileWriter(const QString& path) : d(std::make_unique<Private>())
+ResultFileWriter::ResultFileWriter(const QString& path, const QByteArray& tag) : d(std::make_unique<Private>())
 {
     d->path = path;
+    d->tag = tag.left(qsizetype(kMaxTag));
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::WriteOnly))
         throw DataError(DataError::DataSourceNotFound,
@@ -111,6 +115,8 @@ void ResultFileWriter::Begin(const std::vector<Field>& fields)
     d->Put(kMagic, sizeof kMagic);
     d->Put(kVersion);
     d->Put(std::uint16_t(0));
+    d->Put(std::uint32_t(d->tag.size()));
+    d->Put(d->tag.constData(), std::size_t(d->tag.size()));
     d->Put(std::uint32_t(fields.size()));
     for (const Field& field : fields) {
         const QByteArray name = field.Name().toUtf8();
@@ -177,6 +183,26 @@ bool ResultFile::LooksLikeResultFile(const QString& path)
     return head == QByteArray(kMagic, 4);
 }
 
+QByteArray ResultFile::Tag(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(12);
+    if (head.size() < 8 || !head.startsWith(QByteArray(kMagic, 4)))
+        return {};
+    std::uint16_t version = 0;
+    std::memcpy(&version, head.constData() + 4, sizeof version);
+    if (version != kVersion || head.size() < 12)
+        return {};
+    std::uint32_t size = 0;
+    std::memcpy(&size, head.constData() + 8, sizeof size);
+    if (size > kMaxTag)
+        return {};
+    const QByteArray tag = file.read(qint64(size));
+    return tag.size() == qsizetype(size) ? tag : QByteArray();
+}
+
 void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool* cancel)
 {
     QFile file;
@@ -202,7 +228,7 @@ void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool
         ThrowDamaged(path, QStringLiteral("wrong file signature"));
     std::uint16_t version = 0;
     std::memcpy(&version, data + 4, sizeof version);
-    if (version != kVersion)
+    if (version != kVersion && version != kUntaggedVersion)
         ThrowDamaged(path, QStringLiteral("unknown version %1").arg(version));
     std::uint32_t storedCrc = 0;
     std::memcpy(&storedCrc, data + size - 4, sizeof storedCrc);
@@ -214,6 +240,12 @@ void ResultFile::Read(const QString& path, RowSink& sink, const std::atomic_bool
     for (int pass = 0; pass < 2; ++pass) {
         Reader in(data, std::size_t(size - 4), path);
         in.Take(8);
+        if (version == kVersion) {
+            const auto tagSize = in.Read<std::uint32_t>();
+            if (tagSize > kMaxTag)
+                ThrowDamaged(path, QStringLiteral("implausible tag size"));
+            in.Take(tagSize);
+        }
         const auto fieldCount = in.Read<std::uint32_t>();
         if (fieldCount > 100000)
             ThrowDamaged(path, QStringLiteral("implausible field count"));

@@ -93,6 +93,13 @@ std::optional<QString> ScriptedPrompter::ConnectionString(int promptMode, const 
     return NextText();
 }
 
+std::optional<QString> ScriptedPrompter::ConnectionPrompt(int promptMode, const QString& current,
+                                                          const QString& reason)
+{
+    m_prompts.push_back({"ConnectionString", QString(), current, {{"promptMode", promptMode}, {"reason", reason}}});
+    return NextText();
+}
+
 std::optional<std::uint32_t> ScriptedPrompter::Colour(const QString& title, std::uint32_t initial)
 {
     m_prompts.push_back({"Colour", title, QString::number(initial), {}});

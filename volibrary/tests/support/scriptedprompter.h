@@ -36,6 +36,7 @@ public:
     void AppError(const AppErrorReport& report) override;
     std::optional<QString> Folder(const QString& title, const QString& startFolder) override;
     std::optional<QString> ConnectionString(int promptMode, const QString& current) override;
+    std::optional<QString> ConnectionPrompt(int promptMode, const QString& current, const QString& reason) override;
     std::optional<std::uint32_t> Colour(const QString& title, std::uint32_t initialOleColour) override;
     std::optional<QVariantMap> Form(const QString& formName, const QVariantMap& values) override;
 
