@@ -209,6 +209,11 @@ const LocaleDateData& DateDataFor(const TextConventions& conventions, const QLoc
                        << locale.dayName(i, QLocale::ShortFormat).toLower();
         data.names << locale.amText().toLower() << locale.pmText().toLower();
     }
+    // The "mmm" forms we write ("Mär", "Sep") read back as well.
+    for (int i = 1; i <= 12; ++i) {
+        data.shortMonths << conventions.MonthAbbreviation(i).toLower();
+        data.names << conventions.MonthAbbreviation(i).toLower();
+    }
     data.names << QStringLiteral("am") << QStringLiteral("pm") << QStringLiteral("t");
     data.names.removeDuplicates();
 
@@ -216,7 +221,8 @@ const LocaleDateData& DateDataFor(const TextConventions& conventions, const QLoc
     for (const QString& date : {user.dateFormat(QLocale::ShortFormat),
                                 user.dateFormat(QLocale::LongFormat)}) {
         data.formats << date;
-        for (const QString& time : {user.timeFormat(QLocale::ShortFormat),
+        // The long time as general dates write it (da-DK "HH.mm.ss"), then the usual forms.
+        for (const QString& time : {conventions.LongTimeFormat(), user.timeFormat(QLocale::ShortFormat),
                                     QStringLiteral("H:mm:ss"), QStringLiteral("h:mm:ss AP"),
                                     QStringLiteral("H:mm")})
             data.formats << date + u' ' + time;

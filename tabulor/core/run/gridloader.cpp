@@ -184,7 +184,8 @@ void GridLoader::ApplyColumnWidthsAndFormats(ResultsGrid& grid, const ColumnInfo
                 grid.SetColWidth(j, int(std::lround(width)));
         }
         if (std::size_t(j) < columns.size() && !columns[std::size_t(j)].strFormat.isEmpty())
-            CellFormatter::FormatColumn(grid, j, columns[std::size_t(j)].strFormat, sink);
+            CellFormatter::FormatColumn(grid, j, columns[std::size_t(j)].strFormat,
+                                        columns[std::size_t(j)].exactDigits, sink);
     }
 }
 
