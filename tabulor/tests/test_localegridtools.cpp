@@ -52,13 +52,14 @@ TEST(LocaleGridTools, TextColumnSortsByCollation)
 }
 
 // Rows the sort holds equal fall into one group: the group key ignores case the way the
-// collation does (also where lower-casing alone does not make the texts equal).
+// collation does (also where lower-casing alone does not make the texts equal: a capital sigma
+// lower-cases to "σ", while the word ends in "ς").
 TEST(LocaleGridTools, RowsThatSortEqualGroupEqual)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(Codec("de_DE"));
     f.Load({{"street", 10}, {"amount", 7, "General Number"}},
-           {{"Straße", "1"}, {"STRASSE", "2"}, {"Berg", "4"}, {"ÉCOLE", "8"}, {"école", "16"}});
+           {{"ΟΔΟΣ", "1"}, {"οδος", "2"}, {"Berg", "4"}, {"ÉCOLE", "8"}, {"école", "16"}});
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
     f.settings.strDataSortingColumns[0] = QStringLiteral("0+");
