@@ -2,9 +2,13 @@
 #include "support/clirunner.h"
 #include "support/testenvironment.h"
 
+#include <volibrary/celltextcodec.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,10 +50,16 @@ TEST_F(CliTotals, RollUpByRegionMatchesTheDatabase)
     const CliResult r = Run({"--group", "0", "--values", "1", "--rollup"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.Lines();
-    const QStringList expected =
+    QStringList expected =
         Sqlite(
             "SELECT region || '|' || SUM(amount) FROM order_lines GROUP BY region ORDER BY region")
             .split(u'\n');
+    // The grid orders regions in the user's collation ("Île-de-France" among the I's), not by
+    // the bytes the database compares.
+    const volibrary::CellTextCodec codec{QLocale()};
+    std::stable_sort(expected.begin(), expected.end(), [&codec](const QString& a, const QString& b) {
+        return codec.CompareText(a.section(u'|', 0, 0), b.section(u'|', 0, 0)) < 0;
+    });
     ASSERT_EQ(lines.size(), expected.size() + 1);
     EXPECT_EQ(lines[0], "region\tamount"); // every other column is hidden
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -85,10 +95,16 @@ TEST_F(CliTotals, SortsThenSelectionFunction)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.Lines();
     const QStringList first = lines[1].split(u'\t');
-    EXPECT_EQ(first[0], Sqlite("SELECT MAX(region) FROM order_lines"));
-    EXPECT_DOUBLE_EQ(Number(first[1]), Sqlite("SELECT MAX(amount) FROM order_lines WHERE region = "
-                                              "(SELECT MAX(region) FROM order_lines)")
-                                           .toDouble());
+    // The last region in the user's collation comes first.
+    const volibrary::CellTextCodec codec{QLocale()};
+    QString lastRegion;
+    for (const QString& region : Sqlite("SELECT DISTINCT region FROM order_lines").split(u'\n'))
+        if (lastRegion.isEmpty() || codec.CompareText(region, lastRegion) > 0)
+            lastRegion = region;
+    EXPECT_EQ(first[0], lastRegion);
+    EXPECT_DOUBLE_EQ(Number(first[1]),
+                     Sqlite("SELECT MAX(amount) FROM order_lines WHERE region = '" + lastRegion + "'")
+                         .toDouble());
     const QStringList last = lines.last().split(u'\t');
     EXPECT_EQ(last.last(), "Max");
     EXPECT_DOUBLE_EQ(Number(last[1]), Sqlite("SELECT MAX(amount) FROM order_lines").toDouble());
