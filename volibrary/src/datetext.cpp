@@ -244,6 +244,9 @@ bool LooksLikeDate(QStringView text, const LocaleDateData& data)
 {
     bool digit = false;
     bool separator = false;
+    bool time = false;
+    bool named = false;
+    int dateSeparators = 0;
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         if (c.isLetter()) {
@@ -260,16 +263,23 @@ bool LooksLikeDate(QStringView text, const LocaleDateData& data)
             }
             if (!known)
                 return false;
+            named = true;
             i = j;
             continue;
         }
         if (c.isDigit())
             digit = true;
-        else if (c == u'-' || c == u'/' || c == u'.' || c == u':' || c == u' ' || c == u',')
+        else if (c == u'-' || c == u'/' || c == u'.')
+            ++dateSeparators;
+        else if (c == u':')
+            time = true;
+        else if (c == u' ' || c == u',')
             separator = true;
         ++i;
     }
-    return digit && separator;
+    // Without a month or day name a date has two separators ("5.1.2024", "2024-01-05") or is a
+    // time; "1234.56" or "12-5" go no further (the format-driven tries cost tens of microseconds).
+    return digit && (time || dateSeparators >= 2 || (named && (separator || dateSeparators > 0)));
 }
 
 std::optional<DateTimeValue> FromDateTime(const QDateTime& dateTime)

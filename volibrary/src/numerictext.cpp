@@ -3,7 +3,6 @@
 #include "numerictext_p.h"
 #include "textconventions_p.h"
 
-#include <volibrary/datetext.h>
 
 #include <QVariant>
 
@@ -205,9 +204,6 @@ private:
         return value;
     }
 
-public:
-    bool Grouped() const { return m_grouped; }
-
 private:
     bool ThreeDigitGroupAt(qsizetype pos) const
     {
@@ -236,13 +232,9 @@ std::optional<double> ReadNumericText(QStringView text, const TextConventions& c
 {
     if (text.isEmpty())
         return std::nullopt;
-    NumericReader reader(text, conventions);
-    const std::optional<double> value = reader.Read();
-    // A text that is a date is never a number, also where the date separator groups digits.
-    if (value && reader.Grouped() && conventions.DateSeparator() == conventions.GroupSeparator()
-        && ParseDateText(text, conventions.SourceLocale()))
-        return std::nullopt;
-    return value;
+    // A text that is a date is never a number: the grouping rule sees to that where the date
+    // separator also groups digits (no day or month has three digits after a separator).
+    return NumericReader(text, conventions).Read();
 }
 
 } // namespace Internal
