@@ -3,7 +3,6 @@
 #include "numerictext_p.h"
 #include "textconventions_p.h"
 
-
 #include <QVariant>
 
 #include <charconv>
@@ -204,7 +203,6 @@ private:
         return value;
     }
 
-private:
     bool ThreeDigitGroupAt(qsizetype pos) const
     {
         if (pos + 3 > m_text.size())
