@@ -26,7 +26,7 @@ class TextConventions;
 // in that locale and read back with it, so loading, totals, sorting and alignment agree on what a
 // cell holds. SQL literals are not cell text and do not go through here.
 //
-//   const CellTextCodec codec(QLocale::system());
+//   const CellTextCodec codec(QLocale());     // the display locale
 //   codec.Format(1234.5, "#,##0.00")        // de-DE "1.234,50", en-US "1,234.50"
 //   codec.ReadNumber(u"1.234,50")           // de-DE 1234.5; "05.01.2024" and "0.5" are no numbers
 //   codec.FormatStored("1234.5", "General Number", CellTextCodec::Digits::Double, out)
