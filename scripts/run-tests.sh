@@ -11,6 +11,19 @@ BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
 
 source scripts/test-services.sh
 
+# Tests run the programs under several locales; the C library needs those locales' data as well
+# (Qt brings its own number formats, but without C-library data a program starts in plain ASCII
+# "C"). Generated once into the build folder, found through LOCPATH; no root rights needed.
+LOCALE_DIR="$BUILD_DIR/locales"
+mkdir -p "$LOCALE_DIR"
+for name in en_US de_DE fr_FR da_DK en_GB de_CH tr_TR; do
+    if [ ! -f "$LOCALE_DIR/$name.UTF-8/LC_CTYPE" ]; then
+        localedef -i "$name" -f UTF-8 "$LOCALE_DIR/$name.UTF-8" >/dev/null 2>&1 || true
+        [ -f "$LOCALE_DIR/$name.UTF-8/LC_CTYPE" ] || echo "warning: could not generate the $name.UTF-8 locale"
+    fi
+done
+export LOCPATH="$LOCALE_DIR"
+
 # D-Bus activation finds the programs' .service files in the build tree.
 export XDG_DATA_DIRS="$BUILD_DIR/share:/usr/local/share:/usr/share"
 if [ "${CI:-}" = "true" ]; then export TABULOR_REQUIRE_POSTGRES=1; fi

@@ -2,51 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <charconv>
-#include <volibrary/datetext.h>
-#include <volibrary/numerictext.h>
-
-namespace tabulor {
-
-std::optional<double> CellValueReader::ReadPlainDecimal(std::string_view text)
-{
-    // Only [sign] digits [. digits] [e [sign] digits]: from_chars would also take "inf" and
-    // "nan", which are words here.
-    if (text.empty() || text.size() > 64)
-        return std::nullopt;
-    bool digit = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E')
-            return std::nullopt;
-    }
-    if (!digit)
-        return std::nullopt;
-    const char* begin = text.data();
-    const char* const end = begin + text.size();
-    if (*begin == '+') {
-        ++begin; // from_chars refuses a leading plus
-        if (begin != end && *begin == '-')
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [stop, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (ec != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> CellValueReader::ReadNumber(std::string_view text)
-{
-    if (text.empty())
-        return std::nullopt;
-    if (auto plain = ReadPlainDecimal(text))
-        return plain;
-    return volibrary::ParseNumericText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-}
-
-} // namespace tabulor
+#include <volibrary/celltextcodec.h>
 
 namespace tabulor {
 
@@ -90,15 +46,15 @@ std::optional<std::int64_t> ReadIsoStamp(std::string_view text)
 
 } // namespace
 
-std::optional<std::int64_t> CellValueReader::ReadDateStamp(std::string_view text)
+std::optional<std::int64_t> CellValueReader::ReadDateStamp(std::string_view text,
+                                                            const volibrary::CellTextCodec& codec)
 {
     if (text.empty())
         return std::nullopt;
     if (auto iso = ReadIsoStamp(text))
         return iso;
     // "05-Mar-2024", locale forms: the shared date reader. A time alone is no date here.
-    const auto value =
-        volibrary::ParseDateText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const auto value = codec.ReadDate(QString::fromUtf8(text.data(), qsizetype(text.size())));
     if (!value || !value->HasDate())
         return std::nullopt;
     const QDate d = value->date;

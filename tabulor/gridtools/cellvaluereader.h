@@ -4,23 +4,22 @@
 #include <optional>
 #include <string_view>
 
+namespace volibrary {
+class CellTextCodec;
+}
+
 namespace tabulor {
 
-// How the report functions and the sort read cell texts (UTF-8, as the grid keeps them). Plain
-// decimal texts, the form the data layer writes numbers in, are read without the locale machinery;
-// anything else goes through the shared text services, so "$1,234.50" or "(5)" read as they do
-// everywhere else in the program.
+// Date cells as sortable stamps. Numbers are read by the grid's text codec directly
+// (ResultsGrid::TextCodec().ReadNumber); this adds the one reading the sort needs beyond it.
 class CellValueReader
 {
 public:
-    // The value of a text that reads as a number; nothing for empty cells, words and dates.
-    static std::optional<double> ReadNumber(std::string_view text);
-
     // A date (or date and time) cell as the number YYYYMMDDHHNNSS; nothing when it is no date.
-    static std::optional<std::int64_t> ReadDateStamp(std::string_view text);
-
-    // The fast path on its own: plain ASCII decimals such as "-12", "3.5", "1e3".
-    static std::optional<double> ReadPlainDecimal(std::string_view text);
+    // ISO texts ("2024-03-05 10:30:15", the form dates take under the C locale) are read without
+    // building a QDateTime; any other form goes through the codec's date reading.
+    static std::optional<std::int64_t> ReadDateStamp(std::string_view text,
+                                                     const volibrary::CellTextCodec& codec);
 };
 
 } // namespace tabulor

@@ -1,25 +1,28 @@
 #include "gridtools/functionvalueformat.h"
 
-#include <volibrary/formatvalue.h>
+#include <volibrary/celltextcodec.h>
 
 namespace tabulor {
 
-QString FunctionValueFormat::Value(double value, const QString& columnFormat)
+QString FunctionValueFormat::Value(const volibrary::CellTextCodec& codec, double value,
+                                   const QString& columnFormat)
 {
-    return volibrary::FormatValue(value, columnFormat);
+    return codec.Format(value, columnFormat);
 }
 
-QString FunctionValueFormat::Count(double count)
+QString FunctionValueFormat::Count(const volibrary::CellTextCodec& codec, double count)
 {
-    return volibrary::FormatValue(count, QStringLiteral("General Number"));
+    return codec.Format(count, QStringLiteral("General Number"));
 }
 
-QString FunctionValueFormat::Average(double value, const QString& columnFormat)
+QString FunctionValueFormat::Average(const volibrary::CellTextCodec& codec, double value,
+                                     const QString& columnFormat)
 {
-    const QString text = volibrary::FormatValue(value, columnFormat);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    // Decimals are counted after the locale's decimal point ("," in de-DE, where "." groups).
+    const QString text = codec.Format(value, columnFormat);
+    const qsizetype point = text.lastIndexOf(codec.DecimalPoint());
     if (point >= 0 && text.size() - point - 1 >= 5)
-        return volibrary::FormatValue(value, QStringLiteral("#0.0000"));
+        return codec.Format(value, QStringLiteral("#0.0000"));
     return text;
 }
 

@@ -4,7 +4,6 @@
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
 #include "core/grid/resultsgrid.h"
-#include "gridtools/cellvaluereader.h"
 #include "gridtools/columnsorter.h"
 #include "gridtools/functionrowkind.h"
 #include "gridtools/functionrowlocator.h"
@@ -49,21 +48,37 @@ struct TotalSlot
     }
 };
 
-// Lower-cases UTF-8 without a QString round trip for ASCII texts.
-void AppendLowered(std::string_view text, std::string& out)
+bool IsAscii(std::string_view text)
 {
-    const std::size_t start = out.size();
-    out.append(text);
-    for (std::size_t i = start; i < out.size(); ++i) {
-        char& c = out[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            out.resize(start);
-            out += QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
-            return;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Two group keys (the grouping texts joined) name the same group when the sort holds them equal:
+// the locale's collation ignoring case, so rows that sort together group together ("Ab" and "ab",
+// "Straße" and "STRASSE"). ASCII keys are compared without building strings.
+bool SameGroup(std::string_view a, std::string_view b, const volibrary::CellTextCodec& codec)
+{
+    if (a == b)
+        return true;
+    if (IsAscii(a) && IsAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<char>(y - 'A' + 'a');
+            if (x != y)
+                return false;
         }
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        return true;
     }
+    return codec.CompareText(QString::fromUtf8(a.data(), qsizetype(a.size())),
+                             QString::fromUtf8(b.data(), qsizetype(b.size()))) == 0;
 }
 
 bool IsBlank(std::string_view text)
@@ -99,8 +114,8 @@ QString ProcessedText(double processed, double divisor)
 {
     if (divisor <= 0)
         return QString();
-    return QStringLiteral("Processed: ") +
-           FunctionValueFormat::Value(processed / divisor * 100.0, QStringLiteral("0")) +
+    // A whole percentage (halves away from zero, as the "0" format rounds).
+    return QStringLiteral("Processed: ") + QString::number(std::llround(processed / divisor * 100.0)) +
            QLatin1Char('%');
 }
 
@@ -221,8 +236,8 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
         } else {
             key.clear();
             for (const int col : groupCols)
-                AppendLowered(grid.TextUtf8(r, col), key);
-            if (key != previousKey) {
+                key.append(grid.TextUtf8(r, col));
+            if (!SameGroup(key, previousKey, grid.TextCodec())) {
                 previousKey.swap(key);
                 bool anyText = false;
                 for (int col = 0; col < grid.Cols() && !anyText; ++col)
@@ -285,7 +300,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
             ++groupRows;
             for (const int col : valueCols) {
                 const std::optional<double> value =
-                    CellValueReader::ReadNumber(grid.TextUtf8(r, col));
+                    grid.TextCodec().ReadNumber(grid.TextUtf8(r, col));
                 for (TotalSlot& slot : table) {
                     if (slot.intValueCol != col)
                         continue;
@@ -327,28 +342,32 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                 if (v < 0 || v >= grid.Cols())
                     continue;
                 const QString format = m_ctx.Format(v);
+                const volibrary::CellTextCodec& codec = grid.TextCodec();
                 switch (rowData) {
                 case vbFuncAverage:
                     painter.WriteResult(
-                        r, v, FunctionValueFormat::Average(slot.dblGroupAverage, format), rowData);
+                        r, v, FunctionValueFormat::Average(codec, slot.dblGroupAverage, format),
+                        rowData);
                     break;
                 case vbFuncCount:
-                    painter.WriteResult(r, v, FunctionValueFormat::Count(groupRows), rowData);
+                    painter.WriteResult(r, v, FunctionValueFormat::Count(codec, groupRows), rowData);
                     break;
                 case vbFuncMax:
-                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupMax, format),
+                    painter.WriteResult(r, v, FunctionValueFormat::Value(codec, slot.dblGroupMax, format),
                                         rowData);
                     break;
                 case vbFuncMin:
-                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupMin, format),
+                    painter.WriteResult(r, v, FunctionValueFormat::Value(codec, slot.dblGroupMin, format),
                                         rowData);
                     break;
                 case vbFuncSubTotal:
-                    painter.WriteResult(r, v, FunctionValueFormat::Value(slot.dblGroupSum.Value(), format),
-                                        rowData);
+                    painter.WriteResult(
+                        r, v, FunctionValueFormat::Value(codec, slot.dblGroupSum.Value(), format),
+                        rowData);
                     break;
                 case vbFuncGrandTotal: {
-                    const QString text = FunctionValueFormat::Value(slot.dblGrandSum.Value(), format);
+                    const QString text =
+                        FunctionValueFormat::Value(codec, slot.dblGrandSum.Value(), format);
                     painter.WriteResult(r, v, text, rowData);
                     const int wide = int(std::lround(1.5 * m_ctx.TextWidth(text)));
                     if (wide > grid.ColWidth(v))
@@ -358,7 +377,7 @@ int GroupFunctions::InsertGroupFunctions(int function, bool sortFirst, bool askF
                 case vbFuncRollUp:
                     if (group < long(rollUp.size()))
                         rollUp[std::size_t(group)][std::size_t(k + 5)] =
-                            FunctionValueFormat::Value(slot.dblGroupSum.Value(), format);
+                            FunctionValueFormat::Value(codec, slot.dblGroupSum.Value(), format);
                     break;
                 default: // a selection Sum row keeps its own figures
                     break;

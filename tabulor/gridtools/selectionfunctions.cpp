@@ -3,7 +3,6 @@
 #include "gridtools/compensatedsum.h"
 #include "core/report/reportdefinition.h"
 #include "core/grid/resultsgrid.h"
-#include "gridtools/cellvaluereader.h"
 #include "gridtools/functionrowkind.h"
 #include "gridtools/functionrowpainter.h"
 #include "gridtools/functionvalueformat.h"
@@ -57,7 +56,7 @@ int SelectionFunctions::Apply(long kind, int firstRow, int lastRow, int firstCol
                 continue;
             ++rows;
             if (kind != vbFuncCount) {
-                if (const auto value = CellValueReader::ReadNumber(grid.TextUtf8(r, col))) {
+                if (const auto value = grid.TextCodec().ReadNumber(grid.TextUtf8(r, col))) {
                     sum += *value;
                     if (!anyNumber)
                         extreme = *value;
@@ -75,19 +74,19 @@ int SelectionFunctions::Apply(long kind, int firstRow, int lastRow, int firstCol
         QString text;
         switch (kind) {
         case vbFuncSum:
-            text = FunctionValueFormat::Value(sum.Value(), format);
+            text = FunctionValueFormat::Value(grid.TextCodec(), sum.Value(), format);
             break;
         case vbFuncAverage:
             if (rows == 0)
                 continue; // nothing to divide by: the cell is left alone
-            text = FunctionValueFormat::Average(sum.Value() / rows, format);
+            text = FunctionValueFormat::Average(grid.TextCodec(), sum.Value() / rows, format);
             break;
         case vbFuncCount:
-            text = FunctionValueFormat::Count(rows);
+            text = FunctionValueFormat::Count(grid.TextCodec(), rows);
             break;
         case vbFuncMax:
         case vbFuncMin:
-            text = FunctionValueFormat::Value(extreme, format);
+            text = FunctionValueFormat::Value(grid.TextCodec(), extreme, format);
             break;
         default:
             continue;

@@ -14,25 +14,11 @@ namespace {
 constexpr int kTimedLookAhead = 10;
 constexpr std::int64_t kTimeDigits = 1000000; // YYYYMMDDHHNNSS / 10^6 = YYYYMMDD
 
-// Case folding without a QString round trip for the usual ASCII texts.
-void FoldCase(std::string_view text, std::string& out)
-{
-    out.assign(text);
-    bool ascii = true;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (!ascii)
-        out = QString::fromUtf8(text.data(), qsizetype(text.size())).toCaseFolded().toStdString();
-}
 } // namespace
 
-SortKeyBuilder::SortKeyBuilder(int dataKind, std::size_t expectedRows) : m_dataKind(dataKind)
+SortKeyBuilder::SortKeyBuilder(int dataKind, const volibrary::CellTextCodec& codec,
+                               std::size_t expectedRows)
+    : m_dataKind(dataKind), m_codec(codec)
 {
     m_keys.reserve(expectedRows);
 }
@@ -41,19 +27,19 @@ void SortKeyBuilder::Add(std::string_view cellText)
 {
     switch (m_dataKind) {
     case kDataKindText:
-        AddText(cellText, true);
+        AddText(cellText);
         break;
     case kDataKindNumber:
         if (cellText.empty())
             m_keys.push_back({0, Empty});
-        else if (const auto value = CellValueReader::ReadNumber(cellText))
+        else if (const auto value = m_codec.ReadNumber(cellText))
             m_keys.push_back({*value, Number});
         else
-            AddText(cellText, false); // a word in a number column keeps its text as key
+            AddText(cellText); // a word in a number column keeps its text as key
         break;
     case kDataKindDate: {
         // Non-dates key as 0, before every date.
-        const auto stamp = CellValueReader::ReadDateStamp(cellText);
+        const auto stamp = CellValueReader::ReadDateStamp(cellText, m_codec);
         m_keys.push_back({stamp ? static_cast<double>(*stamp) : 0.0, Number});
         break;
     }
@@ -63,13 +49,8 @@ void SortKeyBuilder::Add(std::string_view cellText)
     }
 }
 
-void SortKeyBuilder::AddText(std::string_view text, bool foldCase)
+void SortKeyBuilder::AddText(std::string_view key)
 {
-    std::string_view key = text;
-    if (foldCase) {
-        FoldCase(text, m_foldBuffer);
-        key = m_foldBuffer;
-    }
     auto it = m_textIds.find(key);
     std::uint32_t id;
     if (it == m_textIds.end()) {
@@ -89,14 +70,31 @@ void SortKeyBuilder::Finish()
     m_finished = true;
     if (m_texts.empty())
         return;
-    // UTF-8 byte order is code point order.
+    // One collation key per distinct text; texts with equal keys get one rank, so they tie and
+    // keep their row order in the stable sort.
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(m_texts.size());
+    for (const std::string& text : m_texts)
+        sortKeys.push_back(m_codec.SortKey(QString::fromUtf8(text.data(), qsizetype(text.size()))));
     m_idOfRank.resize(m_texts.size());
     std::iota(m_idOfRank.begin(), m_idOfRank.end(), 0u);
-    std::sort(m_idOfRank.begin(), m_idOfRank.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return m_texts[a] < m_texts[b]; });
+    std::sort(m_idOfRank.begin(), m_idOfRank.end(), [&sortKeys](std::uint32_t a, std::uint32_t b) {
+        return sortKeys[a].compare(sortKeys[b]) < 0;
+    });
     std::vector<std::uint32_t> rankOfId(m_texts.size());
-    for (std::uint32_t rank = 0; rank < m_idOfRank.size(); ++rank)
-        rankOfId[m_idOfRank[rank]] = rank;
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < m_idOfRank.size(); ++i) {
+        if (i > 0 && sortKeys[m_idOfRank[i - 1]].compare(sortKeys[m_idOfRank[i]]) != 0)
+            ++rank;
+        rankOfId[m_idOfRank[i]] = rank;
+    }
+    // From here on: the first text of each rank, for KeyText.
+    std::vector<std::uint32_t> firstOfRank;
+    firstOfRank.reserve(std::size_t(rank) + 1);
+    for (std::size_t i = 0; i < m_idOfRank.size(); ++i)
+        if (firstOfRank.size() == rankOfId[m_idOfRank[i]])
+            firstOfRank.push_back(m_idOfRank[i]);
+    m_idOfRank.swap(firstOfRank);
     for (Key& key : m_keys) {
         if (key.cls == Text)
             key.value = rankOfId[static_cast<std::uint32_t>(key.value)];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <volibrary/celltextcodec.h>
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -13,18 +15,20 @@ namespace tabulor {
 // afterwards compares plain numbers and never converts text per comparison.
 //
 // Keys follow the column's data kind:
-//  - text: the cell text, ignoring case (grid sort 5 / 6);
+//  - text: the cell text in the display locale's collation, ignoring case (grid sort 5 / 6);
 //  - number: the text read as "General Number" (1,234.50 and 1234.5 are equal, an empty cell
-//    stays empty); empty keys sort first, then numbers, then texts that are no numbers (1 / 2);
+//    stays empty; read through the grid's codec, so "1.234,50" is 1234.5 under de-DE); empty keys
+//    sort first, then numbers, then texts that are no numbers, in collation order (1 / 2);
 //  - date: "YYYYMMDDHHNNSS" when one of the first ten rows has a time, else "YYYYMMDD", read as a
 //    number; cells that are no dates get 0 (1 / 2);
 //  - any other kind: no keys, nothing moves (grid sort 0).
-// Texts are ranked among the distinct texts of the range, so a key is a class and a number
-// whatever the text length, and a column with few distinct texts costs little memory.
+// Texts are ranked among the distinct texts of the range (one collation key per distinct text,
+// made once per sort; texts the collation holds equal share a rank), so a key is a class and a
+// number whatever the text length, and a column with few distinct texts costs little memory.
 class SortKeyBuilder
 {
 public:
-    explicit SortKeyBuilder(int dataKind, std::size_t expectedRows = 0);
+    SortKeyBuilder(int dataKind, const volibrary::CellTextCodec& codec, std::size_t expectedRows = 0);
 
     // Adds the next row's cell text (UTF-8), rows in grid order.
     void Add(std::string_view cellText);
@@ -60,16 +64,16 @@ private:
         KeyClass cls;
     };
 
-    void AddText(std::string_view text, bool foldCase);
+    void AddText(std::string_view text);
     void Finish();
 
     int m_dataKind;
+    const volibrary::CellTextCodec& m_codec;
     bool m_finished = false;
     std::vector<Key> m_keys;
     std::deque<std::string> m_texts; // distinct texts by id; stable addresses for the map's views
     std::unordered_map<std::string_view, std::uint32_t> m_textIds;
     std::vector<std::uint32_t> m_idOfRank;
-    std::string m_foldBuffer;
     // Dates keep the full YYYYMMDDHHNNSS stamp; whether a range's first ten rows show a time
     // decides at sort time between day and second keys.
     bool TimedRange(std::size_t begin, std::size_t end) const;

@@ -1,5 +1,7 @@
 #include "gridtools/cellvaluereader.h"
 
+#include <volibrary/celltextcodec.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +10,12 @@
 using tabulor::CellValueReader;
 
 namespace {
+
+const volibrary::CellTextCodec& CCodec()
+{
+    static const volibrary::CellTextCodec codec{QLocale::c()};
+    return codec;
+}
 
 struct NumberCase
 {
@@ -19,11 +27,13 @@ class ReadNumber : public ::testing::TestWithParam<NumberCase>
 {
 };
 
-// The fast path and the locale reader must agree on what is a number.
+// The codec's UTF-8 fast path and its general reader must agree on what is a number.
 TEST_P(ReadNumber, ReadsCellsAsTheTotalsDo)
 {
     const NumberCase& c = GetParam();
-    const std::optional<double> value = CellValueReader::ReadNumber(c.text);
+    const std::optional<double> value = CCodec().ReadNumber(std::string_view(c.text));
+    const std::optional<double> wide = CCodec().ReadNumber(QString::fromUtf8(c.text));
+    ASSERT_EQ(value.has_value(), wide.has_value()) << c.text;
     ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
     if (value)
         EXPECT_DOUBLE_EQ(*value, *c.value) << c.text;
@@ -40,16 +50,21 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1-2", std::nullopt}, NumberCase{"2024-03-05", std::nullopt},
                       NumberCase{"-", std::nullopt}, NumberCase{"e5", std::nullopt}));
 
+std::optional<std::int64_t> Stamp(std::string_view text)
+{
+    return CellValueReader::ReadDateStamp(text, CCodec());
+}
+
 TEST(ReadDateStamp, IsoAndNamedMonthForms)
 {
-    EXPECT_EQ(CellValueReader::ReadDateStamp("2024-03-05"), 20240305000000);
-    EXPECT_EQ(CellValueReader::ReadDateStamp("2024-03-05 10:30:15"), 20240305103015);
-    EXPECT_EQ(CellValueReader::ReadDateStamp("2024-03-05T10:30"), 20240305103000);
-    EXPECT_EQ(CellValueReader::ReadDateStamp("05-Mar-2024"), 20240305000000);
-    EXPECT_EQ(CellValueReader::ReadDateStamp("2024-02-30"), std::nullopt);
-    EXPECT_EQ(CellValueReader::ReadDateStamp("12"), std::nullopt);
-    EXPECT_EQ(CellValueReader::ReadDateStamp("10:30"), std::nullopt); // a time alone is no date
-    EXPECT_EQ(CellValueReader::ReadDateStamp(""), std::nullopt);
+    EXPECT_EQ(Stamp("2024-03-05"), 20240305000000);
+    EXPECT_EQ(Stamp("2024-03-05 10:30:15"), 20240305103015);
+    EXPECT_EQ(Stamp("2024-03-05T10:30"), 20240305103000);
+    EXPECT_EQ(Stamp("05-Mar-2024"), 20240305000000);
+    EXPECT_EQ(Stamp("2024-02-30"), std::nullopt);
+    EXPECT_EQ(Stamp("12"), std::nullopt);
+    EXPECT_EQ(Stamp("10:30"), std::nullopt); // a time alone is no date
+    EXPECT_EQ(Stamp(""), std::nullopt);
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 #include "support/clirunner.h"
 #include "support/testenvironment.h"
 
+#include <volibrary/celltextcodec.h>
+
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,10 +53,16 @@ TEST_F(CliTotals, RollUpByRegionMatchesTheDatabase)
     const CliResult r = Run({"--group", "0", "--values", "1", "--rollup"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.Lines();
-    const QStringList expected =
+    QStringList expected =
         Sqlite(
             "SELECT region || '|' || SUM(amount) FROM order_lines GROUP BY region ORDER BY region")
             .split(u'\n');
+    // The grid orders regions in the user's collation ("Île-de-France" among the I's), not by
+    // the bytes the database compares.
+    const volibrary::CellTextCodec codec{QLocale()};
+    std::stable_sort(expected.begin(), expected.end(), [&codec](const QString& a, const QString& b) {
+        return codec.CompareText(a.section(u'|', 0, 0), b.section(u'|', 0, 0)) < 0;
+    });
     ASSERT_EQ(lines.size(), expected.size() + 1);
     EXPECT_EQ(lines[0], "region\tamount"); // every other column is hidden
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -87,10 +98,16 @@ TEST_F(CliTotals, SortsThenSelectionFunction)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.Lines();
     const QStringList first = lines[1].split(u'\t');
-    EXPECT_EQ(first[0], Sqlite("SELECT MAX(region) FROM order_lines"));
-    EXPECT_DOUBLE_EQ(Number(first[1]), Sqlite("SELECT MAX(amount) FROM order_lines WHERE region = "
-                                              "(SELECT MAX(region) FROM order_lines)")
-                                           .toDouble());
+    // The last region in the user's collation comes first.
+    const volibrary::CellTextCodec codec{QLocale()};
+    QString lastRegion;
+    for (const QString& region : Sqlite("SELECT DISTINCT region FROM order_lines").split(u'\n'))
+        if (lastRegion.isEmpty() || codec.CompareText(region, lastRegion) > 0)
+            lastRegion = region;
+    EXPECT_EQ(first[0], lastRegion);
+    EXPECT_DOUBLE_EQ(Number(first[1]),
+                     Sqlite("SELECT MAX(amount) FROM order_lines WHERE region = '" + lastRegion + "'")
+                         .toDouble());
     const QStringList last = lines.last().split(u'\t');
     EXPECT_EQ(last.last(), "Max");
     EXPECT_DOUBLE_EQ(Number(last[1]), Sqlite("SELECT MAX(amount) FROM order_lines").toDouble());
@@ -172,10 +189,22 @@ TEST_F(CliTotals, GroupFunctionsStackInTheOrderGiven)
         expected << "Average" << "Sub-Total";
     expected << "Grand-Total";
     EXPECT_EQ(labels, expected);
-    const QStringList averageRows = lines.filter(QStringLiteral("\tAverage"));
-    ASSERT_EQ(averageRows.size(), averages.size());
-    for (qsizetype i = 0; i < averages.size(); ++i)
-        EXPECT_NEAR(Number(averageRows[i].section(u'\t', 1, 1)), averages[i].toDouble(), 0.006);
+    // Groups follow the user's collation, not the database's byte order: each average is
+    // matched to the region of the data row above it.
+    QHash<QString, double> averageOf;
+    for (qsizetype i = 0; i < regions.size(); ++i)
+        averageOf.insert(regions[i], averages[i].toDouble());
+    qsizetype averageRows = 0;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        if (lines[i].section(u'\t', 4, 4) != QLatin1String("Average"))
+            continue;
+        ++averageRows;
+        const QString region = lines[i - 1].section(u'\t', 0, 0);
+        ASSERT_TRUE(averageOf.contains(region)) << region.toStdString();
+        EXPECT_NEAR(Number(lines[i].section(u'\t', 1, 1)), averageOf.value(region), 0.006)
+            << region.toStdString();
+    }
+    EXPECT_EQ(averageRows, averages.size());
 }
 
 // A function over a result without records prints its row (written into the grid's one empty

@@ -12,6 +12,12 @@ using tabulor::testing::GridToolsFixture;
 
 namespace {
 
+const volibrary::CellTextCodec& CCodec()
+{
+    static const volibrary::CellTextCodec codec{QLocale::c()};
+    return codec;
+}
+
 struct KeyCase
 {
     const char* name;
@@ -28,7 +34,7 @@ class SortKeyOrder : public ::testing::TestWithParam<KeyCase>
 TEST_P(SortKeyOrder, SortsByDataKind)
 {
     const KeyCase& c = GetParam();
-    SortKeyBuilder keys(c.kind);
+    SortKeyBuilder keys(c.kind, CCodec());
     std::vector<QByteArray> utf8;
     for (const QString& text : c.input)
         utf8.push_back(text.toUtf8());
@@ -79,7 +85,7 @@ TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
         input.append(QStringLiteral("2024-01-%1").arg(20 - i, 2, 10, QLatin1Char('0')));
     input.append(QStringLiteral("2024-01-01 18:00:00"));
     input.append(QStringLiteral("2024-01-01 06:00:00"));
-    SortKeyBuilder dayKeys(8);
+    SortKeyBuilder dayKeys(8, CCodec());
     for (const QString& text : input)
         dayKeys.Add(text.toStdString());
     const auto order = dayKeys.StableOrder(false);
@@ -90,7 +96,7 @@ TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
 
     // The same rows with a time among the first ten: second keys, 06:00 before 18:00.
     input[3] = QStringLiteral("2024-01-17 12:30:00");
-    SortKeyBuilder secondKeys(8);
+    SortKeyBuilder secondKeys(8, CCodec());
     for (const QString& text : input)
         secondKeys.Add(text.toStdString());
     const auto timed = secondKeys.StableOrder(false);

@@ -3,20 +3,11 @@
 #include "core/grid/resultsgrid.h"
 #include "ui/twips.h"
 
+#include <volibrary/celltextcodec.h>
+
 #include <QBrush>
 
 namespace tabulor::ui {
-
-namespace {
-
-bool LooksNumeric(const QString& text)
-{
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
-
-} // namespace
 
 ResultsGridModel::ResultsGridModel(ResultsGrid& grid, QObject* parent)
     : QAbstractTableModel(parent)
@@ -42,10 +33,13 @@ int ResultsGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_cols;
 }
 
-Qt::Alignment ResultsGridModel::AlignmentFlags(int flexAlignment, const QString& text)
+Qt::Alignment ResultsGridModel::AlignmentFlags(int flexAlignment, const QString& text,
+                                               const volibrary::CellTextCodec& codec)
 {
+    // General alignment puts numbers right: numbers as the grid's codec reads them, so a
+    // "1.234,50" cell under de-DE is one and a "05.01.2024" date is not.
     if (flexAlignment < 0 || flexAlignment > 8)
-        return Qt::AlignVCenter | (LooksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft);
+        return Qt::AlignVCenter | (codec.LooksNumeric(QStringView(text)) ? Qt::AlignRight : Qt::AlignLeft);
     static constexpr Qt::AlignmentFlag horizontal[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static constexpr Qt::AlignmentFlag vertical[3] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return horizontal[flexAlignment / 3] | vertical[flexAlignment % 3];
@@ -104,8 +98,8 @@ QVariant ResultsGridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole: {
         const int alignment = m_grid.CellAlignmentAt(row, col);
         if (alignment == ResultsGrid::AlignGeneral)
-            return QVariant::fromValue(AlignmentFlags(alignment, m_grid.TextMatrix(row, col)));
-        return QVariant::fromValue(AlignmentFlags(alignment, QString()));
+            return QVariant::fromValue(AlignmentFlags(alignment, m_grid.TextMatrix(row, col), m_grid.TextCodec()));
+        return QVariant::fromValue(AlignmentFlags(alignment, QString(), m_grid.TextCodec()));
     }
     default:
         return {};
@@ -120,7 +114,7 @@ QVariant ResultsGridModel::headerData(int section, Qt::Orientation orientation, 
     case Qt::DisplayRole:
         return m_grid.TextMatrix(0, section);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentFlags(m_grid.CellAlignmentAt(0, section), QString()));
+        return QVariant::fromValue(AlignmentFlags(m_grid.CellAlignmentAt(0, section), QString(), m_grid.TextCodec()));
     case Qt::FontRole:
         return FontOf(m_grid.CellFontAt(0, section));
     case Qt::BackgroundRole:

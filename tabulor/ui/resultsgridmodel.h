@@ -10,6 +10,10 @@ namespace tabulor {
 class ResultsGrid;
 }
 
+namespace volibrary {
+class CellTextCodec;
+}
+
 namespace tabulor::ui {
 
 // Presents a ResultsGrid to a QTableView without copying it: model row r is grid row r + 1 (row 0
@@ -46,7 +50,8 @@ public:
     void AnnounceAppendedRows();
 
     // Flex-grid alignment 0..9 as Qt alignment flags; 9 (general) needs the text.
-    static Qt::Alignment AlignmentFlags(int flexAlignment, const QString& text);
+    static Qt::Alignment AlignmentFlags(int flexAlignment, const QString& text,
+                                        const volibrary::CellTextCodec& codec);
 
 signals:
     // Things a view shows outside the cells: widths, heights, selection, scrolling, look.

@@ -64,7 +64,7 @@ RegistryFile::Value StoredValue(const QString& name, const QVariant& value)
     stored.name = name;
     std::optional<double> number = NumberOfVariant(value);
     if (!number && value.isValid() && !value.isNull())
-        number = ParseNumericText(value.toString());
+        number = ParseNumericText(value.toString(), QLocale()); // numeric the user's way
     if (number && std::isfinite(*number)) {
         const double whole = RoundHalfEven(*number);
         if (whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max()) {

@@ -214,7 +214,7 @@ QString clsWinFunctions::FormatFileTime(const QDateTime& time)
 QDateTime clsWinFunctions::ParseFileTime(const QString& text)
 {
     // A time of day alone is no date: it would put the file in 1899.
-    const std::optional<DateTimeValue> value = ParseDateText(text);
+    const std::optional<DateTimeValue> value = ParseDateText(text, QLocale());
     if (!value || !value->HasDate())
         return QDateTime();
     return QDateTime(value->date, value->time, Qt::LocalTime);

@@ -218,7 +218,7 @@ QString FormatDatePattern(const DateTimeValue& value, const QString& pattern,
             else if (n == 2)
                 text += Padded(date.month(), 2);
             else if (n == 3)
-                text += locale.monthName(date.month(), QLocale::ShortFormat);
+                text += conventions.MonthAbbreviation(date.month());
             else
                 text += locale.monthName(date.month(), QLocale::LongFormat);
             break;

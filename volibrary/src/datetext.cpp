@@ -209,6 +209,11 @@ const LocaleDateData& DateDataFor(const TextConventions& conventions, const QLoc
                        << locale.dayName(i, QLocale::ShortFormat).toLower();
         data.names << locale.amText().toLower() << locale.pmText().toLower();
     }
+    // The "mmm" forms we write ("Mär", "Sep") read back as well.
+    for (int i = 1; i <= 12; ++i) {
+        data.shortMonths << conventions.MonthAbbreviation(i).toLower();
+        data.names << conventions.MonthAbbreviation(i).toLower();
+    }
     data.names << QStringLiteral("am") << QStringLiteral("pm") << QStringLiteral("t");
     data.names.removeDuplicates();
 
@@ -216,7 +221,8 @@ const LocaleDateData& DateDataFor(const TextConventions& conventions, const QLoc
     for (const QString& date : {user.dateFormat(QLocale::ShortFormat),
                                 user.dateFormat(QLocale::LongFormat)}) {
         data.formats << date;
-        for (const QString& time : {user.timeFormat(QLocale::ShortFormat),
+        // The long time as general dates write it (da-DK "HH.mm.ss"), then the usual forms.
+        for (const QString& time : {conventions.LongTimeFormat(), user.timeFormat(QLocale::ShortFormat),
                                     QStringLiteral("H:mm:ss"), QStringLiteral("h:mm:ss AP"),
                                     QStringLiteral("H:mm")})
             data.formats << date + u' ' + time;
@@ -238,6 +244,9 @@ bool LooksLikeDate(QStringView text, const LocaleDateData& data)
 {
     bool digit = false;
     bool separator = false;
+    bool time = false;
+    bool named = false;
+    int dateSeparators = 0;
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         if (c.isLetter()) {
@@ -254,16 +263,23 @@ bool LooksLikeDate(QStringView text, const LocaleDateData& data)
             }
             if (!known)
                 return false;
+            named = true;
             i = j;
             continue;
         }
         if (c.isDigit())
             digit = true;
-        else if (c == u'-' || c == u'/' || c == u'.' || c == u':' || c == u' ' || c == u',')
+        else if (c == u'-' || c == u'/' || c == u'.')
+            ++dateSeparators;
+        else if (c == u':')
+            time = true;
+        else if (c == u' ' || c == u',')
             separator = true;
         ++i;
     }
-    return digit && separator;
+    // Without a month or day name a date has two separators ("5.1.2024", "2024-01-05") or is a
+    // time; "1234.56" or "12-5" go no further (the format-driven tries cost tens of microseconds).
+    return digit && (time || dateSeparators >= 2 || (named && (separator || dateSeparators > 0)));
 }
 
 std::optional<DateTimeValue> FromDateTime(const QDateTime& dateTime)

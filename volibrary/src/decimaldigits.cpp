@@ -29,6 +29,63 @@ DecimalDigits ToDecimalDigits(double value, int significantDigits)
     return number;
 }
 
+std::optional<DecimalDigits> ParseDecimalDigits(std::string_view text)
+{
+    DecimalDigits number;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        number.negative = text[i] == '-';
+        ++i;
+    }
+    std::string digits;
+    digits.reserve(text.size());
+    int wholeDigits = 0;
+    bool any = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, any = true) {
+        if (digits.empty() && text[i] == '0')
+            continue; // leading zeros of the whole part
+        digits.push_back(text[i]);
+        ++wholeDigits;
+    }
+    int pointPos = wholeDigits;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, any = true) {
+            if (digits.empty() && text[i] == '0') {
+                --pointPos; // zeros right after the point only move it
+                continue;
+            }
+            digits.push_back(text[i]);
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            negativeExponent = text[i++] == '-';
+        int exponent = 0;
+        bool expDigits = false;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            expDigits = true;
+            if (exponent < 100000)
+                exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (!expDigits)
+            return std::nullopt;
+        pointPos += negativeExponent ? -exponent : exponent;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const auto last = digits.find_last_not_of('0');
+    digits.erase(last == std::string::npos ? 0 : last + 1);
+    number.digits = std::move(digits);
+    number.pointPos = number.digits.empty() ? 0 : pointPos;
+    if (number.digits.empty())
+        number.negative = false;
+    return number;
+}
+
 namespace {
 
 // Adds one to a digit string; returns true when it grew by a leading "1".

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace volibrary::Internal {
 
@@ -16,6 +18,10 @@ struct DecimalDigits
 };
 
 DecimalDigits ToDecimalDigits(double value, int significantDigits = 15);
+
+// Every digit of a number written in the fixed interchange form of stored values and SQL:
+// "[+|-]digits[.digits][e|E[+|-]digits]" ("-12", "1234.50", "1e+20"). Nothing for other texts.
+std::optional<DecimalDigits> ParseDecimalDigits(std::string_view text);
 
 // The number rounded to a fixed count of decimals, halves away from zero.
 struct FixedDigits

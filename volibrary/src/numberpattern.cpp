@@ -258,15 +258,17 @@ QString RenderExponent(const Section& section, int exponent)
     return text;
 }
 
-QString RenderSection(const Section& section, double magnitude, bool withMinus,
+QString RenderSection(const Section& section, DecimalDigits number, bool withMinus,
                       const TextConventions& conventions)
 {
-    if (section.percent)
-        magnitude *= 100.0;
-    for (int i = 0; i < section.scaleThousands; ++i)
-        magnitude /= 1000.0;
+    // Scaling moves the decimal point of the digits, so no digit is lost on the way.
+    number.negative = false;
+    if (!number.IsZero()) {
+        if (section.percent)
+            number.pointPos += 2;
+        number.pointPos -= 3 * section.scaleThousands;
+    }
     const int decimals = CountPlaceholders(section.fraction);
-    DecimalDigits number = ToDecimalDigits(magnitude);
     int exponent = 0;
     if (section.scientific && !number.IsZero()) {
         const int wholeDigits = std::max(CountPlaceholders(section.whole), 1);
@@ -331,14 +333,20 @@ bool IsEmptySection(const Section& section)
 
 QString FormatNumberPattern(double value, const QString& pattern, const TextConventions& conventions)
 {
+    return FormatNumberPattern(ToDecimalDigits(value), pattern, conventions);
+}
+
+QString FormatNumberPattern(const DecimalDigits& number, const QString& pattern,
+                            const TextConventions& conventions)
+{
     const std::vector<Section>& sections = ParsedSections(pattern);
     // Section choice follows the classic rules: an empty negative or zero section falls back to
     // the first one; only the first section writes its own minus sign.
-    if (value < 0 && sections.size() >= 2 && !IsEmptySection(sections[1]))
-        return RenderSection(sections[1], -value, false, conventions);
-    if (value == 0 && sections.size() >= 3 && !IsEmptySection(sections[2]))
-        return RenderSection(sections[2], 0.0, false, conventions);
-    return RenderSection(sections[0], std::abs(value), value < 0, conventions);
+    if (number.negative && sections.size() >= 2 && !IsEmptySection(sections[1]))
+        return RenderSection(sections[1], number, false, conventions);
+    if (number.IsZero() && sections.size() >= 3 && !IsEmptySection(sections[2]))
+        return RenderSection(sections[2], number, false, conventions);
+    return RenderSection(sections[0], number, number.negative, conventions);
 }
 
 } // namespace volibrary::Internal

@@ -1,5 +1,6 @@
 #include <volibrary/numerictext.h>
 
+#include "numerictext_p.h"
 #include "textconventions_p.h"
 
 #include <QVariant>
@@ -29,14 +30,6 @@ int HexDigit(QChar c)
 }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0xA0) || c == QChar(0x202F); }
-
-// Space-like thousands separators (French, Swedish...) are typed as plain spaces just as often.
-bool IsGroupSeparator(QChar c, QChar group)
-{
-    if (c == group)
-        return true;
-    return IsBlank(group) && IsBlank(c);
-}
 
 class NumericReader
 {
@@ -140,18 +133,28 @@ private:
     std::optional<double> ReadDecimal()
     {
         const QChar point = m_conventions.DecimalPoint();
-        const QChar group = m_conventions.GroupSeparator();
         std::string ascii;
         ascii.reserve(32);
         bool digits = false;
+        // Thousands separators count only where they really group: the first group has one to
+        // three digits and no leading zero, and every separator is followed by exactly three
+        // digits. Where "." groups (de, da, tr, it, es, nl, pt-BR) this keeps "0.5", "-0.001"
+        // and "05.01.2024" from reading as 5, -1 and 5012024.
+        int run = 0;
+        bool leadingZero = false;
         while (m_pos < m_text.size()) {
             const QChar c = m_text[m_pos];
             if (IsDigit(c)) {
+                if (!digits)
+                    leadingZero = c == u'0';
                 ascii.push_back(char(c.unicode()));
                 digits = true;
+                ++run;
                 ++m_pos;
-            } else if (digits && IsGroupSeparator(c, group) && m_pos + 1 < m_text.size()
-                       && IsDigit(m_text[m_pos + 1])) {
+            } else if (digits && m_conventions.IsGroupSeparator(c) && ThreeDigitGroupAt(m_pos + 1)
+                       && (m_grouped ? run == 3 : (run <= 3 && !leadingZero))) {
+                m_grouped = true;
+                run = 0;
                 ++m_pos;
             } else {
                 break;
@@ -200,8 +203,19 @@ private:
         return value;
     }
 
+    bool ThreeDigitGroupAt(qsizetype pos) const
+    {
+        if (pos + 3 > m_text.size())
+            return false;
+        for (qsizetype i = pos; i < pos + 3; ++i)
+            if (!IsDigit(m_text[i]))
+                return false;
+        return pos + 3 == m_text.size() || !IsDigit(m_text[pos + 3]);
+    }
+
     QStringView m_text;
     const TextConventions& m_conventions;
+    bool m_grouped = false;
     qsizetype m_pos = 0;
     bool m_bracketed = false;
     bool m_negative = false;
@@ -210,11 +224,22 @@ private:
 
 } // namespace
 
-std::optional<double> ParseNumericText(QStringView text, const QLocale& locale)
+namespace Internal {
+
+std::optional<double> ReadNumericText(QStringView text, const TextConventions& conventions)
 {
     if (text.isEmpty())
         return std::nullopt;
-    return NumericReader(text, TextConventions::For(locale)).Read();
+    // A text that is a date is never a number: the grouping rule sees to that where the date
+    // separator also groups digits (no day or month has three digits after a separator).
+    return NumericReader(text, conventions).Read();
+}
+
+} // namespace Internal
+
+std::optional<double> ParseNumericText(QStringView text, const QLocale& locale)
+{
+    return Internal::ReadNumericText(text, TextConventions::For(locale));
 }
 
 bool IsNumericText(QStringView text, const QLocale& locale)

@@ -359,3 +359,29 @@ TEST_F(RegistryData, ChangesByOtherProgramsAreSeenAtTheNextRead)
     EXPECT_EQ(Read(kKey, "Colour"), "ink");
 }
 
+
+// Numeric texts are numbers the user's way: where "." groups thousands a date or "1.5" is text,
+// kept as written, never a DWORD of its digits.
+TEST_F(RegistryData, NumericTextsFollowTheUsersLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    struct Case { const char* written; const char* read; const char* stored; };
+    const Case cases[] = {
+        {"05.01.2024", "05.01.2024", "\"05.01.2024\""},
+        {"1.5", "1.5", "\"1.5\""},
+        {"0.5", "0.5", "\"0.5\""},
+        {"1.234", "1234", "dword:000004d2"},
+        {"2,5", "2", "dword:00000002"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("German%1").arg(i++);
+        EXPECT_EQ(m_registry.SetKeyValue("", kUser, kKey, name, QString::fromUtf8(c.written)), 0);
+        EXPECT_EQ(Read(kKey, name), QString::fromUtf8(c.read)) << c.written;
+        EXPECT_TRUE(FileText().contains(
+            QStringLiteral("\"%1\"=%2").arg(name, QString::fromUtf8(c.stored)).toUtf8()))
+            << c.written;
+    }
+    QLocale::setDefault(previous);
+}

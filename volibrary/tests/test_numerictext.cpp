@@ -45,7 +45,8 @@ TEST(NumericText, UnitedStatesLocale)
         {"1.2.3", false, 0},             {"(-12)", false, 0},          {"(12", false, 0},
         {"2024-01-05", false, 0},        {"1e", false, 0},             {"--1", false, 0},
         {"1e999", false, 0},             {"$", false, 0},              {"12 Main St", false, 0},
-        {"1,234,50", true, 123450},  // separators only need digits on both sides
+        {"1,234,50", false, 0},  // a separator stands only before a group of three digits
+        {"1,23", false, 0},              {"0,123", false, 0},          {"1234,567", false, 0},
         {"1.234,50", false, 0},
     });
 }

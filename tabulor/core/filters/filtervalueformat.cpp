@@ -35,7 +35,7 @@ QString FilterValueFormat::Number(const QString& text, const QString& pattern)
 {
     // The user's way of writing numbers is accepted; anything that is no number reads as the
     // number it starts with (0 when none), so typed text never reaches the SQL.
-    double value = volibrary::ParseNumericText(text, QLocale::system())
+    double value = volibrary::ParseNumericText(text, QLocale())
                        .value_or(volibrary::LeadingNumber(text));
     if (!std::isfinite(value))
         value = 0;

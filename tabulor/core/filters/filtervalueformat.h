@@ -6,7 +6,8 @@
 namespace tabulor {
 
 // Turns filter values into the texts that replace their placeholders, with the filter's
-// ValueFormat (a display pattern) when it has one.
+// ValueFormat (a display pattern) when it has one. SQL literals only: they keep "." decimals
+// whatever the user's locale; grid cells are written by the grid's text codec instead.
 class FilterValueFormat
 {
 public:

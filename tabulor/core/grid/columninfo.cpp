@@ -16,7 +16,10 @@ ColumnKindRule ColumnKinds::ForAdoType(int adoType, long definedSize)
     ColumnKindRule rule;
     switch (adoType) {
     case 2: case 3: case 16: case 17: case 18: case 19: case 20: case 21: case 131: case 139:
-    case 4: case 5: case 14:
+    case 14:
+        rule.exactDigits = true;
+        [[fallthrough]];
+    case 4: case 5:
         rule.dataKind = 7;
         rule.maxLength = 0;
         rule.defaultFormat = QStringLiteral("General Number");
@@ -27,6 +30,7 @@ ColumnKindRule ColumnKinds::ForAdoType(int adoType, long definedSize)
         rule.maxLength = 0;
         rule.defaultFormat = QStringLiteral("Currency");
         rule.alignment = 6;
+        rule.exactDigits = true;
         break;
     case 7: case 133: case 134: case 135:
         rule.dataKind = 8;
@@ -51,6 +55,7 @@ void ColumnKinds::Apply(const ColumnKindRule& rule, c_typColumnInfo& info)
 {
     info.intDataKind = rule.dataKind;
     info.lngMaxLength = rule.maxLength;
+    info.exactDigits = rule.exactDigits;
     if (rule.clearFormat) {
         if (!info.strFormat.isEmpty())
             info.strKeptFormat = info.strFormat;

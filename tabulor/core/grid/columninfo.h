@@ -18,6 +18,9 @@ struct c_typColumnInfo
     int intDataKind = 10; // 7 number, 8 date/time, 10 text and everything else
     long lngMaxLength = 0;
     bool blnHideDuplicates = false;
+    // Integer and exact decimal columns: their stored texts carry every digit the database has,
+    // and the cells keep them (no 15-digit rounding, no exponent under "General Number").
+    bool exactDigits = false;
 };
 
 using ColumnInfoList = std::vector<c_typColumnInfo>;
@@ -31,6 +34,7 @@ struct ColumnKindRule
     QString defaultFormat;
     bool clearFormat = false;
     int alignment = 0; // grid column alignment
+    bool exactDigits = false;
 };
 
 class ColumnKinds

@@ -8,6 +8,8 @@
 #include "core/grid/gridstylecolumn.h"
 #include "core/grid/gridtextcolumn.h"
 
+#include <volibrary/celltextcodec.h>
+
 #include <QString>
 
 #include <algorithm>
@@ -188,13 +190,19 @@ public:
     void SetClip(const QString& text);
     void SetClipUtf8(std::string_view text);
     // Sorts rows Row..RowSel (never the fixed rows) by columns Col..ColSel, left column first:
-    // 1/2 generic ascending/descending (two numbers compare as numbers, otherwise as text; in a
+    // 1/2 generic ascending/descending (two numbers - cells that read as numbers through
+    //     TextCodec() - compare as numbers, otherwise as text; in a
     //     column mixing them, empty cells come first, then numbers, then other texts, so the
     //     order stays consistent),
     // 3/4 numeric, 5/6 text ignoring case, 7/8 text with case. Stable: equal keys keep their order.
     void SetSort(int setting);
 
     // --- Grid-wide settings ------------------------------------------------------------------
+    // How this grid's cells read as numbers and dates and how numbers become cell text: the
+    // display locale's codec (the process default locale, which is the user's unless the program
+    // chose another). Loading, totals, sorts and the view all take it from here.
+    const volibrary::CellTextCodec& TextCodec() const { return m_codec; }
+    void SetTextCodec(const volibrary::CellTextCodec& codec) { m_codec = codec; }
     const QString& Tag() const { return m_tag; }
     void SetTag(const QString& tag) { m_tag = tag; }
     bool Redraw() const { return m_redraw; }
@@ -228,6 +236,8 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
+    volibrary::CellTextCodec m_codec{QLocale()};
+
     struct Column {
         GridTextColumn text;
         GridStyleColumn styles;

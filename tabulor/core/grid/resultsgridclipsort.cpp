@@ -3,9 +3,7 @@
 
 #include <QByteArray>
 
-#include <charconv>
 #include <cstring>
-#include <cmath>
 
 namespace tabulor {
 
@@ -87,56 +85,14 @@ void ResultsGrid::SetClipUtf8(std::string_view text)
 
 namespace {
 
-// A cell text as a plain number: optional blanks, sign, digits with an optional decimal point and
-// exponent, optional blanks. Anything else (also "inf"/"nan") is text.
-bool ParseNumber(std::string_view text, double& value)
+// A cell text as a number, the way every other part of the program reads cells.
+bool ParseNumber(const volibrary::CellTextCodec& codec, std::string_view text, double& value)
 {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t'))
-        ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
-        --e;
-    if (b == e)
+    const std::optional<double> number = codec.ReadNumber(text);
+    if (!number)
         return false;
-    bool negative = false;
-    if (text[b] == '+' || text[b] == '-') {
-        negative = text[b] == '-';
-        ++b;
-    }
-    std::size_t i = b;
-    bool digits = false;
-    while (i < e && text[i] >= '0' && text[i] <= '9') {
-        ++i;
-        digits = true;
-    }
-    if (i < e && text[i] == '.') {
-        ++i;
-        while (i < e && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return false;
-    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < e && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j == e || text[j] < '0' || text[j] > '9')
-            return false;
-        while (j < e && text[j] >= '0' && text[j] <= '9')
-            ++j;
-        i = j;
-    }
-    if (i != e)
-        return false;
-    double v = 0;
-    const auto result = std::from_chars(text.data() + b, text.data() + e, v);
-    if (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)
-        return false;
-    value = negative ? -v : v;
-    return std::isfinite(value);
+    value = *number;
+    return true;
 }
 
 // Sort key of one cell. Ranks keep the order total even when a column mixes numbers and words:
@@ -300,11 +256,11 @@ void ResultsGrid::SetSort(int setting)
             key.length = static_cast<std::uint32_t>(text.size());
             switch (mode) {
             case SortMode::Generic:
-                key.rank = text.empty() ? 0 : (ParseNumber(text, key.number) ? 1 : 2);
+                key.rank = text.empty() ? 0 : (ParseNumber(m_codec, text, key.number) ? 1 : 2);
                 break;
             case SortMode::Numeric:
                 key.rank = 1;
-                if (!ParseNumber(text, key.number))
+                if (!ParseNumber(m_codec, text, key.number))
                     key.number = 0;
                 break;
             case SortMode::TextNoCase:

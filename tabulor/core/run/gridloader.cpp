@@ -156,7 +156,8 @@ void GridLoader::AppendBlock(int rows, std::span<const ColumnBlock> columns)
     const int firstRow = m_grid.Rows();
     m_grid.AppendRows(rows, columns, 0);
     for (int col : m_formatted)
-        CellFormatter::FormatColumn(m_grid, col, m_columns[std::size_t(col)].strFormat, firstRow,
+        CellFormatter::FormatColumn(m_grid, col, m_columns[std::size_t(col)].strFormat,
+                                    m_columns[std::size_t(col)].exactDigits, firstRow,
                                     firstRow + rows - 1);
     m_loaded += rows;
     ++m_blocks;
@@ -209,7 +210,8 @@ void GridLoader::ApplyColumnWidthsAndFormats(ResultsGrid& grid, const ColumnInfo
     ApplyColumnWidths(grid, settings);
     for (int j = 0; j < grid.Cols(); ++j) {
         if (std::size_t(j) < columns.size() && !columns[std::size_t(j)].strFormat.isEmpty())
-            CellFormatter::FormatColumn(grid, j, columns[std::size_t(j)].strFormat);
+            CellFormatter::FormatColumn(grid, j, columns[std::size_t(j)].strFormat,
+                                        columns[std::size_t(j)].exactDigits);
     }
 }
 

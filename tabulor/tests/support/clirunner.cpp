@@ -6,9 +6,17 @@
 
 namespace tabulor::testing {
 
-CliResult RunTabulorCli(const QStringList& args, const QString& workingDir)
+namespace {
+
+CliResult Run(const QStringList& args, const QString& workingDir, const QString& locale)
 {
     QProcess cli;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        environment.insert(QStringLiteral("LANG"), locale);
+        cli.setProcessEnvironment(environment);
+    }
     if (!workingDir.isEmpty())
         cli.setWorkingDirectory(workingDir);
     cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli", args);
@@ -19,6 +27,19 @@ CliResult RunTabulorCli(const QStringList& args, const QString& workingDir)
     result.out = QString::fromUtf8(cli.readAllStandardOutput());
     result.err = QString::fromUtf8(cli.readAllStandardError());
     return result;
+}
+
+} // namespace
+
+CliResult RunTabulorCli(const QStringList& args, const QString& workingDir)
+{
+    return Run(args, workingDir, QString());
+}
+
+CliResult RunTabulorCliInLocale(const QStringList& args, const QString& locale,
+                                const QString& workingDir)
+{
+    return Run(args, workingDir, locale);
 }
 
 QString AskSampleDatabase(const QString& sql)

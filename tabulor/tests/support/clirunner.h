@@ -17,6 +17,10 @@ struct CliResult
 // Runs tabulor-cli with the arguments, from workingDir when given.
 CliResult RunTabulorCli(const QStringList& args, const QString& workingDir = QString());
 
+// The same under a locale (LC_ALL and LANG set to it, e.g. "de_DE.UTF-8").
+CliResult RunTabulorCliInLocale(const QStringList& args, const QString& locale,
+                                const QString& workingDir = QString());
+
 // Asks the sample database the same question directly through the sqlite3 program.
 QString AskSampleDatabase(const QString& sql);
 

@@ -7,6 +7,9 @@ namespace tabulor::testing {
 GridToolsFixture::GridToolsFixture()
     : ctx{grid, columns, settings, report, &prompter, &activity, nullptr, &host, &activity.pacer}
 {
+    // Cases are written in en-US notation whatever the machine's locale; tests of other locales
+    // set their own codec.
+    grid.SetTextCodec(volibrary::CellTextCodec(QLocale::c()));
 }
 
 void GridToolsFixture::Load(const std::vector<FixtureColumn>& cols,

@@ -116,6 +116,30 @@ private slots:
         QVERIFY(!model->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     }
 
+    void generalAlignmentReadsNumbersInTheGridsLocale()
+    {
+        // General alignment (9) puts numbers right and everything else left, numbers as the
+        // grid's codec reads them: under de-DE "1.234,50" is one, the date "05.01.2024" is not.
+        ResultsGrid grid;
+        grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QStringLiteral("de_DE"))));
+        grid.SetCols(1);
+        grid.SetRows(5);
+        const QStringList texts{QStringLiteral("1.234,50"), QStringLiteral("05.01.2024"),
+                                QStringLiteral("0.5"), QStringLiteral("-7")};
+        for (int r = 0; r < texts.size(); ++r)
+            grid.SetTextMatrix(r + 1, 0, texts[r]);
+        ResultsGridView view(grid);
+        QAbstractItemModel* model = view.model();
+        const auto horizontal = [&](int row) {
+            return model->index(row, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>()
+                   & Qt::AlignHorizontal_Mask;
+        };
+        QCOMPARE(horizontal(0), Qt::AlignRight);
+        QCOMPARE(horizontal(1), Qt::AlignLeft);
+        QCOMPARE(horizontal(2), Qt::AlignLeft);
+        QCOMPARE(horizontal(3), Qt::AlignRight);
+    }
+
     void selectionIsMirroredBothWays()
     {
         ResultsGrid grid;

@@ -29,7 +29,7 @@ struct VOLIBRARY_EXPORT DateTimeValue
 //   the locale's short and long date formats with or without a time, "14:30[:15]" and "2:30 PM".
 // Under the C/POSIX locale the en-US forms (M/d/yyyy) are read besides the ISO ones.
 VOLIBRARY_EXPORT std::optional<DateTimeValue> ParseDateText(QStringView text,
-                                                            const QLocale& locale = QLocale::system());
+                                                            const QLocale& locale);
 
 // Serial day numbers as spreadsheets and the classic date type count them: day 0 is 1899-12-30,
 // the fraction is the time of day (for days before day 0 the fraction still counts forwards).

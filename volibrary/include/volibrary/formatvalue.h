@@ -29,7 +29,8 @@ namespace volibrary {
 // into numbers behind the user's back. Rounding to the shown decimals takes halves away from zero,
 // as the classic formatting does (whole-number conversions use RoundHalfEven instead).
 //
-// Locale: the user's (QLocale::system()) unless one is passed; its short date always shows
+// FormatValue is CellTextCodec(locale).Format (celltextcodec.h): grids keep one codec instead.
+// Locale: the one passed (callers name it: the session's display locale, or C); its short date always shows
 // four-digit years (en-US "1/5/2024"), its long time no time-zone name. Under the C/POSIX locale numbers and
 // currency are written as in en-US ("1,234.50", "$1,234.50") while dates are written ISO-like:
 // "Short Date" is yyyy-MM-dd, "Long Time" HH:mm:ss, "General Date" "yyyy-MM-dd HH:mm:ss" (the
@@ -37,15 +38,15 @@ namespace volibrary {
 // "dddd, MMMM d, yyyy". Month and day names of custom patterns are those of the locale (English
 // under C).
 VOLIBRARY_EXPORT QString FormatValue(const QString& text, const QString& pattern,
-                                     const QLocale& locale = QLocale::system());
+                                     const QLocale& locale);
 VOLIBRARY_EXPORT QString FormatValue(double value, const QString& pattern,
-                                     const QLocale& locale = QLocale::system());
+                                     const QLocale& locale);
 VOLIBRARY_EXPORT QString FormatValue(const DateTimeValue& value, const QString& pattern,
-                                     const QLocale& locale = QLocale::system());
+                                     const QLocale& locale);
 
 // Numbers (integers, doubles, booleans as -1/0), dates, times and texts in a variant; a null or
 // invalid variant gives an empty text.
 VOLIBRARY_EXPORT QString FormatVariant(const QVariant& value, const QString& pattern,
-                                       const QLocale& locale = QLocale::system());
+                                       const QLocale& locale);
 
 } // namespace volibrary

@@ -1,6 +1,6 @@
 #include "valuetext.h"
 
-#include <volibrary/formatvalue.h>
+#include <volibrary/celltextcodec.h>
 
 #include <QLocale>
 
@@ -44,15 +44,24 @@ bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& 
     return true;
 }
 
-// Under the C/POSIX locale the general date form is the ISO form, written here without any
-// allocation; under a real locale the shared formatter decides (the locale's short date and
-// long time), with the last date remembered because result columns repeat dates a lot. A locale
-// whose short date has a two-digit year keeps the ISO form: these texts are the stored values
-// (grid, cache file), and 1924 and 2024 must not become the same text.
+// Numbers are stored in the fixed "." form (the grid loader writes them as cells in the display
+// locale, keeping every digit), dates already as the cells show them: under the C/POSIX locale
+// the general date form is the ISO form, written here without any allocation; under a real
+// locale the display codec decides (the locale's short date and long time), with the last date
+// remembered because result columns repeat dates a lot. A locale whose short date has a
+// two-digit year keeps the ISO form: these texts are the stored values (grid, cache file), and
+// 1924 and 2024 must not become the same text.
+const volibrary::CellTextCodec& DisplayCodec()
+{
+    // The display locale: the process default, the user's locale unless the program chose one.
+    static const volibrary::CellTextCodec codec{QLocale()};
+    return codec;
+}
+
 bool UseIsoDates()
 {
     static const bool iso = [] {
-        const QLocale locale = QLocale::system();
+        const QLocale& locale = DisplayCodec().Locale();
         return locale.language() == QLocale::C
             || !locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("yyyy"));
     }();
@@ -71,7 +80,7 @@ void AppendGeneralDate(std::string& out, int year, int month, int day, int hour,
         volibrary::DateTimeValue value;
         value.date = timeOnly ? QDate(1899, 12, 30) : QDate(year, month, day);
         value.time = QTime(hour, minute, second);
-        const QByteArray text = volibrary::FormatValue(value, QStringLiteral("General Date")).toUtf8();
+        const QByteArray text = DisplayCodec().Format(value, QStringLiteral("General Date")).toUtf8();
         last.text.assign(text.constData(), std::size_t(text.size()));
         std::copy(std::begin(key), std::end(key), std::begin(last.key));
     }

@@ -1,0 +1,197 @@
+#include <volibrary/celltextcodec.h>
+
+#include "support/qtprinters.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using volibrary::CellTextCodec;
+
+const char* const kLocales[] = {"C",     "en_US", "en_GB", "de_DE", "de_CH", "fr_FR", "da_DK",
+                                "tr_TR", "it_IT", "es_ES", "nl_NL", "pt_BR", "sv_SE"};
+
+// Every locale x pattern x value: the cell text reads back as the number it was written from
+// (to the decimals the pattern shows), through the same codec, and is not taken for a date.
+TEST(CellTextCodec, FormattedCellsReadBackInEveryLocale)
+{
+    const char* const patterns[] = {"General Number", "0",        "0.00",    "#,##0.00",
+                                    "#,##0",          "Currency", "Standard", "#0.0000"};
+    const double values[] = {0.0,     0.5,       -0.001,     1.25,         999.0,   1000.0,
+                             -1234.5, 5012024.0, 3467130.9, 119005.5, 1e12 + 0.25, 0.001};
+    for (const char* name : kLocales) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(name))};
+        for (const char* pattern : patterns) {
+            const int decimals = QString::fromLatin1(pattern).contains(u'.')
+                                     ? int(QString::fromLatin1(pattern).section(u'.', 1).size())
+                                 : QString::fromLatin1(pattern) == u"General Number" ? 15
+                                 : QString::fromLatin1(pattern) == u"0" || QString::fromLatin1(pattern) == u"#,##0"
+                                     ? 0
+                                     : 2;
+            for (const double value : values) {
+                const QString cell = codec.Format(value, QString::fromLatin1(pattern));
+                const std::optional<double> back = codec.ReadNumber(QStringView(cell));
+                ASSERT_TRUE(back.has_value()) << name << " " << pattern << " " << value << " -> "
+                                              << cell.toStdString();
+                const double expected = std::round(value * std::pow(10.0, std::min(decimals, 6)))
+                                        / std::pow(10.0, std::min(decimals, 6));
+                EXPECT_NEAR(*back, expected, 1e-6 * std::max(1.0, std::fabs(value)))
+                    << name << " " << pattern << " " << value << " -> " << cell.toStdString();
+                // The UTF-8 reader the grid uses agrees with the UTF-16 one.
+                const QByteArray utf8 = cell.toUtf8();
+                const auto fromUtf8 =
+                    codec.ReadNumber(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+                ASSERT_TRUE(fromUtf8.has_value()) << name << " " << cell.toStdString();
+                EXPECT_EQ(*fromUtf8, *back) << name << " " << cell.toStdString();
+                // Formatting the cell text again changes nothing.
+                EXPECT_EQ(codec.Format(cell, QString::fromLatin1(pattern)), cell)
+                    << name << " " << pattern << " " << cell.toStdString();
+            }
+        }
+    }
+}
+
+struct ReadCase
+{
+    const char* locale;
+    const char* text;
+    std::optional<double> value;
+};
+
+// What is a number where "." groups thousands: dates, short decimals and misplaced separators
+// are not; a separator counts only before a group of exactly three digits.
+TEST(CellTextCodec, NumericTextsUnderGroupingLocales)
+{
+    const ReadCase cases[] = {
+        {"de_DE", "05.01.2024", std::nullopt},
+        {"de_DE", "0.5", std::nullopt},
+        {"de_DE", "-0.001", std::nullopt},
+        {"de_DE", "1.234", 1234},
+        {"de_DE", "1.234.567,5", 1234567.5},
+        {"de_DE", "12.34", std::nullopt},
+        {"de_DE", "1234.567", std::nullopt},
+        {"de_DE", "1.2345", std::nullopt},
+        {"de_DE", "1.234,50 €", 1234.5},
+        {"de_DE", "-1,5", -1.5},
+        {"da_DK", "27.01.2020", std::nullopt},
+        {"da_DK", "1.234,50 kr.", 1234.5},
+        {"tr_TR", "5.01.2024", std::nullopt},
+        {"it_IT", "0.25", std::nullopt},
+        {"es_ES", "1.000", 1000},
+        {"nl_NL", "31.12.1999", std::nullopt},
+        {"pt_BR", "R$ 1.234,56", 1234.56},
+        {"de_CH", "1'234.50", 1234.5},
+        {"de_CH", "1\u2019234.50", 1234.5},
+        {"de_CH", "12'34", std::nullopt},
+        {"fr_FR", "119 005,50", 119005.5},
+        {"fr_FR", "119\u202f005,50", 119005.5},
+        {"fr_FR", "1 2345", std::nullopt},
+        {"en_US", "1,234.50", 1234.5},
+        {"en_US", "0,5", std::nullopt},
+        {"en_US", "05.01.2024", std::nullopt},
+        {"en_US", "1,2,3", std::nullopt},
+        {"en_US", "($1,234.50)", -1234.5},
+        {"C", "1,234.5", 1234.5},
+        {"C", "0.5", 0.5},
+    };
+    for (const ReadCase& c : cases) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(c.locale))};
+        const QString text = QString::fromUtf8(c.text);
+        const std::optional<double> value = codec.ReadNumber(QStringView(text));
+        ASSERT_EQ(value.has_value(), c.value.has_value()) << c.locale << " " << c.text;
+        if (value)
+            EXPECT_DOUBLE_EQ(*value, *c.value) << c.locale << " " << c.text;
+        EXPECT_EQ(codec.LooksNumeric(std::string_view(c.text)), c.value.has_value())
+            << c.locale << " " << c.text;
+    }
+}
+
+// A date the locale writes is never a number in that locale.
+TEST(CellTextCodec, DatesAreNeverNumeric)
+{
+    const volibrary::DateTimeValue days[] = {{QDate(2024, 1, 5), QTime(0, 0)},
+                                              {QDate(2020, 1, 27), QTime(0, 0)},
+                                              {QDate(1999, 12, 31), QTime(13, 5, 0)}};
+    for (const char* name : kLocales) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(name))};
+        for (const auto& day : days) {
+            for (const char* pattern :
+                 {"Short Date", "General Date", "dd.mm.yyyy", "d.m.yyyy", "dd-mmm-yyyy"}) {
+                const QString cell = codec.Format(day, QString::fromLatin1(pattern));
+                EXPECT_FALSE(codec.LooksNumeric(QStringView(cell))) << name << " " << cell.toStdString();
+                if (!QString::fromLatin1(pattern).contains(u'.'))
+                    EXPECT_TRUE(codec.ReadDate(cell).has_value()) << name << " " << cell.toStdString();
+            }
+        }
+    }
+}
+
+// Rounding to the shown decimals happens on the value, never on a misread text.
+TEST(CellTextCodec, FormatsCellTextInItsOwnLocale)
+{
+    const CellTextCodec de{QLocale(QStringLiteral("de_DE"))};
+    EXPECT_EQ(de.Format(QStringLiteral("-0,001"), QStringLiteral("0.00")), "0,00");
+    EXPECT_EQ(de.Format(QStringLiteral("-0.001"), QStringLiteral("0.00")), "-0.001"); // no number
+    EXPECT_EQ(de.Format(QStringLiteral("1.234,5"), QStringLiteral("#,##0.00")), "1.234,50");
+    EXPECT_EQ(de.Format(QStringLiteral("05.01.2024"), QStringLiteral("#,##0.00")), "05.01.2024");
+    const CellTextCodec gb{QLocale(QStringLiteral("en_GB"))};
+    EXPECT_EQ(gb.Format(1234.5, QStringLiteral("Currency")), QString::fromUtf8("£1,234.50"));
+    EXPECT_EQ(gb.Format(-5.0, QStringLiteral("Currency")), QString::fromUtf8("(£5.00)"));
+}
+
+// Under C a pattern's "/" stays "/"; "mmm" is the three-letter month where a locale has one,
+// and such dates read back.
+TEST(CellTextCodec, DatePatternSeparatorsAndMonthAbbreviations)
+{
+    struct Case
+    {
+        const char* locale;
+        QDate date;
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"C", QDate(2024, 1, 5), "dd/mm/yyyy", "05/01/2024"},
+        {"C", QDate(2024, 1, 5), "hh:nn", "00:00"},
+        {"C", QDate(2024, 9, 5), "dd-mmm-yyyy", "05-Sep-2024"},
+        {"en_GB", QDate(2024, 9, 5), "dd-mmm-yyyy", "05-Sep-2024"},
+        {"en_US", QDate(2024, 9, 5), "dd-mmm-yyyy", "05-Sep-2024"},
+        {"de_DE", QDate(2024, 3, 5), "dd-mmm-yyyy", "05-Mär-2024"},
+        {"de_DE", QDate(2024, 1, 5), "dd-mmm-yyyy", "05-Jan-2024"},
+        {"de_DE", QDate(2024, 1, 5), "dd/mm/yyyy", "05.01.2024"},
+        {"es_ES", QDate(2024, 9, 5), "dd-mmm-yyyy", "05-sep-2024"},
+        {"da_DK", QDate(2024, 5, 5), "dd-mmm-yyyy", "05-maj-2024"},
+        {"nl_NL", QDate(2024, 3, 5), "dd-mmm-yyyy", "05-mrt-2024"},
+        {"fr_FR", QDate(2024, 7, 5), "dd-mmm-yyyy", "05-juil-2024"}, // "juin"/"juil" stay apart
+    };
+    for (const Case& c : cases) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(c.locale))};
+        const QString text =
+            codec.Format(volibrary::DateTimeValue{c.date, QTime(0, 0)}, QString::fromLatin1(c.pattern));
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.locale << " " << c.pattern;
+        if (QString::fromLatin1(c.pattern).contains(QLatin1String("mmm"))) {
+            const auto back = codec.ReadDate(text);
+            ASSERT_TRUE(back.has_value()) << c.locale << " " << text.toStdString();
+            EXPECT_EQ(back->date, c.date) << c.locale << " " << text.toStdString();
+        }
+    }
+}
+
+// Text order is the locale's, ignoring case: accented capitals sort where readers expect them.
+TEST(CellTextCodec, CollationOrdersAccentsAndIgnoresCase)
+{
+    for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "da_DK"}) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(name))};
+        EXPECT_LT(codec.CompareText(QStringLiteral("Île-de-France"), QStringLiteral("Zürich")), 0) << name;
+        EXPECT_LT(codec.CompareText(QStringLiteral("Émile"), QStringLiteral("Zoë")), 0) << name;
+        EXPECT_EQ(codec.CompareText(QStringLiteral("abc"), QStringLiteral("ABC")), 0) << name;
+        EXPECT_EQ(codec.SortKey(QStringLiteral("Zürich")).compare(codec.SortKey(QStringLiteral("ZÜRICH"))), 0)
+            << name;
+    }
+}
+
+} // namespace
