@@ -1,6 +1,8 @@
 // Fuzzes the result (cache) file reader: any file is read whole or refused with a DataError
 // before a row reaches the sink. The input's checksum is set right (one time in two), so the
 // fuzzer gets past the CRC to the structure checks behind it.
+#include "checkingsink.h"
+
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/resultfile.h>
 #include <volibrary/data/rowsink.h>
@@ -25,25 +27,6 @@ std::uint32_t Crc32(const char* data, std::size_t size)
     }
     return ~crc;
 }
-
-class CheckingSink final : public volibrary::data::RowSink
-{
-public:
-    void Begin(const std::vector<volibrary::data::Field>& fields) override { m_columns = int(fields.size()); }
-    bool Rows(const volibrary::data::RowBlock& block) override
-    {
-        if (block.ColumnCount() != m_columns)
-            std::abort();
-        for (int row = 0; row < block.RowCount(); ++row)
-            for (int col = 0; col < block.ColumnCount(); ++col)
-                m_bytes += block.IsNull(row, col) ? 0 : block.Text(row, col).size();
-        return true;
-    }
-
-private:
-    int m_columns = -1;
-    std::size_t m_bytes = 0;
-};
 
 } // namespace
 

@@ -32,14 +32,7 @@ void PrepareAsTheWindowDoes(CliReport& cli)
         PrintWarning(SqlClauseSplitter::ErrorMessage(split));
         return;
     }
-    c_typReportDefinition& report = cli.report;
-    report.strSqlSelect = clauses.select;
-    report.strSqlFrom = clauses.from;
-    report.strSqlWhere = clauses.where;
-    report.strSqlGroupBy = clauses.groupBy;
-    report.strSqlHaving = clauses.having;
-    report.strSqlOrderBy = clauses.orderBy;
-    report.strSqlQuery = clauses.Joined();
+    cli.report.SetBaseClauses(clauses);
     if (cli.params.IsEmpty())
         return;
     const FilteredSql built = FilteredSqlBuilder::Build(clauses, cli.params, SqlSessionVariables{}, dialect);

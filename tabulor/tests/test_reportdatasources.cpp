@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/odbcdriverlibrary.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,18 +89,6 @@ QString RegisteredLibrary(const QString& driver)
     return {};
 }
 
-// A registered bare library name as the path the loader finds.
-QString LibraryPath(const QString& library)
-{
-    if (library.contains(u'/'))
-        return library;
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                               "/usr/lib64/odbc", "/usr/local/lib/odbc"})
-        if (QFile::exists(QLatin1String(folder) + u'/' + library))
-            return QLatin1String(folder) + u'/' + library;
-    return library;
-}
-
 class ReportDataSources : public ::testing::Test
 {
 protected:
@@ -116,7 +106,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_FALSE(Profile("ODBCSYSINI").isEmpty() || Profile("ODBCINI").isEmpty())
             << "run through scripts/run-tests.sh (private ODBCSYSINI)";
-        m_sqliteLibrary = LibraryPath(RegisteredLibrary("SQLite3"));
+        m_sqliteLibrary = volibrary::testing::OdbcDriverLibraryPath(RegisteredLibrary("SQLite3"));
         ASSERT_FALSE(m_sqliteLibrary.isEmpty()) << "the SQLite ODBC driver is not registered";
         // The SQLite ODBC driver under a name without "sqlite3", and a DSN using it.
         AppendSection(Profile("ODBCSYSINI") + "/odbcinst.ini", "Reports Lite", {"Driver=" + m_sqliteLibrary});

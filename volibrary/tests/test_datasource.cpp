@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/odbcdriverlibrary.h"
+
 #include <gtest/gtest.h>
 
 using volibrary::data::DataSource;
@@ -51,13 +53,7 @@ QString SqliteDriverLibrary(const QString& odbcinst)
                  line.contains(u'='))
             library = line.mid(line.indexOf(u'=') + 1).trimmed();
     }
-    if (library.isEmpty() || library.contains(u'/'))
-        return library;
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                               "/usr/lib64/odbc", "/usr/local/lib/odbc"})
-        if (QFile::exists(QLatin1String(folder) + u'/' + library))
-            return QLatin1String(folder) + u'/' + library;
-    return library;
+    return volibrary::testing::OdbcDriverLibraryPath(library);
 }
 
 class DataSourceTest : public ::testing::Test

@@ -115,4 +115,15 @@ QString c_typReportDefinition::BaseQuery() const
     return strSqlSelect + strSqlFrom + strSqlWhere + strSqlGroupBy + strSqlHaving + strSqlOrderBy;
 }
 
+void c_typReportDefinition::SetBaseClauses(const SqlClauses& clauses)
+{
+    strSqlSelect = clauses.select;
+    strSqlFrom = clauses.from;
+    strSqlWhere = clauses.where;
+    strSqlGroupBy = clauses.groupBy;
+    strSqlHaving = clauses.having;
+    strSqlOrderBy = clauses.orderBy;
+    strSqlQuery = clauses.Joined();
+}
+
 } // namespace tabulor

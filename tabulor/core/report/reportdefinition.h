@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sql/sqlclauses.h"
+
 #include <QString>
 
 namespace tabulor {
@@ -59,6 +61,8 @@ public:
 
     // The base query as its six clauses joined, each clause beginning with its keyword.
     QString BaseQuery() const;
+    // Takes a split query as the base query; the prepared query becomes its clauses joined.
+    void SetBaseClauses(const SqlClauses& clauses);
 
     bool blnViewSqlQuery = false;
     bool blnQueryFileFormat = false;

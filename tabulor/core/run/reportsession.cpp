@@ -119,13 +119,7 @@ bool ReportSession::CheckAndSplitSql(const QString& text)
         m_prompter.Message(message);
         return false;
     }
-    m_report.strSqlSelect = clauses.select;
-    m_report.strSqlFrom = clauses.from;
-    m_report.strSqlWhere = clauses.where;
-    m_report.strSqlGroupBy = clauses.groupBy;
-    m_report.strSqlHaving = clauses.having;
-    m_report.strSqlOrderBy = clauses.orderBy;
-    m_report.strSqlQuery = clauses.Joined();
+    m_report.SetBaseClauses(clauses);
     return true;
 }
 
