@@ -99,6 +99,31 @@ TEST_F(Sqlite, TypesValuesAndNulls)
     EXPECT_EQ(rs->Value(QStringLiteral("raw")), QString());
 }
 
+// A REAL reads as SQLite writes it (15 significant digits), not as the binary value's longest
+// round trip: a NUMERIC(12,2) column computed as 0.36 + 1 holds 1.36, whatever noise its binary
+// form carries, and the grid keeps every digit of such columns.
+TEST_F(Sqlite, RealsHaveSqlitesDigits)
+{
+    struct Case
+    {
+        const char* expression;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"0.36 + 1", "1.36"},
+        {"0.1 + 0.2", "0.3"},
+        {"1.0 / 3", "0.333333333333333"},
+        {"2.0 / 3 * 1e20", "6.66666666666667e+19"},
+        {"1.7976931348623157e308", "1.7976931348623157e+308"},
+        {"-2.5e-7", "-2.5e-07"},
+        {"1234567.125", "1234567.125"},
+    };
+    for (const Case& c : cases) {
+        auto rs = Query(QStringLiteral("SELECT CAST(%1 AS REAL) AS v").arg(QLatin1String(c.expression)));
+        EXPECT_EQ(rs->Value(0), QLatin1String(c.text)) << c.expression;
+    }
+}
+
 TEST_F(Sqlite, ZeroRows)
 {
     auto rs = Query(QStringLiteral("SELECT id, name FROM t WHERE id < 0"));

@@ -465,7 +465,7 @@ bool SqliteCursor::Fetch(RowBlock& block, int maxRows)
                 if (kind == AdoType::Boolean)
                     AppendBoolean(out, v != 0);
                 else
-                    AppendDouble(out, v);
+                    AppendSqliteReal(out, v);
                 break;
             }
             case SQLITE_BLOB: {

@@ -126,6 +126,35 @@ void AppendDouble(std::string& out, double value)
     out.append(buffer, result.ptr);
 }
 
+void AppendSqliteReal(std::string& out, double value)
+{
+    // SQLite gives a REAL as text with 15 significant digits (1.36, where the shortest round trip
+    // of the binary value is 1.3599999999999999); its NUMERIC columns hold such values, and a
+    // column that keeps every digit must keep SQLite's digits, not the binary form's noise. Most
+    // values need no more than 15 digits anyway: only those are converted a second time.
+    const std::size_t start = out.size();
+    AppendDouble(out, value);
+    int significant = 0;
+    bool leading = true;
+    for (std::size_t i = start; i < out.size() && out[i] != 'e'; ++i) {
+        const char c = out[i];
+        if (c < '0' || c > '9' || (leading && c == '0'))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant <= 15)
+        return;
+    char rounded[32];
+    const auto r = std::to_chars(rounded, rounded + sizeof rounded, value,
+                                 std::chars_format::scientific, 14);
+    double nearest = value;
+    if (std::from_chars(rounded, r.ptr, nearest).ec != std::errc())
+        return;
+    out.resize(start);
+    AppendDouble(out, nearest);
+}
+
 void AppendBoolean(std::string& out, bool value)
 {
     out.append(value ? "True" : "False");

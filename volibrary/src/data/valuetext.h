@@ -13,6 +13,8 @@ void AppendInteger(std::string& out, std::int64_t value);
 void AppendUnsigned(std::string& out, std::uint64_t value);
 // Shortest text that reads back as the same double, plain notation for everyday magnitudes.
 void AppendDouble(std::string& out, double value);
+// A SQLite REAL as SQLite writes it: rounded to 15 significant digits, then as AppendDouble.
+void AppendSqliteReal(std::string& out, double value);
 void AppendBoolean(std::string& out, bool value);
 // The one date/time text form, the general date: "yyyy-MM-dd" when the time is midnight, else
 // "yyyy-MM-dd HH:mm:ss"; a time alone is "HH:mm:ss" (under a real locale: FormatValue's
