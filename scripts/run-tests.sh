@@ -31,7 +31,11 @@ if [ "${CI:-}" = "true" ]; then export TABULOR_REQUIRE_POSTGRES=1; fi
 CTEST_ARGS=(--test-dir "$BUILD_DIR" --output-on-failure -j2)
 if [ $# -gt 0 ]; then CTEST_ARGS+=("$@"); fi
 
-echo "test services: PostgreSQL ${TABULOR_TEST_PG_PORT:+on 127.0.0.1:$TABULOR_TEST_PG_PORT}${TABULOR_TEST_PG_PORT:-not available}"
+if [ -n "${TABULOR_TEST_PG_PORT:-}" ]; then
+    echo "test services: PostgreSQL on 127.0.0.1:$TABULOR_TEST_PG_PORT"
+else
+    echo "test services: PostgreSQL not available"
+fi
 status=0
 dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" ctest "${CTEST_ARGS[@]}" || status=$?
 exit $status

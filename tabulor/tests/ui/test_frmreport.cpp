@@ -34,6 +34,21 @@ using namespace tabulor;
 using namespace tabulor::ui;
 using tabulor::uitest::ModalAnswer;
 
+
+namespace {
+
+// 5,000 x 5,000 rows of the sample database: a load long enough to act on while it runs.
+QString WriteCrossJoinReport(QTemporaryDir& dir)
+{
+    return uitest::WriteReport(dir, QStringLiteral("big.tqf"),
+        QStringLiteral("[TABULOR-QUERY-FILE]\r\n[DATA-CONNECTION]\r\nDataSourceName=Driver=SQLite3;Database=")
+            + uitest::SampleDatabase()
+            + QStringLiteral("\r\n\r\n[REPORT-SETTINGS]\r\nReportTitle=Big\r\n\r\n[SQL-QUERY]\r\n"
+                             "SELECT a.order_id, b.customer FROM order_lines a, order_lines b\r\n\r\n"));
+}
+
+} // namespace
+
 class TestFrmReport : public QObject
 {
     Q_OBJECT
@@ -332,11 +347,7 @@ private slots:
     {
         // 5,000 x 5,000 rows: only a cancelled load ends in reasonable time.
         QTemporaryDir dir;
-        const QString report = uitest::WriteReport(dir, QStringLiteral("big.tqf"),
-            QStringLiteral("[TABULOR-QUERY-FILE]\r\n[DATA-CONNECTION]\r\nDataSourceName=Driver=SQLite3;Database=")
-                + uitest::SampleDatabase()
-                + QStringLiteral("\r\n\r\n[REPORT-SETTINGS]\r\nReportTitle=Big\r\n\r\n[SQL-QUERY]\r\n"
-                                 "SELECT a.order_id, b.customer FROM order_lines a, order_lines b\r\n\r\n"));
+        const QString report = WriteCrossJoinReport(dir);
         frmReport w;
         ModalAnswer question([](QWidget* modal) { Reject(modal); });
         bool onlyCloseAndStopWhileLoading = false;
@@ -376,11 +387,7 @@ private slots:
         // 5,000 x 5,000 rows: the grid shows rows while they stream in, and Stop (the Refresh
         // button during a load, or Escape) ends the fetch and keeps them.
         QTemporaryDir dir;
-        const QString report = uitest::WriteReport(dir, QStringLiteral("big.tqf"),
-            QStringLiteral("[TABULOR-QUERY-FILE]\r\n[DATA-CONNECTION]\r\nDataSourceName=Driver=SQLite3;Database=")
-                + uitest::SampleDatabase()
-                + QStringLiteral("\r\n\r\n[REPORT-SETTINGS]\r\nReportTitle=Big\r\n\r\n[SQL-QUERY]\r\n"
-                                 "SELECT a.order_id, b.customer FROM order_lines a, order_lines b\r\n\r\n"));
+        const QString report = WriteCrossJoinReport(dir);
         frmReport w;
         for (const bool byEscape : {false, true}) {
             int shownWhileLoading = 0;
