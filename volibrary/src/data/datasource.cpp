@@ -214,7 +214,12 @@ void DataSource::Refuse(const QString& message, const QString& key)
 DataSource DataSource::Parse(const QString& text, const QString& baseFolder)
 {
     DataSource source;
-    source.m_text = text.trimmed();
+    // Separators before the first part mean nothing; left in place, they would hide what kind of
+    // source the text names until the text is saved without them.
+    QStringView trimmed = QStringView(text).trimmed();
+    while (!trimmed.isEmpty() && (trimmed.front() == QLatin1Char(';') || trimmed.front().isSpace()))
+        trimmed = trimmed.mid(1);
+    source.m_text = trimmed.toString();
     if (source.m_text.isEmpty())
         return source;
     if (IsWebText(source.m_text)) {
