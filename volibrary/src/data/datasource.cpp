@@ -157,7 +157,8 @@ QString JoinWithoutPasswords(const std::vector<DataSource::Key>& keys)
 // Whether a DSN name, saved bare, reads back as that DSN (not as a path, file or address).
 bool ReadsBackAsDsnName(const QString& name)
 {
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('=')) && !name.contains(QLatin1Char(';')) &&
+    // A name with spaces around it (or only spaces, "DSN={ }") reads back trimmed, as another name.
+    return !name.isEmpty() && name.trimmed() == name && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('=')) && !name.contains(QLatin1Char(';')) &&
            !HasSqliteExtension(name) && !name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
            !IsWebText(name) && !IsPostgresAddressText(name) && !name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
