@@ -156,8 +156,7 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     // or a huge file would take all memory. An XML source is only checked here; its rows are
     // read as they stream when the report runs.
     const QString extension = path.right(4).toLower();
-    const bool xmlSource = volibrary::data::DataSource::Parse(path).Kind() ==
-                           volibrary::data::DataSource::SourceKind::XmlFile;
+    const bool xmlSource = volibrary::data::DataSource::NamesXmlOrWeb(path);
     volibrary::RegularFile::Result read;
     if (xmlSource) {
         QFile file;

@@ -393,28 +393,28 @@ void DataSource::ParsePostgresAddress()
     CheckKeys();
 }
 
+// A driver that may not be loaded: refused, and served by nothing.
+void DataSource::RefuseDriver(const QString& message)
+{
+    Refuse(message.arg(m_driver), QStringLiteral("Driver"));
+    m_kind = SourceKind::OtherOdbc;
+    m_family = DriverFamily::Other;
+}
+
 void DataSource::ClassifyDriver()
 {
     QString library;
     if (!m_driver.isEmpty()) {
         if (m_driver.contains(QLatin1Char('/')) || m_driver.contains(QLatin1Char('\\'))) {
-            Refuse(QStringLiteral("The connection string key \"Driver\" must name an ODBC driver registered in "
-                                  "odbcinst.ini, not a file: \"%1\".")
-                       .arg(m_driver),
-                   QStringLiteral("Driver"));
-            m_kind = SourceKind::OtherOdbc;
-            m_family = DriverFamily::Other;
+            RefuseDriver(QStringLiteral("The connection string key \"Driver\" must name an ODBC driver "
+                                        "registered in odbcinst.ini, not a file: \"%1\"."));
             return;
         }
         library = RegisteredDriverLibrary(m_driver);
         // A SQLite name needs no registration: the built-in backend serves it without the driver.
         if (library.isEmpty() && !m_driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
-            Refuse(QStringLiteral("The connection string key \"Driver\" names \"%1\", which is not registered in "
-                                  "odbcinst.ini.")
-                       .arg(m_driver),
-                   QStringLiteral("Driver"));
-            m_kind = SourceKind::OtherOdbc;
-            m_family = DriverFamily::Other;
+            RefuseDriver(QStringLiteral("The connection string key \"Driver\" names \"%1\", which is not "
+                                        "registered in odbcinst.ini."));
             return;
         }
     } else if (!m_dsn.isEmpty()) {

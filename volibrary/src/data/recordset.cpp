@@ -91,7 +91,7 @@ void Recordset::Open(const QString& source, Connection* connection, const FetchO
             command.SetCommandText(source);
             command.SetMaxRecords(m_maxRecords);
             command.ExecuteStream(filler, options);
-        } else if (DataSource::Parse(source).IsXmlOrWeb()) {
+        } else if (DataSource::NamesXmlOrWeb(source)) {
             XmlRowset::Read(source.trimmed(), filler);
         } else {
             ResultFile::Read(source, filler, options.cancel);

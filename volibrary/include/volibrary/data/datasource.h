@@ -112,6 +112,7 @@ private:
     void ParseConnectionString(const QString& baseFolder);
     void ParseBareWord(const QString& baseFolder);
     void ParsePostgresAddress();
+    void RefuseDriver(const QString& message);
     void ClassifyDriver();
     void CheckKeys();
 
