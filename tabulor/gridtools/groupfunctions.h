@@ -31,8 +31,11 @@ public:
     static inline const QString kSubTotalsActive = QStringLiteral("SubTotalsActive");
     static inline const QString kAutoDataSort = QStringLiteral("AutoDataSort");
 
-private:
+    // The "Report Totals" page through the Prompter; the answer goes into the settings. False
+    // when cancelled.
     bool AskTotalsPage();
+
+private:
     int Finish(int result);
 
     GridToolsContext& m_ctx;

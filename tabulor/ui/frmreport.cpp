@@ -9,6 +9,9 @@
 #include "core/filters/filtervalue.h"
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/groupfunctions.h"
+#include "gridtools/hierarchyview.h"
+#include "ui/gridcommands.h"
+#include "ui/gridtoolbar.h"
 #include "ui/filterpanel.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
@@ -87,6 +90,17 @@ public:
     explicit WindowToolsHost(frmReport& window) : m_window(window) {}
     void SetRecordCount(c_typReportDefinition&, long count) override { m_window.Session().SetRecordCount(count); }
     void FocusGrid() override { m_window.Results()->GridView()->setFocus(); }
+    // The hierarchy view follows sorts: the whole grid again, or one column whose flag changed.
+    void ReapplyHierarchyView() override
+    {
+        if (GridCommands* tools = m_window.GridTools())
+            HierarchyView(tools->Context()).HideDuplicateValues(true, true);
+    }
+    void HierarchyViewChanged(int col) override
+    {
+        if (GridCommands* tools = m_window.GridTools())
+            HierarchyView(tools->Context()).ApplyColumn(col, 1, tools->Context().grid.Rows() - 1);
+    }
     int GridHeightTwips() const override
     {
         return PixelsToTwipsY(m_window.Results()->GridView()->viewport()->height(), m_window.Results()->GridView());
@@ -146,6 +160,20 @@ frmReport::frmReport(QWidget* parent)
     m_commands = std::make_unique<ReportCommands>(*this);
     m_toolsHost = std::make_unique<WindowToolsHost>(*this);
     m_keyboard = std::make_unique<KeyboardRules>(*this);
+    {
+        GridCommands::WindowHooks hooks;
+        hooks.clearResults = [this] { m_session->ClearResults(false); };
+        hooks.search = [this] { m_commands->Run(MainToolbar::Find); };
+        hooks.exportResults = [this] { m_commands->Run(MainToolbar::Export); };
+        hooks.caption = [this] { return windowTitle(); };
+        hooks.isBusy = [this] { return IsBusy(); };
+        const GridToolsContext context{m_session->ResultsGridModel(), m_session->ColumnInfo(), m_session->Grid(),
+                                       m_session->Report(), m_prompter.get(), this, m_measurer.get(),
+                                       m_toolsHost.get(), &m_session->Pacer()};
+        m_gridCommands = std::make_unique<GridCommands>(context, *m_results->GridView(), std::move(hooks));
+        m_results->SetToolsBar(&m_gridCommands->Toolbar());
+        m_status->addPermanentWidget(m_gridCommands->AggregatesLabel());
+    }
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
@@ -167,7 +195,10 @@ frmReport::frmReport(QWidget* parent)
     connect(&events, &SessionEvents::QueryStarted, this, [this] { QueryStarted(); });
     connect(&events, &SessionEvents::QueryFinished, this, [this] { QueryFinished(); });
     connect(&events, &SessionEvents::RecordCountChanged, this, [this] { UpdateCommands(); });
-    connect(&events, &SessionEvents::ResultLoaded, this, [this](long rows) { RunStepsAfterLoad(rows); });
+    connect(&events, &SessionEvents::ResultLoaded, this, [this](long rows) {
+        m_gridCommands->AfterLoad();
+        RunStepsAfterLoad(rows);
+    });
     connect(&events, &SessionEvents::FocusRuleWanted, this, [this] { FocusRule(); });
     connect(&events, &SessionEvents::FilterFocusWanted, this, [this] { FocusFilterPanel(); });
 

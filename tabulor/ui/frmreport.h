@@ -16,6 +16,7 @@ class TextMeasurer;
 namespace tabulor::ui {
 
 class FilterPanel;
+class GridCommands;
 class KeyboardRules;
 class MainToolbar;
 class ReportCommands;
@@ -61,6 +62,8 @@ public:
     ResultsArea* Results() const { return m_results; }
     StatusBarPanels* Status() const { return m_status; }
     ReportCommands& Commands() const { return *m_commands; }
+    // The grid's menu, toolbar, keys and selection figures.
+    GridCommands* GridTools() const { return m_gridCommands.get(); }
 
     // Places the panels and the results area for the current size.
     void LayoutWindow();
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<ReportCommands> m_commands;
     std::unique_ptr<KeyboardRules> m_keyboard;
     std::unique_ptr<GridToolsHost> m_toolsHost;
+    std::unique_ptr<GridCommands> m_gridCommands;
     QWidget* m_lastFocused = nullptr;
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;

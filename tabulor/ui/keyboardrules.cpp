@@ -1,9 +1,11 @@
 #include "ui/keyboardrules.h"
 
 #include "ui/frmreport.h"
+#include "ui/gridcommands.h"
 #include "ui/maintoolbar.h"
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
+#include "ui/resultsgridview.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -55,7 +57,7 @@ bool KeyboardRules::IsWindowKey(const QKeyEvent& key, QObject* receiver)
         if ((key.key() == Qt::Key_C || key.key() == Qt::Key_Insert) && textField)
             return false;
         return key.key() == Qt::Key_C || key.key() == Qt::Key_Insert || key.key() == Qt::Key_F
-            || key.key() == Qt::Key_S;
+            || key.key() == Qt::Key_S || key.key() == Qt::Key_L || key.key() == Qt::Key_U;
     }
     return mods == Qt::NoModifier && key.key() == Qt::Key_Escape;
 }
@@ -67,8 +69,11 @@ bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
     ReportCommands& commands = m_window.Commands();
     const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::AltModifier) {
-        if (key.key() == Qt::Key_M)
-            return true; // the grid's context menu comes with the grid tools
+        if (key.key() == Qt::Key_M) {
+            if (m_window.GridTools() && m_window.Results()->GridView()->isVisible())
+                m_window.GridTools()->ShowGridMenu();
+            return true;
+        }
         commands.Run(CommandForAltLetter(key.key()));
         return true;
     }
@@ -85,6 +90,12 @@ bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
         case Qt::Key_S:
             commands.Run(MainToolbar::Save);
             return true;
+        case Qt::Key_L:
+        case Qt::Key_U:
+            // Scrambling and unscrambling the selected cells.
+            if (m_window.GridTools() && m_window.Results()->isVisible())
+                m_window.GridTools()->Scramble(key.key() == Qt::Key_L ? -1 : -2);
+            return true;
         default:
             return false;
         }
@@ -95,6 +106,9 @@ bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
         m_window.StopQuery();
         return true;
     }
+    // Escape on the grid ends the cell-marker mode first.
+    if (m_window.GridTools() && m_window.GridTools()->HandleEscape())
+        return true;
     m_window.close();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ui/reportcommands.h"
 
 #include "core/run/reportsession.h"
+#include "gridtools/cliptext.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
@@ -98,12 +99,10 @@ void ReportCommands::ToggleFind()
 
 void ReportCommands::CopySelection()
 {
-    // The grid's clip text separates rows by a bare carriage return; the clipboard gets proper
-    // CR LF line ends, which editors and spreadsheets read as rows.
-    QString text = m_window.Session().ResultsGridModel().Clip();
+    // Tab-separated cells, CR LF between rows: what editors and spreadsheets read as rows.
+    const QString text = ClipboardText(m_window.Session().ResultsGridModel());
     if (text.isEmpty())
         return;
-    text.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);

@@ -89,6 +89,16 @@ void ResultsArea::SetTitleBoxVisible(bool visible)
 {
     m_titleBox->setVisible(visible);
     m_titleFrame->setVisible(visible);
+    if (m_toolsBar)
+        m_toolsBar->setVisible(!visible);
+}
+
+void ResultsArea::SetToolsBar(QWidget* toolsBar)
+{
+    m_toolsBar = toolsBar;
+    m_toolsBar->setParent(this);
+    m_toolsBar->setVisible(!m_titleBox->isVisible());
+    LayoutArea();
 }
 
 void ResultsArea::LayoutArea()
@@ -107,6 +117,11 @@ void ResultsArea::LayoutArea()
     const int titleWidth = std::max(0, areaWidth - (TitleLeftTwips + 200));
     m_titleBox->setGeometry(x(TitleLeftTwips), y(TitleTopTwips), x(titleWidth), y(TitleHeightTwips));
     m_titleFrame->setGeometry(m_titleBox->geometry().adjusted(-1, -1, 1, 1));
+    if (m_toolsBar) {
+        const int barHeight = std::max(m_toolsBar->sizeHint().height(), y(TitleHeightTwips));
+        m_toolsBar->setGeometry(x(TitleLeftTwips), std::max(0, y(TitleTopTwips + TitleHeightTwips / 2) - barHeight / 2),
+                                x(titleWidth), barHeight);
+    }
 
     int viewerLeft = areaWidth;
     if (m_viewer->isVisible()) {

@@ -45,6 +45,9 @@ public:
     // Shows the title (without emitting TitleEdited).
     void SetTitleText(const QString& title);
     void SetTitleBoxVisible(bool visible);
+    // The grid toolbar, shown in the title box's place while the tools mode is on.
+    void SetToolsBar(QWidget* toolsBar);
+    QWidget* ToolsBar() const { return m_toolsBar; }
     void SetBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
     // Lays out the title row, grid, graph and viewer for the current size.
     void LayoutArea();
@@ -68,6 +71,7 @@ private:
     ResultsGridView* m_gridView = nullptr;
     QWidget* m_graph = nullptr;
     QWidget* m_viewer = nullptr;
+    QWidget* m_toolsBar = nullptr;
     std::function<bool()> m_isBusy;
     bool m_settingTitle = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/tabulorprompter.h"
 
+#include "ui/interimformdialog.h"
+
 #include "ui/connectiondialog.h"
 
 #include <volibrary/data/connection.h>
@@ -10,6 +12,7 @@ namespace tabulor::ui {
 
 TabulorPrompter::TabulorPrompter(QWidget* parent)
     : WidgetPrompter(parent)
+    , m_parent(parent)
 {
 }
 
@@ -42,6 +45,11 @@ std::optional<QString> TabulorPrompter::ConnectionPrompt(int promptMode, const Q
     if (dialog.exec() != QDialog::Accepted || dialog.ConnectionString().isEmpty())
         return std::nullopt; // cancelled
     return dialog.ConnectionString();
+}
+
+std::optional<QVariantMap> TabulorPrompter::Form(const QString& formName, const QVariantMap& values)
+{
+    return InterimFormDialog::Ask(formName, values, m_parent);
 }
 
 } // namespace tabulor::ui

@@ -17,6 +17,8 @@ public:
 
     std::optional<QString> ConnectionString(int promptMode, const QString& current) override;
     std::optional<QString> ConnectionPrompt(int promptMode, const QString& current, const QString& reason) override;
+    // Named pages whose own dialogs are not built yet open as a plain form of their values.
+    std::optional<QVariantMap> Form(const QString& formName, const QVariantMap& values) override;
 
     // Replaces the dialog (tests, automation without a user).
     void SetConnectionAnswer(ConnectionAnswer answer) { m_answer = std::move(answer); }
@@ -26,6 +28,7 @@ public:
 
 private:
     ConnectionAnswer m_answer;
+    QWidget* m_parent = nullptr;
 };
 
 } // namespace tabulor::ui
