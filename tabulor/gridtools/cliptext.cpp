@@ -8,18 +8,33 @@ namespace tabulor {
 
 QString ClipboardText(const ResultsGrid& grid)
 {
-    const std::string clip = grid.ClipUtf8();
-    if (clip.empty())
+    // The grid's Clip text with CR LF in place of its bare CR, built in one pass straight from the
+    // column stores (no intermediate clip string to scan and copy again).
+    if (grid.Row() < 0 || grid.Row() >= grid.Rows() || grid.Col() < 0 || grid.Col() >= grid.Cols())
         return {};
+    const int firstRow = grid.SelFirstRow();
+    const int lastRow = std::min(grid.SelLastRow(), grid.Rows() - 1);
+    const int firstCol = grid.SelFirstCol();
+    const int lastCol = std::min(grid.SelLastCol(), grid.Cols() - 1);
+    std::size_t bytes = 0;
+    for (int c = firstCol; c <= lastCol; ++c)
+        for (int r = firstRow; r <= lastRow; ++r)
+            bytes += grid.TextUtf8(r, c).size() + 2;
     std::string text;
-    text.reserve(clip.size() + clip.size() / 16);
-    std::size_t start = 0;
-    for (std::size_t cr = clip.find('\r'); cr != std::string::npos; cr = clip.find('\r', start)) {
-        text.append(clip, start, cr - start);
-        text.append("\r\n");
-        start = cr + 1;
+    text.reserve(bytes);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        if (r > firstRow)
+            text.append("\r\n", 2);
+        for (int c = firstCol; c <= lastCol; ++c) {
+            if (c > firstCol)
+                text.push_back('\t');
+            const std::string_view cell = grid.TextUtf8(r, c);
+            text.append(cell);
+        }
     }
-    text.append(clip, start, std::string::npos);
+    // A single empty cell gives no text, and nothing is copied.
+    if (text.empty())
+        return {};
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
