@@ -232,6 +232,24 @@ bool CellFormula::ApplyCellFormula(int row, int col, const QString& formula, boo
     return true;
 }
 
+void CellFormula::PaintFormulaColours(int row, int col)
+{
+    const ColourPair colours = m_ctx.settings.Colours(CellKind::Formula);
+    GridCellStyle style = m_ctx.grid.StyleAt(row, col);
+    style.foreColor = StoredColour(colours.fore);
+    style.backColor = StoredColour(colours.back);
+    m_ctx.grid.SetStyleAt(row, col, style);
+}
+
+void CellFormula::RestoreColours(int row, int col, std::uint32_t foreColor, std::uint32_t backColor)
+{
+    GridCellStyle style = m_ctx.grid.StyleAt(row, col);
+    style.foreColor = foreColor;
+    style.backColor = backColor;
+    style.textStyle = 0;
+    m_ctx.grid.SetStyleAt(row, col, style);
+}
+
 bool CellFormula::MarkFormulaCells(QStringView text, long foreColor, long backColor, int textStyle)
 {
     ResultsGrid& grid = m_ctx.grid;

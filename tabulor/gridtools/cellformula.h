@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <optional>
 
 namespace tabulor {
@@ -49,6 +50,11 @@ public:
 
     // Empties the selected cells that carry the formula colours. True when any was cleared.
     bool ClearFormulaCells();
+
+    // The formula bar's marking of the cell being edited: the formula colours, and the cell's
+    // own colours put back when the edit is abandoned.
+    void PaintFormulaColours(int row, int col);
+    void RestoreColours(int row, int col, std::uint32_t foreColor, std::uint32_t backColor);
 
 private:
     void ColourAsResult(int row, int col, bool bold);
