@@ -10,6 +10,7 @@
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/groupfunctions.h"
 #include "gridtools/hierarchyview.h"
+#include "ui/cellformulabar.h"
 #include "ui/gridcommands.h"
 #include "ui/gridtoolbar.h"
 #include "ui/filterpanel.h"
@@ -173,6 +174,21 @@ frmReport::frmReport(QWidget* parent)
         m_gridCommands = std::make_unique<GridCommands>(context, *m_results->GridView(), std::move(hooks));
         m_results->SetToolsBar(&m_gridCommands->Toolbar());
         m_status->addPermanentWidget(m_gridCommands->AggregatesLabel());
+
+        m_formulaBar = new CellFormulaBar(m_gridCommands->Context(), m_results);
+        m_results->SetFormulaBar(m_formulaBar);
+        m_gridCommands->SetFormulaBar(m_formulaBar);
+        connect(m_formulaBar, &CellFormulaBar::TitleLabelChanged, m_results, &ResultsArea::SetTitleLabel);
+        connect(m_formulaBar, &CellFormulaBar::OpenChanged, this, [this](bool open) {
+            m_results->SetFormulaBarOpen(open);
+            m_session->SetFormulaBarVisible(open);
+            m_session->SetRecordCount(m_session->Report().lngRecordCount);
+            if (!open) {
+                m_results->SetTitleLabel(m_toolbar->IsPressed(MainToolbar::Tools) ? QStringLiteral("Tools:")
+                                                                                  : QStringLiteral("Title:"));
+                m_results->GridView()->setFocus();
+            }
+        });
     }
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
@@ -189,6 +205,7 @@ frmReport::frmReport(QWidget* parent)
     SessionEvents& events = m_session->Events();
     // The title shows while the report's rows stream in, not only once they are all there.
     connect(&events, &SessionEvents::ReportRead, this, [this] {
+        m_formulaBar->ShowFormulaBar(false);
         m_results->SetTitleText(m_session->Report().strReportTitle());
         setWindowTitle(m_session->Report().WindowCaption());
     });
@@ -218,6 +235,7 @@ frmReport::~frmReport()
     // in the central area) observes the grid or binds the filter values: the central area goes
     // as a whole before the session that owns them, so no view needs to be listed here.
     m_session->SetTextMeasurer(nullptr);
+    m_formulaBar = nullptr;
     m_results = nullptr;
     m_filterPanel = nullptr;
     m_searchPanel = nullptr;

@@ -16,6 +16,7 @@ class TextMeasurer;
 namespace tabulor::ui {
 
 class FilterPanel;
+class CellFormulaBar;
 class GridCommands;
 class KeyboardRules;
 class MainToolbar;
@@ -64,6 +65,7 @@ public:
     ReportCommands& Commands() const { return *m_commands; }
     // The grid's menu, toolbar, keys and selection figures.
     GridCommands* GridTools() const { return m_gridCommands.get(); }
+    CellFormulaBar* FormulaBar() const { return m_formulaBar; }
 
     // Places the panels and the results area for the current size.
     void LayoutWindow();
@@ -115,6 +117,7 @@ private:
     FilterPanel* m_filterPanel = nullptr;
     QWidget* m_searchPanel = nullptr;
     ResultsArea* m_results = nullptr;
+    CellFormulaBar* m_formulaBar = nullptr;
     StatusBarPanels* m_status = nullptr;
     std::unique_ptr<ReportCommands> m_commands;
     std::unique_ptr<KeyboardRules> m_keyboard;

@@ -1,5 +1,8 @@
 #include "ui/gridcommands.h"
 
+#include "gridtools/cellformula.h"
+#include "ui/cellformulabar.h"
+
 #include "core/grid/resultsgrid.h"
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
@@ -138,7 +141,7 @@ void GridCommands::RunMenu(const QString& menu, int index)
     else if (menu == u"mnuFuncRowOptions")
         RunFunctionRowMenu(index);
     else if (menu == u"mnuFormula")
-        ShowInterimForm(QStringLiteral("Cell Formula"));
+        CellFormulaAction();
     else if (menu == u"mnuFontOptions")
         CellTextFormatter(m_ctx).RunFontMenu(index);
     else if (menu == u"mnuFontOptionsAlignment") {
@@ -181,7 +184,7 @@ void GridCommands::RunToolbarItem(int item)
     case GridToolbar::Functions: ShowMenuUnderToolbar(m_menu->Menu()->findChild<QMenu*>(QStringLiteral("mnuFunc"))); break;
     case GridToolbar::PreviousFunction: RunFunctionRowMenu(0); break;
     case GridToolbar::NextFunction: RunFunctionRowMenu(1); break;
-    case GridToolbar::Formulas: ShowInterimForm(QStringLiteral("Cell Formula")); break;
+    case GridToolbar::Formulas: CellFormulaAction(); break;
     case GridToolbar::FontMenu: ShowMenuUnderToolbar(m_menu->Menu()->findChild<QMenu*>(QStringLiteral("mnuFont"))); break;
     case GridToolbar::NumberMenu: ShowMenuUnderToolbar(m_menu->Menu()->findChild<QMenu*>(QStringLiteral("mnuNumFormat"))); break;
     case GridToolbar::AlignLeft: CellTextFormatter(m_ctx).AlignSelectedCells(CellTextFormatter::kAlignLeft); break;
@@ -325,6 +328,10 @@ void GridCommands::DoubleClick(bool headerRow)
         ColumnOperations(m_ctx).ResizeColumns(1.3);
         return;
     }
+    if (m_formulaBar && m_formulaBar->IsOpen()) {
+        m_formulaBar->CellFormulaAction();
+        return;
+    }
     switch (m_ctx.settings.intGridDoubleClickAction) {
     case 2: OpenCellResource(); break;
     case 3: MailCellAttachment(); break;
@@ -340,7 +347,9 @@ bool GridCommands::HandleGridKey(const QKeyEvent& key)
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_ctx.settings.blnCellMarkerMode)
+        if (m_formulaBar && m_formulaBar->IsOpen())
+            m_formulaBar->CellFormulaAction();
+        else if (m_ctx.settings.blnCellMarkerMode)
             m_ctx.grid.SetCellFontStrikeThrough(!m_ctx.grid.CellFontStrikeThrough());
         else
             ShowGridMenu();
@@ -351,6 +360,11 @@ bool GridCommands::HandleGridKey(const QKeyEvent& key)
         RunRowMenu(0);
         return true;
     case Qt::Key_Delete:
+        // Formula results in the selection are cleared first; only without any, rows go.
+        if (CellFormula(m_ctx).ClearFormulaCells()) {
+            UpdateAggregates();
+            return true;
+        }
         if (shift)
             return false;
         RunRowMenu(1);
@@ -358,7 +372,7 @@ bool GridCommands::HandleGridKey(const QKeyEvent& key)
     case Qt::Key_Equal:
         if (shift)
             return false;
-        ShowInterimForm(QStringLiteral("Cell Formula"));
+        CellFormulaAction();
         return true;
     default:
         return false;
@@ -380,6 +394,9 @@ void GridCommands::RowColChange()
     const int col = m_ctx.grid.Col();
     m_menu->SetCurrentColumn(m_ctx.grid.TextMatrix(0, col), m_ctx.HideDuplicates(col));
     m_toolbar->SetColumnTexts(m_menu->ColumnCaption(), m_menu->SortCaption());
+    // The record-count text names the current cell while the formula bar is open.
+    if (m_formulaBar && m_formulaBar->IsOpen())
+        m_ctx.SetRecordCount(m_ctx.report.lngRecordCount);
 }
 
 void GridCommands::UpdateAggregates()
@@ -408,6 +425,12 @@ void GridCommands::AfterLoad()
     if (m_ctx.AnyHideDuplicates())
         HierarchyView(m_ctx).HideDuplicateValues(false, true);
     RowColChange();
+}
+
+void GridCommands::CellFormulaAction()
+{
+    if (m_formulaBar)
+        m_formulaBar->CellFormulaAction();
 }
 
 void GridCommands::ShowInterimForm(const QString& name)

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QPoint;
 
+#include "ui/cellformulabar.h"
 #include "ui/gridtoolbar.h"
 
 #include <QLabel>
@@ -50,6 +51,10 @@ public:
     // The status bar label with Count, Sum, Average, Min and Max of the selection.
     QLabel* AggregatesLabel() const { return m_aggregates; }
     GridToolsContext& Context() { return m_ctx; }
+
+    // The formula bar the formula keys, the double-click and the menu items open.
+    void SetFormulaBar(CellFormulaBar* bar) { m_formulaBar = bar; }
+    void CellFormulaAction();
 
     void ShowGridMenu();
     void RunMenu(const QString& menu, int index);
@@ -97,6 +102,7 @@ private:
     // The window places the toolbar and the label and may delete them before this object goes.
     QPointer<GridToolbar> m_toolbar;
     QPointer<QLabel> m_aggregates;
+    QPointer<CellFormulaBar> m_formulaBar;
     bool m_aggregatesDue = false;
 };
 

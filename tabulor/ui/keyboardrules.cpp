@@ -1,5 +1,7 @@
 #include "ui/keyboardrules.h"
 
+#include "ui/cellformulabar.h"
+
 #include "ui/frmreport.h"
 #include "ui/gridcommands.h"
 #include "ui/maintoolbar.h"
@@ -100,10 +102,14 @@ bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
             return false;
         }
     }
-    // Escape: stops a running query (as the Stop button does); the formula bar comes with the
-    // formula feature; otherwise Escape closes the window.
+    // Escape: stops a running query (as the Stop button does), closes the formula bar when it
+    // is open; otherwise Escape closes the window.
     if (m_window.IsQueryRunning()) {
         m_window.StopQuery();
+        return true;
+    }
+    if (m_window.FormulaBar() && m_window.FormulaBar()->IsOpen()) {
+        m_window.FormulaBar()->ShowFormulaBar(false);
         return true;
     }
     // Escape on the grid ends the cell-marker mode first.

@@ -87,10 +87,32 @@ void ResultsArea::SetTitleText(const QString& title)
 
 void ResultsArea::SetTitleBoxVisible(bool visible)
 {
-    m_titleBox->setVisible(visible);
-    m_titleFrame->setVisible(visible);
+    m_titleBoxWanted = visible;
+    const bool free = !m_formulaBarOpen;
+    m_titleBox->setVisible(visible && free);
+    m_titleFrame->setVisible(visible && free);
     if (m_toolsBar)
-        m_toolsBar->setVisible(!visible);
+        m_toolsBar->setVisible(!visible && free);
+}
+
+void ResultsArea::SetFormulaBar(QWidget* formulaBar)
+{
+    m_formulaBar = formulaBar;
+    m_formulaBar->setParent(this);
+    m_formulaBar->setVisible(m_formulaBarOpen);
+    LayoutArea();
+}
+
+void ResultsArea::SetFormulaBarOpen(bool open)
+{
+    m_formulaBarOpen = open;
+    SetTitleBoxVisible(m_titleBoxWanted);
+    if (m_formulaBar) {
+        m_formulaBar->setVisible(open);
+        if (open)
+            m_formulaBar->raise();
+    }
+    LayoutArea();
 }
 
 void ResultsArea::SetToolsBar(QWidget* toolsBar)
@@ -121,6 +143,11 @@ void ResultsArea::LayoutArea()
         const int barHeight = std::max(m_toolsBar->sizeHint().height(), y(TitleHeightTwips));
         m_toolsBar->setGeometry(x(TitleLeftTwips), std::max(0, y(TitleTopTwips + TitleHeightTwips / 2) - barHeight / 2),
                                 x(titleWidth), barHeight);
+    }
+    if (m_formulaBar) {
+        const int barHeight = std::max(m_formulaBar->sizeHint().height(), y(TitleHeightTwips));
+        m_formulaBar->setGeometry(x(TitleLeftTwips), std::max(0, y(TitleTopTwips + TitleHeightTwips / 2) - barHeight / 2),
+                                  x(titleWidth), barHeight);
     }
 
     int viewerLeft = areaWidth;

@@ -47,6 +47,9 @@ public:
     void SetTitleBoxVisible(bool visible);
     // The grid toolbar, shown in the title box's place while the tools mode is on.
     void SetToolsBar(QWidget* toolsBar);
+    // The formula bar shows in the title box's place (over the grid toolbar too) while open.
+    void SetFormulaBar(QWidget* formulaBar);
+    void SetFormulaBarOpen(bool open);
     QWidget* ToolsBar() const { return m_toolsBar; }
     void SetBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
     // Lays out the title row, grid, graph and viewer for the current size.
@@ -72,6 +75,9 @@ private:
     QWidget* m_graph = nullptr;
     QWidget* m_viewer = nullptr;
     QWidget* m_toolsBar = nullptr;
+    QWidget* m_formulaBar = nullptr;
+    bool m_formulaBarOpen = false;
+    bool m_titleBoxWanted = true;
     std::function<bool()> m_isBusy;
     bool m_settingTitle = false;
 };
