@@ -119,7 +119,9 @@ void ResultsArea::SetToolsBar(QWidget* toolsBar)
 {
     m_toolsBar = toolsBar;
     m_toolsBar->setParent(this);
-    m_toolsBar->setVisible(!m_titleBox->isVisible());
+    // isVisible() says false for every child until the window is first shown: the wanted state
+    // decides, or the toolbar would cover the title from the start.
+    m_toolsBar->setVisible(!m_titleBoxWanted && !m_formulaBarOpen);
     LayoutArea();
 }
 
