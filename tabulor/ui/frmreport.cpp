@@ -12,6 +12,7 @@
 #include "ui/filterpanel.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
+#include "ui/recordviewercontroller.h"
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
@@ -146,6 +147,7 @@ frmReport::frmReport(QWidget* parent)
     m_commands = std::make_unique<ReportCommands>(*this);
     m_toolsHost = std::make_unique<WindowToolsHost>(*this);
     m_keyboard = std::make_unique<KeyboardRules>(*this);
+    m_recordView = std::make_unique<RecordViewerController>(*this);
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
@@ -187,6 +189,7 @@ frmReport::~frmReport()
     // in the central area) observes the grid or binds the filter values: the central area goes
     // as a whole before the session that owns them, so no view needs to be listed here.
     m_session->SetTextMeasurer(nullptr);
+    m_recordView.reset();
     m_results = nullptr;
     m_filterPanel = nullptr;
     m_searchPanel = nullptr;

@@ -18,6 +18,7 @@ namespace tabulor::ui {
 class FilterPanel;
 class KeyboardRules;
 class MainToolbar;
+class RecordViewerController;
 class ReportCommands;
 class ResultsArea;
 class StatusBarPanels;
@@ -61,6 +62,8 @@ public:
     ResultsArea* Results() const { return m_results; }
     StatusBarPanels* Status() const { return m_status; }
     ReportCommands& Commands() const { return *m_commands; }
+    // The record viewer, the information window and the grid's open/mail resource actions.
+    RecordViewerController& RecordView() const { return *m_recordView; }
 
     // Places the panels and the results area for the current size.
     void LayoutWindow();
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<ReportCommands> m_commands;
     std::unique_ptr<KeyboardRules> m_keyboard;
     std::unique_ptr<GridToolsHost> m_toolsHost;
+    std::unique_ptr<RecordViewerController> m_recordView;
     QWidget* m_lastFocused = nullptr;
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;
