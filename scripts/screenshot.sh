@@ -15,3 +15,8 @@ SHOT=("$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf docs/screen
 # Rendered offscreen: the same picture with or without a display, and nothing shown on one.
 QT_QPA_PLATFORM=offscreen "${SHOT[@]}" 2> >(grep -v propagateSizeHints >&2)
 echo "wrote docs/screenshot.png"
+# The record viewer beside the grid, and the information window.
+QT_QPA_PLATFORM=offscreen "${SHOT[@]/docs\/screenshot.png/docs/recordviewer.png}" viewer 2> >(grep -v propagateSizeHints >&2)
+echo "wrote docs/recordviewer.png"
+QT_QPA_PLATFORM=offscreen "${SHOT[@]/docs\/screenshot.png/docs/information.png}" about 2> >(grep -v propagateSizeHints >&2)
+echo "wrote docs/information.png"

@@ -176,14 +176,16 @@ void frmAbout::HighlightLink(int index)
         QLabel* link = m_links[i];
         QPalette colours = link->palette();
         const QString text = link->text().trimmed();
+        // The window's gradient ends in the highlight colour, so a link in that colour would not
+        // show: links read in the highlight-text colour and turn inverse while the mouse is on them.
         if (i == index) {
             link->setText(QLatin1Char(' ') + text + QLatin1Char(' '));
-            colours.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
-            colours.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+            colours.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+            colours.setColor(QPalette::Window, palette.color(QPalette::HighlightedText));
             link->setAutoFillBackground(true);
         } else {
             link->setText(text);
-            colours.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+            colours.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
             link->setAutoFillBackground(false);
         }
         link->setPalette(colours);
