@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,12 +51,22 @@ QString Hex(const QColor& colour)
         .toUpper();
 }
 
-// Files the page view shows itself: HTML and plain text of any kind.
-bool IsPageFile(const QString& path)
+// Files the page view shows itself: HTML pages, and plain text of any kind shown as text (never
+// guessed to be markup from its contents).
+enum class PageKind { None, Html, Text };
+
+PageKind PageKindOf(const QString& path)
 {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    return type.inherits(QStringLiteral("text/plain")) || type.inherits(QStringLiteral("text/html"));
+    if (type.inherits(QStringLiteral("text/html")))
+        return PageKind::Html;
+    if (type.inherits(QStringLiteral("text/plain")))
+        return PageKind::Text;
+    return PageKind::None;
 }
+
+// Text files are shown up to this size; the page view is no editor for logs of gigabytes.
+constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;
 
 } // namespace
 
@@ -149,8 +161,14 @@ bool RecordViewerPanel::ShowDocument(const QString& path)
     SetImageButtons(false);
     m_imageArea->hide();
     m_browser->show();
-    if (IsPageFile(path)) {
-        m_browser->setSource(QUrl::fromLocalFile(path));
+    const PageKind kind = PageKindOf(path);
+    if (kind == PageKind::Html) {
+        m_browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+    } else if (kind == PageKind::Text) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        m_browser->setPlainText(QString::fromUtf8(file.read(kMaxTextBytes)));
     } else {
         // Documents the page view cannot draw (PDF, office files, EMF/WMF pictures, ...) open
         // in the desktop's program for them; the panel says so.
