@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"BlankCurrentCellLeftInPlace", "open !C?", "open !C?", "   "},
         ExpandCase{"FirstAndTenthColumns", "!C1#|!C10#", "col0|col9"},
         ExpandCase{"BeyondTheLastColumnStays", "!C11#|!C0#", "!C11#|!C0#"},
-        ExpandCase{"WithoutHashNotACell", "!C1", "!C1"}, ExpandCase{"ResultTrimmed", "  !C2#  ", "col1"}),
+        ExpandCase{"WithoutHashNotACell", "!C1", "!C1"},
+        ExpandCase{"HugeColumnNumberStays", "!C6666666666666# !C99999999999#", "!C6666666666666# !C99999999999#"}, ExpandCase{"ResultTrimmed", "  !C2#  ", "col1"}),
     [](const ::testing::TestParamInfo<ExpandCase>& info) { return std::string(info.param.name); });
 
 TEST(ExpandVariables, ValuesPutInAreNotReadAgain)

@@ -13,7 +13,8 @@ int CellReference(const QString& text, qsizetype pos, qsizetype* length)
 {
     qsizetype i = pos + 2;
     int number = 0;
-    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128 && i - pos < 12) {
+    // Nine digits at most: more name no column and would overflow the number.
+    while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9' && i - pos - 2 < 9) {
         number = number * 10 + (text.at(i).unicode() - '0');
         ++i;
     }
