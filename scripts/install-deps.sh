@@ -17,6 +17,7 @@ PACKAGES=(
     dbus-daemon dbus-x11 libglib2.0-bin poppler-utils sqlite3 postgresql-15 xdg-utils
     python3-pandas python3-pyodbc time
     locales
+    qt6-image-formats-plugins libasound2-dev python3
 )
 if [ "${1:-}" = "fuzz" ]; then
     PACKAGES+=(clang libclang-rt-14-dev)

@@ -11,9 +11,14 @@ trap 'rm -rf "$HOME_DIR"' EXIT
 mkdir -p "$HOME_DIR/data" "$HOME_DIR/config" "$HOME_DIR/runtime"
 chmod 700 "$HOME_DIR/runtime"
 export XDG_DATA_HOME="$HOME_DIR/data" XDG_CONFIG_HOME="$HOME_DIR/config" XDG_RUNTIME_DIR="$HOME_DIR/runtime"
-SHOT=("$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf docs/screenshot.png 1400 900
-      docs/screenshot-gridtools.png)
-# Rendered offscreen: the same picture with or without a display, and nothing shown on one.
-QT_QPA_PLATFORM=offscreen "${SHOT[@]}" 2> >(grep -v propagateSizeHints >&2)
-echo "wrote docs/screenshot.png"
-echo "wrote docs/screenshot-gridtools.png (grid menu, sub-totals)"
+# Rendered offscreen: the same pictures with or without a display, and nothing shown on one.
+# One run of the tool per picture: docs/<name>.png [mode] (see tabulor/ui/tools/screenshot.cpp).
+shot() {
+    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf \
+        "docs/$1.png" 1400 900 ${2:-} 2> >(grep -v propagateSizeHints >&2)
+    echo "wrote docs/$1.png"
+}
+shot screenshot
+shot screenshot-gridtools gridtools
+shot recordviewer viewer
+shot information about

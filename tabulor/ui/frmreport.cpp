@@ -16,6 +16,7 @@
 #include "ui/filterpanel.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
+#include "ui/recordviewercontroller.h"
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
@@ -168,6 +169,8 @@ frmReport::frmReport(QWidget* parent)
         hooks.exportResults = [this] { m_commands->Run(MainToolbar::Export); };
         hooks.caption = [this] { return windowTitle(); };
         hooks.isBusy = [this] { return IsBusy(); };
+        hooks.openResource = [this] { m_recordView->OpenCurrentCellResource(); };
+        hooks.mailAttachment = [this] { m_recordView->MailCurrentCellFile(); };
         const GridToolsContext context{m_session->ResultsGridModel(), m_session->ColumnInfo(), m_session->Grid(),
                                        m_session->Report(), m_prompter.get(), this, m_measurer.get(),
                                        m_toolsHost.get(), &m_session->Pacer()};
@@ -190,6 +193,7 @@ frmReport::frmReport(QWidget* parent)
             }
         });
     }
+    m_recordView = std::make_unique<RecordViewerController>(*this);
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
@@ -236,6 +240,7 @@ frmReport::~frmReport()
     // as a whole before the session that owns them, so no view needs to be listed here.
     m_session->SetTextMeasurer(nullptr);
     m_formulaBar = nullptr;
+    m_recordView.reset();
     m_results = nullptr;
     m_filterPanel = nullptr;
     m_searchPanel = nullptr;

@@ -20,6 +20,7 @@ class CellFormulaBar;
 class GridCommands;
 class KeyboardRules;
 class MainToolbar;
+class RecordViewerController;
 class ReportCommands;
 class ResultsArea;
 class StatusBarPanels;
@@ -66,6 +67,8 @@ public:
     // The grid's menu, toolbar, keys and selection figures.
     GridCommands* GridTools() const { return m_gridCommands.get(); }
     CellFormulaBar* FormulaBar() const { return m_formulaBar; }
+    // The record viewer, the information window and the grid's open/mail resource actions.
+    RecordViewerController& RecordView() const { return *m_recordView; }
 
     // Places the panels and the results area for the current size.
     void LayoutWindow();
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<KeyboardRules> m_keyboard;
     std::unique_ptr<GridToolsHost> m_toolsHost;
     std::unique_ptr<GridCommands> m_gridCommands;
+    std::unique_ptr<RecordViewerController> m_recordView;
     QWidget* m_lastFocused = nullptr;
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;

@@ -464,6 +464,10 @@ void GridCommands::ShowGridProperties()
 
 void GridCommands::OpenCellResource()
 {
+    if (m_hooks.openResource) {
+        m_hooks.openResource();
+        return;
+    }
     const QString text = m_ctx.grid.Text().trimmed();
     if (text.isEmpty())
         return;
@@ -472,7 +476,10 @@ void GridCommands::OpenCellResource()
 
 void GridCommands::MailCellAttachment()
 {
-    // Mailing a cell's file joins with the mail feature; until then the user is told so.
+    if (m_hooks.mailAttachment) {
+        m_hooks.mailAttachment();
+        return;
+    }
     if (m_ctx.prompter)
         volibrary::ShowMessage(*m_ctx.prompter, Caption(),
                                QStringLiteral("E-mailing the selected cell's file is not available yet."),

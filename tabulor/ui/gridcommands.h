@@ -40,6 +40,8 @@ public:
         std::function<void()> exportResults;  // "Export results"
         std::function<QString()> caption;     // message titles (the window caption)
         std::function<bool()> isBusy;         // a load or refresh runs
+        std::function<void()> openResource;   // the current cell's file, folder or address
+        std::function<void()> mailAttachment; // the current cell's file as a mail attachment
     };
 
     GridCommands(const GridToolsContext& context, ResultsGridView& view, WindowHooks hooks,

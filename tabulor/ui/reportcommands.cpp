@@ -5,6 +5,7 @@
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
+#include "ui/recordviewercontroller.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
 
@@ -28,6 +29,8 @@ bool ReportCommands::IsBuilt(int index)
     case MainToolbar::Refresh:
     case MainToolbar::Tools:
     case MainToolbar::Find:
+    case MainToolbar::View:
+    case MainToolbar::Info:
         return true;
     default:
         return false;
@@ -66,8 +69,14 @@ void ReportCommands::Execute(int index)
     case MainToolbar::Find:
         ToggleFind();
         break;
+    case MainToolbar::View:
+        m_window.RecordView().ToggleViewer();
+        break;
+    case MainToolbar::Info:
+        m_window.RecordView().ShowInformation();
+        break;
     default:
-        // Export, Graph, Print, View and Info arrive with their own windows.
+        // Export, Graph and Print arrive with their own windows.
         break;
     }
 }

@@ -121,6 +121,92 @@ ResourceTarget clsResourceOpen::Classify(const QString& resourceName)
     return target;
 }
 
+int clsResourceOpen::ResourceKind(const QString& text)
+{
+    const QString lower = text.toLower();
+    if (lower.isEmpty())
+        return 0;
+    if (lower.startsWith(QLatin1String("\\\\")) || lower.mid(1, 2) == QLatin1String(":\\")
+        || lower.startsWith(QLatin1Char('/')) || lower.startsWith(QLatin1String("~/")))
+        return 3;
+    if (lower.contains(QLatin1Char('@')) && lower.contains(QLatin1Char('.')))
+        return 2;
+    for (const char* prefix : kAddressPrefixes) {
+        if (lower.startsWith(QLatin1String(prefix)))
+            return 1;
+    }
+    return 0;
+}
+
+std::optional<QStringList> clsResourceOpen::SplitCommandLine(const QString& commandLine)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    enum class Quote { None, Single, Double } quote = Quote::None;
+    for (qsizetype i = 0; i < commandLine.size(); ++i) {
+        const QChar c = commandLine.at(i);
+        switch (quote) {
+        case Quote::Single:
+            if (c == QLatin1Char('\''))
+                quote = Quote::None;
+            else
+                word += c;
+            continue;
+        case Quote::Double:
+            if (c == QLatin1Char('"')) {
+                quote = Quote::None;
+            } else if (c == QLatin1Char('\\') && i + 1 < commandLine.size()
+                       && (commandLine.at(i + 1) == QLatin1Char('"') || commandLine.at(i + 1) == QLatin1Char('\\'))) {
+                word += commandLine.at(++i);
+            } else {
+                word += c;
+            }
+            continue;
+        case Quote::None:
+            break;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == QLatin1Char('\''))
+            quote = Quote::Single;
+        else if (c == QLatin1Char('"'))
+            quote = Quote::Double;
+        else
+            word += c;
+    }
+    if (quote != Quote::None)
+        return std::nullopt;
+    if (inWord)
+        words.append(word);
+    return words;
+}
+
+bool clsResourceOpen::StartProgram(const QString& program, const QStringList& arguments,
+                                   const QString& workingDirectory, std::int64_t* processId)
+{
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!workingDirectory.isEmpty() && QFileInfo(workingDirectory).isDir())
+        process.setWorkingDirectory(workingDirectory);
+    qint64 pid = 0;
+    const bool started = process.startDetached(&pid);
+    if (processId)
+        *processId = started ? pid : 0;
+    return started;
+}
+
 std::int32_t clsResourceOpen::ErrorNumber(int code) { return kObjectErrorBase + 1000 + code; }
 
 QString clsResourceOpen::ErrorDescription(int code)

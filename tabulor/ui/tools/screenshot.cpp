@@ -1,15 +1,22 @@
-// Renders the main window with a report to a PNG: the picture the README shows.
-//   tabulor-screenshot <report> <out.png> [width height [grid-tools.png]]
-// The optional last picture shows the grid tools: sub-totals inserted, the grid toolbar in the
-// tools mode and the grid menu open.
+// Renders the main window with a report to a PNG: the pictures the README shows.
+//   tabulor-screenshot <report> <out.png> [width height [mode]]
+// Without a mode the window with the report's rows; the modes show one more feature each:
+//   gridtools  sub-totals inserted, the grid toolbar in the tools mode and the grid menu open
+//   viewer     the record viewer beside the grid
+//   about      the information window
 #include "core/grid/resultsgrid.h"
+#include "core/run/reportconnection.h"
+#include "core/run/reportsession.h"
 #include "gridtools/groupfunctions.h"
+#include "ui/frmabout.h"
 #include "ui/frmreport.h"
 #include "ui/gridcommands.h"
 #include "ui/gridmenu.h"
+#include "ui/recordviewercontroller.h"
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
+#include "ui/tabulorprompter.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -17,6 +24,8 @@
 #include <QPixmap>
 #include <QTextStream>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +47,49 @@ QPixmap GrabWithMenus(QWidget& window, const QList<QMenu*>& menus)
     return picture;
 }
 
+QPixmap GridTools(tabulor::ui::frmReport& window)
+{
+    tabulor::ui::GridCommands& tools = *window.GridTools();
+    tabulor::GroupFunctions(tools.Context()).InsertGroupFunctions(3, true, false);
+    window.Commands().ToggleTools();
+    // The first sub-total shows a few rows below the top, the current cell near it.
+    tabulor::ResultsGrid& grid = tools.Context().grid;
+    int first = 1;
+    while (first < grid.Rows() - 1 && grid.RowData(first) == 0)
+        ++first;
+    grid.SetTopRow(std::max(1, first - 4));
+    grid.SetRow(std::max(1, first - 2));
+    grid.SetCol(1);
+    Settle();
+    tools.ShowGridMenu();
+    Settle();
+    QMenu* menu = tools.Menu().Menu();
+    QMenu* functions = menu->findChild<QMenu*>(QStringLiteral("mnuFunc"));
+    menu->setActiveAction(functions->menuAction());
+    functions->popup(menu->pos() + QPoint(menu->width() - 4, menu->actionGeometry(functions->menuAction()).top()));
+    Settle();
+    return GrabWithMenus(window, {menu, functions});
+}
+
+QPixmap RecordViewer(tabulor::ui::frmReport& window)
+{
+    // The record viewer beside the grid, on a row of the sample report.
+    window.Session().ResultsGridModel().SetRow(2);
+    window.Session().ResultsGridModel().SetCol(9); // a mail address: the record page shows
+    window.RecordView().ToggleViewer();
+    Settle();
+    return window.grab();
+}
+
+QPixmap Information(tabulor::ui::frmReport& window)
+{
+    tabulor::ui::frmAbout about(tabulor::ConnectionPropertyReader(window.Session().Connection().Connection()),
+                                window.Prompter(), &window);
+    about.show();
+    Settle();
+    return about.grab();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -45,7 +97,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        QTextStream(stderr) << "usage: tabulor-screenshot <report> <out.png> [width height [grid-tools.png]]\n";
+        QTextStream(stderr) << "usage: tabulor-screenshot <report> <out.png> [width height [mode]]\n";
         return 2;
     }
     tabulor::ui::frmReport window;
@@ -58,33 +110,23 @@ int main(int argc, char* argv[])
     }
     window.show();
     Settle();
-    bool saved = window.grab().save(args.at(2), "PNG");
+
+    const QString mode = args.value(5);
+    QPixmap picture;
+    if (mode.isEmpty())
+        picture = window.grab();
+    else if (mode == QLatin1String("gridtools"))
+        picture = GridTools(window);
+    else if (mode == QLatin1String("viewer"))
+        picture = RecordViewer(window);
+    else if (mode == QLatin1String("about"))
+        picture = Information(window);
+    else {
+        QTextStream(stderr) << "unknown picture: " << mode << '\n';
+        return 2;
+    }
+    const bool saved = picture.save(args.at(2), "PNG");
     if (!saved)
         QTextStream(stderr) << "could not write " << args.at(2) << '\n';
-
-    if (saved && args.size() >= 6) {
-        tabulor::ui::GridCommands& tools = *window.GridTools();
-        tabulor::GroupFunctions(tools.Context()).InsertGroupFunctions(3, true, false);
-        window.Commands().ToggleTools();
-        // The first sub-total shows a few rows below the top, the current cell near it.
-        tabulor::ResultsGrid& grid = tools.Context().grid;
-        int first = 1;
-        while (first < grid.Rows() - 1 && grid.RowData(first) == 0)
-            ++first;
-        grid.SetTopRow(std::max(1, first - 4));
-        grid.SetRow(std::max(1, first - 2));
-        grid.SetCol(1);
-        Settle();
-        tools.ShowGridMenu();
-        Settle();
-        QMenu* menu = tools.Menu().Menu();
-        QMenu* functions = menu->findChild<QMenu*>(QStringLiteral("mnuFunc"));
-        menu->setActiveAction(functions->menuAction());
-        functions->popup(menu->pos() + QPoint(menu->width() - 4, menu->actionGeometry(functions->menuAction()).top()));
-        Settle();
-        saved = GrabWithMenus(window, {menu, functions}).save(args.at(5), "PNG");
-        if (!saved)
-            QTextStream(stderr) << "could not write " << args.at(5) << '\n';
-    }
     return saved ? 0 : 1;
 }

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <cstdint>
+#include <optional>
 
 namespace volibrary {
 
@@ -45,6 +48,24 @@ public:
     // brought to the front and it started, else 0 (also for unrecognised names).
     std::int64_t OpenResourceHwnd(std::int64_t parentHwnd, const QString& resourceName,
                                   bool setHostProgramFocus = false);
+
+    // What a resource text names, by the classic tests on the lower-cased text, in this order:
+    // 3 a file path (two backslashes in front or ":\" as characters 2 and 3; here also "/..." and
+    // "~/..."), 2 a mail address (an "@" and a "." anywhere), 1 a web address (a known scheme or
+    // "www." in front), 0 anything else and the empty text.
+    static int ResourceKind(const QString& text);
+
+    // Splits a command line into the program and its arguments the way a POSIX shell splits
+    // words, without any of its expansions: blanks separate words; '...' keeps everything
+    // literally; "..." keeps everything but lets \" and \\ stand for " and \; outside quotes
+    // a backslash is an ordinary character (so "C:\dir\x" stays one word). Nothing else is
+    // special: $, `, ;, |, &, <, >, * and ~ are plain text. Empty when a quote is left open.
+    static std::optional<QStringList> SplitCommandLine(const QString& commandLine);
+
+    // Starts a program directly (never through a shell) with the given arguments, detached from
+    // this process; a program without a "/" is looked up in PATH. False when it cannot start.
+    static bool StartProgram(const QString& program, const QStringList& arguments,
+                             const QString& workingDirectory = QString(), std::int64_t* processId = nullptr);
 
     // The error number for an opener failure code: the object-error base + 1000 + code.
     static std::int32_t ErrorNumber(int code);
