@@ -7,7 +7,7 @@
 
 #include <volibrary/prompter.h>
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QStringList>
 
 namespace volibrary {
@@ -34,7 +34,7 @@ double GridPrintJob::TotalWidth() const
     return total;
 }
 
-bool GridPrintJob::Prepare(QPrinter& printer, Prompter* prompter)
+bool GridPrintJob::Prepare(QPagedPaintDevice& printer, Prompter* prompter)
 {
     printer.setPageOrientation(m_request.orientation == vbLandscape ? QPageLayout::Landscape
                                                                     : QPageLayout::Portrait);
@@ -59,7 +59,7 @@ bool GridPrintJob::Prepare(QPrinter& printer, Prompter* prompter)
     }
 }
 
-PrintResult GridPrintJob::Paint(QPrinter& printer, const PrintControl& control)
+PrintResult GridPrintJob::Paint(QPagedPaintDevice& printer, const PrintControl& control)
 {
     PrintResult result;
     PrintProgress progress(control);
@@ -243,12 +243,34 @@ bool GridPrintJob::PrintCriteria(TwipsPainter& out, double lastBottom)
     out.SetUnderline(false);
     QString criteria = m_request.criteria;
     criteria.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const double width = out.ScaleWidth() - x;
     for (const QString& line : criteria.split(u'\n')) {
-        // Criteria longer than the page continue on a page of their own.
-        if (out.y + out.TextHeight() > out.ScaleHeight() * 0.94 && !newPage())
-            return false;
-        out.x = x;
-        out.PrintLine(line);
+        // A line wider than the page goes on over further lines, broken at spaces (or anywhere,
+        // for a run of text without spaces), instead of running off the paper.
+        QString rest = line;
+        do {
+            qsizetype end = 0;
+            double used = 0;
+            while (end < rest.size()) {
+                const double w = out.CharWidth(rest[end]);
+                if (end > 0 && used + w > width)
+                    break;
+                used += w;
+                ++end;
+            }
+            qsizetype cut = end;
+            if (end < rest.size()) {
+                const qsizetype space = rest.lastIndexOf(u' ', end);
+                if (space > 0)
+                    cut = space + 1;
+            }
+            // Criteria longer than the page continue on a page of their own.
+            if (out.y + out.TextHeight() > out.ScaleHeight() * 0.94 && !newPage())
+                return false;
+            out.x = x;
+            out.PrintLine(rest.left(cut).trimmed());
+            rest = rest.mid(cut);
+        } while (!rest.isEmpty());
     }
     out.y += 10;
     out.Line(0, out.y, out.ScaleWidth(), out.y, Black);

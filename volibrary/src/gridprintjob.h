@@ -2,7 +2,7 @@
 
 #include <volibrary/printservice.h>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace volibrary {
 
@@ -19,9 +19,9 @@ public:
     double TotalWidth() const;
     // Sets the printer's orientation to the request's and, when the grid is wider than a
     // portrait page, asks whether to print in landscape. False: the user cancelled.
-    bool Prepare(QPrinter& printer, Prompter* prompter);
+    bool Prepare(QPagedPaintDevice& printer, Prompter* prompter);
     // Draws the whole job on the printer (its orientation as Prepare left it).
-    PrintResult Paint(QPrinter& printer, const PrintControl& control);
+    PrintResult Paint(QPagedPaintDevice& printer, const PrintControl& control);
 
 private:
     void PrintCell(TwipsPainter& printer, int row, int col, double x, double y, double width,

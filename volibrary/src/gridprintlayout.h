@@ -1,6 +1,7 @@
 #pragma once
 
 #include <volibrary/printsources.h>
+#include <volibrary/volibrary_export.h>
 
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace volibrary {
 // How a grid is cut into pages: column bands across, row blocks down. Every band takes at least
 // one visible column and every block at least one row, so a column wider than the page or a row
 // taller than the page is printed alone instead of stopping the job.
-class GridPrintLayout
+class VOLIBRARY_EXPORT GridPrintLayout
 {
 public:
     static constexpr int HiddenLimit = 50;   // twips: a row or column this small is hidden

@@ -5,7 +5,7 @@
 #include "printprogress.h"
 #include "twipspainter.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 namespace volibrary {
 
@@ -22,7 +22,7 @@ double ListPrintJob::ColumnX(int col) const
     return x;
 }
 
-void ListPrintJob::Prepare(QPrinter& printer) const
+void ListPrintJob::Prepare(QPagedPaintDevice& printer) const
 {
     const int cols = m_list.ColumnCount();
     if (cols == 0 || printer.pageLayout().orientation() != QPageLayout::Portrait)
@@ -31,7 +31,7 @@ void ListPrintJob::Prepare(QPrinter& printer) const
         printer.setPageOrientation(QPageLayout::Landscape);
 }
 
-PrintResult ListPrintJob::Paint(QPrinter& printer, const PrintControl& control)
+PrintResult ListPrintJob::Paint(QPagedPaintDevice& printer, const PrintControl& control)
 {
     PrintResult result;
     PrintProgress progress(control);

@@ -2,7 +2,7 @@
 
 #include <volibrary/printservice.h>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace volibrary {
 
@@ -16,8 +16,8 @@ public:
     // Where column `col` starts (twips).
     double ColumnX(int col) const;
     // A list whose columns end at or past a portrait page's width turns the page to landscape.
-    void Prepare(QPrinter& printer) const;
-    PrintResult Paint(QPrinter& printer, const PrintControl& control);
+    void Prepare(QPagedPaintDevice& printer) const;
+    PrintResult Paint(QPagedPaintDevice& printer, const PrintControl& control);
 
     // The longest start of `text` that fits in `width` (trimmed) followed by "...", or the text
     // itself when it fits; `measure` gives a text's width.

@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageSize>
-#include <QPrinter>
+#include <QPdfWriter>
 
 #include <memory>
 
@@ -50,11 +50,12 @@ QPageSize::PageSizeId PageSizeNamed(const QString& name)
     return QPageSize::A4;
 }
 
-std::unique_ptr<QPrinter> PdfPrinter(const QString& path, const PdfPageSetup& setup)
+// A PDF writer rather than a PDF printer: it needs no print system, so a headless job never
+// waits for one.
+std::unique_ptr<QPdfWriter> PdfPrinter(const QString& path, const PdfPageSetup& setup)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
+    auto printer = std::make_unique<QPdfWriter>(path);
+    printer->setResolution(1200);
     printer->setPageSize(QPageSize(PageSizeNamed(setup.pageSize)));
     const double m = std::max(0.0, setup.marginMillimetres);
     printer->setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
@@ -97,7 +98,7 @@ PrintResult PrintService::PrintGridToPdf(const PrintGridSource& grid, const Grid
     PrintResult result;
     if (!CanWrite(pdfPath, result))
         return result;
-    std::unique_ptr<QPrinter> printer = PdfPrinter(pdfPath, setup);
+    std::unique_ptr<QPdfWriter> printer = PdfPrinter(pdfPath, setup);
     GridPrintJob job(grid, request);
     if (!job.Prepare(*printer, control.prompter)) {
         result.outcome = PrintOutcome::Cancelled;
@@ -115,7 +116,7 @@ PrintResult PrintService::PrintListToPdf(const PrintListSource& list, const QStr
     PrintResult result;
     if (!CanWrite(pdfPath, result))
         return result;
-    std::unique_ptr<QPrinter> printer = PdfPrinter(pdfPath, setup);
+    std::unique_ptr<QPdfWriter> printer = PdfPrinter(pdfPath, setup);
     ListPrintJob job(list, title, userName);
     job.Prepare(*printer);
     result = job.Paint(*printer, control);
@@ -130,7 +131,7 @@ PrintResult PrintService::PrintTextToPdf(const QString& text, double fontSize, c
     PrintResult result;
     if (!CanWrite(pdfPath, result))
         return result;
-    std::unique_ptr<QPrinter> printer = PdfPrinter(pdfPath, setup);
+    std::unique_ptr<QPdfWriter> printer = PdfPrinter(pdfPath, setup);
     TextPrintJob job(text, fontSize, title, userName);
     result = job.Paint(*printer, control);
     printer.reset();

@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QStringList>
 
 namespace volibrary {
@@ -16,7 +16,7 @@ TextPrintJob::TextPrintJob(const QString& text, double fontSize, const QString& 
 {
 }
 
-PrintResult TextPrintJob::Paint(QPrinter& printer, const PrintControl& control)
+PrintResult TextPrintJob::Paint(QPagedPaintDevice& printer, const PrintControl& control)
 {
     PrintResult result;
     printer.setPageOrientation(QPageLayout::Portrait);

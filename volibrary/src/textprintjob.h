@@ -2,7 +2,7 @@
 
 #include <volibrary/printservice.h>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace volibrary {
 
@@ -13,7 +13,7 @@ class TextPrintJob
 public:
     TextPrintJob(const QString& text, double fontSize, const QString& title, const QString& userName);
 
-    PrintResult Paint(QPrinter& printer, const PrintControl& control);
+    PrintResult Paint(QPagedPaintDevice& printer, const PrintControl& control);
 
 private:
     QString m_text;

@@ -24,7 +24,7 @@ QFont MakeFont(const PrintFont& font)
 
 } // namespace
 
-TwipsPainter::TwipsPainter(QPrinter& printer)
+TwipsPainter::TwipsPainter(QPagedPaintDevice& printer)
     : m_printer(printer), m_qfont(MakeFont({})), m_metrics(m_qfont)
 {
     m_scaleWidth = PrintableWidth(printer);
@@ -38,15 +38,15 @@ TwipsPainter::~TwipsPainter()
         m_painter.end();
 }
 
-double TwipsPainter::PrintableWidth(const QPrinter& printer)
+double TwipsPainter::PrintableWidth(const QPagedPaintDevice& printer)
 {
-    const int res = printer.resolution();
+    const int res = printer.logicalDpiX();
     return res > 0 ? printer.pageLayout().paintRectPixels(res).width() * TwipsPerInch / res : 0;
 }
 
-double TwipsPainter::PrintableHeight(const QPrinter& printer)
+double TwipsPainter::PrintableHeight(const QPagedPaintDevice& printer)
 {
-    const int res = printer.resolution();
+    const int res = printer.logicalDpiX();
     return res > 0 ? printer.pageLayout().paintRectPixels(res).height() * TwipsPerInch / res : 0;
 }
 
@@ -56,7 +56,7 @@ bool TwipsPainter::Begin()
         return false;
     m_scaleWidth = PrintableWidth(m_printer);
     m_scaleHeight = PrintableHeight(m_printer);
-    const double scale = m_printer.resolution() / TwipsPerInch;
+    const double scale = m_printer.logicalDpiX() / TwipsPerInch;
     m_painter.scale(scale, scale);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
     ApplyFont();
@@ -80,7 +80,9 @@ void TwipsPainter::End()
 
 void TwipsPainter::Abort()
 {
-    m_printer.abort();
+    // A printer drops the job; a PDF writer's half-written file is removed by its owner.
+    if (auto* printer = dynamic_cast<QPrinter*>(&m_printer))
+        printer->abort();
     if (m_painter.isActive())
         m_painter.end();
 }

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace volibrary {
 
@@ -18,14 +18,14 @@ namespace volibrary {
 class TwipsPainter
 {
 public:
-    explicit TwipsPainter(QPrinter& printer);
+    explicit TwipsPainter(QPagedPaintDevice& printer);
     ~TwipsPainter();
     TwipsPainter(const TwipsPainter&) = delete;
     TwipsPainter& operator=(const TwipsPainter&) = delete;
 
     // Printable area and physical page of a printer in twips (also before a job starts).
-    static double PrintableWidth(const QPrinter& printer);
-    static double PrintableHeight(const QPrinter& printer);
+    static double PrintableWidth(const QPagedPaintDevice& printer);
+    static double PrintableHeight(const QPagedPaintDevice& printer);
 
     bool Begin();
     bool NewPage();
@@ -67,7 +67,7 @@ public:
 private:
     void ApplyFont();
 
-    QPrinter& m_printer;
+    QPagedPaintDevice& m_printer;
     QPainter m_painter;
     double m_scaleWidth = 0;
     double m_scaleHeight = 0;
