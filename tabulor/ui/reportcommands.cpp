@@ -4,6 +4,7 @@
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
+#include "ui/reportprinting.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
 
@@ -27,6 +28,7 @@ bool ReportCommands::IsBuilt(int index)
     case MainToolbar::Refresh:
     case MainToolbar::Tools:
     case MainToolbar::Find:
+    case MainToolbar::Print:
         return true;
     default:
         return false;
@@ -64,6 +66,9 @@ void ReportCommands::Execute(int index)
         break;
     case MainToolbar::Find:
         ToggleFind();
+        break;
+    case MainToolbar::Print:
+        ReportPrinting::PrintReport(m_window);
         break;
     default:
         // Export, Graph, Print, View and Info arrive with their own windows.

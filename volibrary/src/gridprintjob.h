@@ -20,6 +20,7 @@ public:
     // Sets the printer's orientation to the request's and, when the grid is wider than a
     // portrait page, asks whether to print in landscape. False: the user cancelled.
     bool Prepare(QPagedPaintDevice& printer, Prompter* prompter);
+    void SetOrientation(enuPrinterOrientation orientation) { m_request.orientation = orientation; }
     // Draws the whole job on the printer (its orientation as Prepare left it).
     PrintResult Paint(QPagedPaintDevice& printer, const PrintControl& control);
 

@@ -115,6 +115,9 @@ bool Preview(QPrinter& printer, QWidget* owner, const std::function<void(QPrinte
         return previewer(printer, owner, paint);
     QPrintPreviewDialog dialog(&printer, owner);
     dialog.setWindowTitle(QStringLiteral("Print preview"));
+    // Big enough to read a page; the preview's own default shows a thumbnail.
+    if (owner && owner->window())
+        dialog.resize(owner->window()->size() * 0.9);
     bool printed = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* p) { paint(*p); });
@@ -207,6 +210,9 @@ PrintOutcome PrintDialogs::PrintMSHGrid(QWidget* owner, const PrintGridSource& g
     const PrintOutcome outcome = RunJob(
         owner, prompter, QStringLiteral("voLibrary.clsGenFunctions.PrintMSHGrid"),
         [&](QPrinter& printer) {
+            // Landscape picked in the print dialog counts as the caller's choice.
+            if (printer.pageLayout().orientation() == QPageLayout::Landscape)
+                job.SetOrientation(vbLandscape);
             if (!job.Prepare(printer, prompter))
                 return false;
             request.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
