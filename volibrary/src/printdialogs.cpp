@@ -13,7 +13,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTreeWidget>
@@ -109,21 +114,44 @@ bool ChoosePrinter(QPrinter& printer, QWidget* owner)
     return dialog.exec() == QDialog::Accepted;
 }
 
+// The preview: the pages as they will print, zoomable, with Print and Cancel. Print goes to the
+// printer chosen before, without asking again.
 bool Preview(QPrinter& printer, QWidget* owner, const std::function<void(QPrinter&)>& paint)
 {
     if (const auto& previewer = PreviewerSlot())
         return previewer(printer, owner, paint);
-    QPrintPreviewDialog dialog(&printer, owner);
+    QDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("frmPrintPreview"));
     dialog.setWindowTitle(QStringLiteral("Print preview"));
-    // Big enough to read a page; the preview's own default shows a thumbnail.
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* tools = new QToolBar(&dialog);
+    auto* preview = new QPrintPreviewWidget(&printer, &dialog);
+    preview->setObjectName(QStringLiteral("printPreview"));
+    tools->addAction(QStringLiteral("Fit width"), preview, &QPrintPreviewWidget::fitToWidth);
+    tools->addAction(QStringLiteral("Whole page"), preview, &QPrintPreviewWidget::fitInView);
+    tools->addAction(QStringLiteral("Zoom in"), preview, [preview] { preview->zoomIn(); });
+    tools->addAction(QStringLiteral("Zoom out"), preview, [preview] { preview->zoomOut(); });
+    tools->addSeparator();
+    tools->addAction(QStringLiteral("Previous page"), preview,
+                     [preview] { preview->setCurrentPage(preview->currentPage() - 1); });
+    tools->addAction(QStringLiteral("Next page"), preview,
+                     [preview] { preview->setCurrentPage(preview->currentPage() + 1); });
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&Print"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("cmdPrint"));
+    buttons->addButton(QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(tools);
+    layout->addWidget(preview, 1);
+    layout->addWidget(buttons);
+    QObject::connect(preview, &QPrintPreviewWidget::paintRequested, &dialog,
+                     [&paint](QPrinter* p) { paint(*p); });
+    // Big enough to read a page.
     if (owner && owner->window())
         dialog.resize(owner->window()->size() * 0.9);
-    bool printed = false;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&paint](QPrinter* p) { paint(*p); });
-    // The preview's Print button draws the pages once more, onto the printer itself.
-    printed = dialog.exec() == QDialog::Accepted;
-    return printed;
+    else
+        dialog.resize(900, 700);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 // A progress window that lets the user stop a long job between two pages.
@@ -183,12 +211,14 @@ PrintOutcome RunJob(QWidget* owner, Prompter* prompter, const QString& procedure
         last = paint(target, cancel.Control(prompter));
         cancel.Close();
     };
-    if (estimatePages(printer) <= PrintDialogs::PreviewPageLimit) {
-        if (!Preview(printer, owner, runOnce))
-            return PrintOutcome::Cancelled;
-    } else {
-        runOnce(printer);
-    }
+    if (estimatePages(printer) <= PrintDialogs::PreviewPageLimit &&
+        !Preview(printer, owner, [&](QPrinter& target) { runOnce(target); }))
+        return PrintOutcome::Cancelled;
+    runOnce(printer);
+    // A cancelled or failed job into a PDF file leaves no half-written file behind.
+    if (last.outcome != PrintOutcome::Printed && printer.outputFormat() == QPrinter::PdfFormat &&
+        !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
     ReportFailure(prompter, last, procedure);
     return last.outcome;
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -343,11 +344,23 @@ TEST_F(PrintService_, ErrorWindowPrintProducesAPageWithItsRows)
         printer.setOutputFileName(pdf);
         return true;
     });
-    PrintDialogs::SetPreviewer([](QPrinter& printer, QWidget*, const std::function<void(QPrinter&)>& paint) {
-        paint(printer);
-        return true;
-    });
     PrintDialogs::InstallErrorWindowPrinting();
+    // The real preview shows the page; its Print button sends the job to the chosen printer.
+    int previewPages = 0;
+    auto* previewPoll = new QTimer(qApp);
+    previewPoll->setInterval(5);
+    QObject::connect(previewPoll, &QTimer::timeout, previewPoll, [previewPoll, &previewPages] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->objectName() != QLatin1String("frmPrintPreview"))
+            return;
+        previewPoll->stop();
+        previewPoll->deleteLater();
+        if (auto* preview = modal->findChild<QPrintPreviewWidget*>())
+            previewPages = preview->pageCount();
+        if (auto* print = modal->findChild<QPushButton*>(QStringLiteral("cmdPrint")))
+            print->click();
+    });
+    previewPoll->start();
     auto* poll = new QTimer(qApp);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
@@ -366,7 +379,7 @@ TEST_F(PrintService_, ErrorWindowPrintProducesAPageWithItsRows)
                                     QStringLiteral("Tabulor.modMain.QueryFileLoad")});
     frmError::SetPrintHandler({});
     PrintDialogs::SetPrinterChooser({});
-    PrintDialogs::SetPreviewer({});
+    EXPECT_EQ(previewPages, 1);
 
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(Pages(pdf), 1);

@@ -50,9 +50,8 @@ private:
             return m_chooserAnswer;
         });
         volibrary::PrintDialogs::SetPreviewer(
-            [this](QPrinter& printer, QWidget*, const std::function<void(QPrinter&)>& paint) {
+            [this](QPrinter&, QWidget*, const std::function<void(QPrinter&)>&) {
                 ++m_previews;
-                paint(printer);
                 return true;
             });
     }

@@ -48,8 +48,8 @@ class VOLIBRARY_EXPORT PrintDialogs
 public:
     // Shows the print dialog for `printer`; false when the user cancels.
     using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* owner)>;
-    // Shows a preview that calls `paint` to draw the pages and prints when the user confirms;
-    // false when the user closes it without printing.
+    // Shows a preview that calls `paint` to draw the pages; true when the user asks to print
+    // (the job then goes to the printer), false when the preview is closed without printing.
     using Previewer = std::function<bool(QPrinter& printer, QWidget* owner,
                                          const std::function<void(QPrinter&)>& paint)>;
 
