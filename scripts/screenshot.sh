@@ -15,3 +15,11 @@ SHOT=("$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf docs/screen
 # Rendered offscreen: the same picture with or without a display, and nothing shown on one.
 QT_QPA_PLATFORM=offscreen "${SHOT[@]}" 2> >(grep -v propagateSizeHints >&2)
 echo "wrote docs/screenshot.png"
+
+# The first printed page of the sample report, as tabulor-cli print draws it.
+cmake --build "$BUILD_DIR" --target tabulor-cli >/dev/null
+PRINT_PDF="$HOME_DIR/print.pdf"
+CLI="$(cd "$BUILD_DIR" && pwd)/bin/tabulor-cli"
+(cd examples/reports && "$CLI" print sales.tqf --pdf "$PRINT_PDF" --landscape)
+pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$PRINT_PDF" docs/print-page
+echo "wrote docs/print-page.png"
