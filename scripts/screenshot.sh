@@ -22,3 +22,11 @@ shot screenshot
 shot screenshot-gridtools gridtools
 shot recordviewer viewer
 shot information about
+
+# The first printed page of the sample report, as tabulor-cli print draws it.
+cmake --build "$BUILD_DIR" --target tabulor-cli >/dev/null
+PRINT_PDF="$HOME_DIR/print.pdf"
+CLI="$(cd "$BUILD_DIR" && pwd)/bin/tabulor-cli"
+(cd examples/reports && "$CLI" print sales.tqf --pdf "$PRINT_PDF" --landscape)
+pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$PRINT_PDF" docs/print-page
+echo "wrote docs/print-page.png"

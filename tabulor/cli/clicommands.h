@@ -9,6 +9,7 @@ int RunInfo(const QStringList& args);
 int RunSave(const QStringList& args);
 int RunHelp(const QStringList& args);
 int RunRun(const QStringList& args);
+int RunPrint(const QStringList& args);
 
 // The usage lines, one command per line as "  <name> ...".
 QString UsageText();

@@ -22,6 +22,8 @@ QString UsageText()
         "    --group-function F   average, count, max or min per group\n"
         "                         (several group functions stack in the order given)\n"
         "    --function F         sum, average, count, max or min of the value columns\n"
+        "  print REPORT --pdf FILE [--landscape] [--page-size A4|Letter|Legal|A3] [run options]\n"
+        "                        run REPORT as above and print its grid into a PDF file\n"
         "  info REPORT [--json]  print the report definition, grid settings and filters\n"
         "  save REPORT OUT       write REPORT to OUT (.tqf layout, else plain SQL)\n"
         "  help                  list the commands\n");

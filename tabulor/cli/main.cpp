@@ -3,16 +3,29 @@
 #include "core/report/programinfo.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Printing lays text out with real fonts, which takes a GUI application; it never needs a
+    // display, so it runs on the off-screen platform unless told otherwise.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "print") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tabulor"));
 
     using Command = std::function<int(const QStringList&)>;
     const QList<QPair<QString, Command>> commands{
         {QStringLiteral("run"), tabulor::cli::RunRun},
+        {QStringLiteral("print"), tabulor::cli::RunPrint},
         {QStringLiteral("info"), tabulor::cli::RunInfo},
         {QStringLiteral("save"), tabulor::cli::RunSave},
         {QStringLiteral("help"), tabulor::cli::RunHelp},

@@ -4,6 +4,7 @@
 #include "cli/clioutput.h"
 #include "cli/cliprompter.h"
 #include "cli/gridtextwriter.h"
+#include "cli/reportrun.h"
 
 #include "core/run/activitysink.h"
 #include "core/filters/filtervalue.h"
@@ -253,7 +254,9 @@ private:
 
 } // namespace
 
-int RunRun(const QStringList& args)
+int RunRun(const QStringList& args) { return RunReport(args, {}); }
+
+int RunReport(const QStringList& args, const ReportOutput& output)
 {
     // Sorts and report functions (--sort, --subtotals, ...) run on the loaded grid.
     GridToolsRequest tools;
@@ -351,6 +354,10 @@ int RunRun(const QStringList& args)
         return StopSignals::ExitCode();
 
     const GridTextWriter::StopRequested stop = [] { return StopSignals::Stopped(); };
+    if (output) {
+        const int code = output(session, stop);
+        return stopped() ? StopSignals::ExitCode() : code;
+    }
     if (options->out.isEmpty()) {
         const bool written = GridTextWriter::WriteTsv(session, stdout, stop);
         if (stopped())

@@ -3,6 +3,8 @@
 #include "ui/frmlogo.h"
 #include "ui/frmreport.h"
 
+#include <volibrary/printdialogs.h>
+
 #include <QApplication>
 #include <QStringList>
 #include <QTimer>
@@ -11,6 +13,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     tabulor::ui::ApplyApplicationIdentity();
+    // The error window's Print button prints its list through the print service.
+    volibrary::PrintDialogs::InstallErrorWindowPrinting();
 
     // The whole command line after the program name is one path; quotes around it are allowed.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));

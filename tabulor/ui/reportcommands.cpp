@@ -6,6 +6,7 @@
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
 #include "ui/recordviewercontroller.h"
+#include "ui/reportprinting.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
 
@@ -31,6 +32,7 @@ bool ReportCommands::IsBuilt(int index)
     case MainToolbar::Find:
     case MainToolbar::View:
     case MainToolbar::Info:
+    case MainToolbar::Print:
         return true;
     default:
         return false;
@@ -75,8 +77,11 @@ void ReportCommands::Execute(int index)
     case MainToolbar::Info:
         m_window.RecordView().ShowInformation();
         break;
+    case MainToolbar::Print:
+        ReportPrinting::PrintReport(m_window);
+        break;
     default:
-        // Export, Graph and Print arrive with their own windows.
+        // Export and Graph arrive with their own windows.
         break;
     }
 }

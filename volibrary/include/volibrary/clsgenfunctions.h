@@ -3,6 +3,7 @@
 #include <volibrary/errorreporter.h>
 #include <volibrary/keypressvalidator.h>
 #include <volibrary/messagewrappers.h>
+#include <volibrary/printdialogs.h>
 #include <volibrary/stringutilities.h>
 #include <volibrary/textscrambler.h>
 #include <volibrary/volibrary_export.h>
@@ -40,6 +41,24 @@ public:
     void MessageExclamation(const QString& text, std::int16_t seconds = 0) const { MessageWrappers::MessageExclamation(text, seconds); }
     void MessageHourGlass(const QString& text, std::int16_t seconds = 0) const { MessageWrappers::MessageHourGlass(text, seconds); }
     void MessageHide() const { MessageWrappers::MessageHide(); }
+
+    // Printing: the printer choice, a preview, then the job (PrintDialogs; the printer alone is
+    // PrintDialogs::SetPrinter, the headless jobs PrintService).
+    PrintOutcome PrintMSHGrid(QWidget* owner, const PrintGridSource& grid, GridPrintRequest& request,
+                              Prompter* prompter = nullptr) const
+    {
+        return PrintDialogs::PrintMSHGrid(owner, grid, request, prompter);
+    }
+    PrintOutcome PrintListView(QWidget* owner, const QTreeWidget& list, const QString& title,
+                               const QString& userName) const
+    {
+        return PrintDialogs::PrintListView(owner, list, title, userName);
+    }
+    PrintOutcome PrintTextBox(QWidget* owner, const QString& text, double fontSize, const QString& title,
+                              const QString& userName) const
+    {
+        return PrintDialogs::PrintTextBox(owner, text, fontSize, title, userName);
+    }
 
     // String helpers.
     QString ClipString(const QString& s) const { return volibrary::ClipString(s); }

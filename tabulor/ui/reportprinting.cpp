@@ -1,0 +1,85 @@
+#include "ui/reportprinting.h"
+
+#include "core/grid/resultsgridprintsource.h"
+#include "core/run/reportsession.h"
+#include "ui/frmreport.h"
+#include "ui/resultsarea.h"
+#include "ui/tabulorprompter.h"
+#include "views/reportsummary.h"
+
+#include <volibrary/printdialogs.h>
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace tabulor::ui {
+
+void ReportPrinting::PaintChart(QPrinter& printer, QWidget& chart, const QString& title)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF area(page.width() * 0.05, page.height() * 0.05, page.width() * 0.95 - page.width() * 0.05,
+                      page.height() * 0.95 - page.height() * 0.05);
+    const QPixmap picture = chart.grab();
+    if (!picture.isNull()) {
+        QSizeF size = picture.size();
+        size.scale(area.size(), Qt::KeepAspectRatio);
+        const QRectF target(area.left() + (area.width() - size.width()) / 2, area.top(), size.width(),
+                            size.height());
+        painter.drawPixmap(target, picture, QRectF(picture.rect()));
+    }
+    QFont font = painter.font();
+    font.setPointSizeF(18);
+    font.setBold(true);
+    font.setUnderline(false);
+    painter.setFont(QFont(font, &printer));
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 0, page.width(), area.top() * 2), Qt::AlignHCenter | Qt::AlignTop,
+                     u' ' + title + u' ');
+    painter.end();
+}
+
+void ReportPrinting::PrintReport(frmReport& window)
+{
+    ReportSession& session = window.Session();
+    const QString status = window.Activity();
+    window.ShowActivity(QStringLiteral("Printing report..."));
+    const QString title = ReportSummary::DisplayTitle(session.Report());
+    QWidget* graph = window.Results()->Graph();
+    if (graph && graph->isVisible()) {
+        std::unique_ptr<QPrinter> printer = volibrary::PrintDialogs::SetPrinter(&window);
+        if (printer) {
+            printer->setPageOrientation(QPageLayout::Landscape);
+            QPrintPreviewDialog preview(printer.get(), &window);
+            QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                             [graph, &title](QPrinter* p) { PaintChart(*p, *graph, title); });
+            preview.exec();
+        }
+    } else {
+        const ResultsGridPrintSource grid(session.ResultsGridModel());
+        volibrary::GridPrintRequest request;
+        request.title = title;
+        request.userName = session.Report().strDbUserName.isEmpty() ? window.State().g_strNetUserName
+                                                                     : session.Report().strDbUserName;
+        // The window keeps the printer in portrait; landscape comes from the print dialog or
+        // from the answer to the orientation question.
+        request.orientation = volibrary::vbPortrait;
+        request.gridLines = session.Grid().blnShowGridLines;
+        request.criteria = ReportSummary::GetReportSummary(session.Report(), session.Parameters(),
+                                                           session.ResultsGridModel());
+        volibrary::PrintDialogs::PrintMSHGrid(&window, grid, request, &window.Prompter());
+        // The printed grid is left with its first data cell current and at its top.
+        ResultsGrid& results = session.ResultsGridModel();
+        results.SetTopRow(1);
+        results.SetRow(1);
+        results.SetCol(1);
+    }
+    window.ShowActivity(status);
+}
+
+} // namespace tabulor::ui
