@@ -9,6 +9,7 @@
 #include "core/filters/filtervalue.h"
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/groupfunctions.h"
+#include "ui/filterlookup.h"
 #include "ui/filterpanel.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
@@ -150,6 +151,11 @@ frmReport::frmReport(QWidget* parent)
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
     connect(m_filterPanel, &FilterPanel::ControlFocused, this, [this](QWidget* control) { m_lastFocused = control; });
+    m_filterPanel->SetLookupAvailable(true);
+    connect(m_filterPanel, &FilterPanel::LookupRequested, this, [this](int n) {
+        if (!IsBusy())
+            FilterLookup::Run(*m_session, *m_prompter, *m_filterPanel, this, n);
+    });
     connect(m_results, &ResultsArea::TitleEdited, this, [this](const QString& title) {
         m_session->Report().SetReportTitle(title);
         setWindowTitle(m_session->Report().WindowCaption());

@@ -124,6 +124,7 @@ QToolButton* frmBrowse::AddButton(const QString& key, const QString& caption, co
     button->setIcon(StandardIcon(QStyle::StandardPixmap(icon)));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
     m_buttons.insert(key, button);
     return button;
 }
