@@ -85,6 +85,9 @@ public:
     const QString& AppLabel() const { return m_strAppLabel; }
     QString StatusText() const;
 
+    // Escape and the close box: the browse ends without a choice.
+    void reject() override;
+
     // "voBrowse Ver(1.02)" for version 1.0 revision 2.
     static QString AppLabelFor(int major, int minor, int revision);
     // The caption for a title: the title itself when it says "browse", else "Browse - " + title.
@@ -94,7 +97,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     void BuildWidgets();
