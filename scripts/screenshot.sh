@@ -4,7 +4,7 @@
 set -euo pipefail
 BUILD_DIR=${1:-build}
 cd "$(dirname "$0")/.."
-cmake --build "$BUILD_DIR" --target tabulor-screenshot sample_database >/dev/null
+cmake --build "$BUILD_DIR" --target tabulor-screenshot tabulor-lookup-screenshot sample_database >/dev/null
 mkdir -p docs
 HOME_DIR=$(mktemp -d)
 trap 'rm -rf "$HOME_DIR"' EXIT
@@ -15,3 +15,8 @@ SHOT=("$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf docs/screen
 # Rendered offscreen: the same picture with or without a display, and nothing shown on one.
 QT_QPA_PLATFORM=offscreen "${SHOT[@]}" 2> >(grep -v propagateSizeHints >&2)
 echo "wrote docs/screenshot.png"
+
+# A filter's look-up window (voBrowse) open over the window.
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/tabulor-lookup-screenshot" examples/reports/sales.tqf docs/lookup.png 1400 900 \
+    2> >(grep -v propagateSizeHints >&2)
+echo "wrote docs/lookup.png"

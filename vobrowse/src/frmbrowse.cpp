@@ -121,7 +121,8 @@ QToolButton* frmBrowse::AddButton(const QString& key, const QString& caption, co
     button->setObjectName(key);
     button->setText(caption);
     button->setToolTip(toolTip);
-    button->setIcon(StandardIcon(QStyle::StandardPixmap(icon)));
+    button->setIcon(key == QLatin1String("Print") ? QIcon::fromTheme(QStringLiteral("document-print"), StandardIcon(QStyle::StandardPixmap(icon)))
+                                                  : StandardIcon(QStyle::StandardPixmap(icon)));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
