@@ -135,7 +135,7 @@ TEST_F(BrowseQueryPostgres, WritingLookupIsRefusedByTheReadOnlySessionAndChanges
         QStringLiteral("CREATE TABLE %1 (id int)").arg(table),
         QStringLiteral("WITH x AS (DELETE FROM pg_class WHERE false RETURNING relname) SELECT * FROM x"),
         QStringLiteral("SELECT 1; CREATE TABLE %1 (id int)").arg(table),
-        QStringLiteral("SET default_transaction_read_only = off"),
+        QStringLiteral("SELECT * INTO %1 FROM pg_class").arg(table),
     };
     for (const QString& sql : statements) {
         EXPECT_THROW(BrowseData::QueryToFile(connection, sql, false, {}, file), DataError) << sql.toStdString();
