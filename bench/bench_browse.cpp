@@ -80,6 +80,11 @@ Result Measure(volibrary::data::Connection& connection, const QString& sql, int 
         poll.stop();
         result.firstPageMs = double(clock.nsecsElapsed()) / 1e6;
         std::vector<double> times;
+        if (window->PageCount() == 0) {
+            std::fprintf(stderr, "no rows: %s\n", qPrintable(window->StatusText()));
+            window->reject();
+            return;
+        }
         for (int i = 0; i < flips; ++i) {
             const std::int64_t page = i % window->PageCount() + 1;
             QElapsedTimer flip;
@@ -129,7 +134,9 @@ int main(int argc, char* argv[])
         const Lookup lookups[] = {
             {"plain", QStringLiteral("SELECT name, id, order_date, amount FROM items")},
             {"ordered by key", QStringLiteral("SELECT name, id, order_date, amount FROM items ORDER BY id DESC")},
-            {"filtered (LIKE)", QStringLiteral("SELECT name, id FROM items WHERE name LIKE 'Customer 09%'")},
+            // The database must read the whole table before it can answer these two.
+            {"full scan (LIKE '%9999%')", QStringLiteral("SELECT name, id FROM items WHERE name LIKE '%9999%'")},
+            {"sorted on unindexed column", QStringLiteral("SELECT name, id, amount FROM items ORDER BY amount DESC")},
         };
         // One warm-up so that the first figure is not the cost of loading fonts and styles.
         Measure(connection, lookups[0].sql, 1);
