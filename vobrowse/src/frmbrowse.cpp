@@ -477,6 +477,10 @@ void frmBrowse::DisplayPage(std::int64_t page)
         items.append(item);
     }
     m_list->addTopLevelItems(items);
+    // The keys work from the start: the page's first row (or the bookmarked one) is the
+    // highlighted row, without being selected.
+    if (QTreeWidgetItem* start = m_objBookMarkItem ? m_objBookMarkItem : m_list->topLevelItem(0))
+        m_list->selectionModel()->setCurrentIndex(m_list->indexFromItem(start), QItemSelectionModel::NoUpdate);
     ShowPageLabel(page);
     m_lngCurrentPage = page;
     if (m_objBookMarkItem)
@@ -634,7 +638,8 @@ bool frmBrowse::HandleKey(QKeyEvent* event)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        ChooseRow(m_list->currentItem() && m_list->currentItem()->isSelected() ? m_list->currentItem() : nullptr);
+        // The highlighted row: the one with the focus frame, selected or not.
+        ChooseRow(m_list->currentItem());
         return true;
     case Qt::Key_Escape:
         reject();

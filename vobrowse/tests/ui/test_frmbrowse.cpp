@@ -187,6 +187,21 @@ private slots:
         QCOMPARE(picked.toString(), QStringLiteral("10"));
     }
 
+    void enterPicksTheHighlightedRowOfAFreshPage()
+    {
+        vobrowse::clsBrowse browse(&m_prompter);
+        WhenShown answer([](frmBrowse* w) {
+            QTest::keyClick(List(w), Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(PageText(w), QStringLiteral("Page 2 of 9"));
+            QVERIFY(List(w)->selectedItems().isEmpty());
+            QTest::keyClick(List(w), Qt::Key_Down);
+            QTest::keyClick(List(w), Qt::Key_Enter, Qt::KeypadModifier);
+        });
+        const QVariant picked = browse.StartBrowse(QString(), QString(), QStringLiteral("Items"), 1, kItems, false,
+                                                   &m_connection, nullptr);
+        QCOMPARE(picked.toString(), QStringLiteral("62"));
+    }
+
     void sameDayCacheIsReusedAndUncachedBrowsesUseTheScratchSlot()
     {
         const QString sql = QStringLiteral("SELECT name FROM items WHERE id <= 3 ORDER BY id");
