@@ -147,4 +147,17 @@ TEST_F(BrowseQueryPostgres, WritingLookupIsRefusedByTheReadOnlySessionAndChanges
     EXPECT_EQ(BrowseData::QueryToFile(connection, QStringLiteral("SELECT generate_series(1, 700) AS n"), false, {}, file), 501);
 }
 
+TEST_F(BrowseQueryPostgres, StoredProcedureBrowseTakesItsParametersAndHasNoRecordLimit)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("voBrowse0.ado"));
+    Connection connection;
+    connection.Open(ConnectionString());
+    const QVariantList parameters{QStringLiteral("x,").repeated(700) + QStringLiteral("y"), QStringLiteral(",")};
+    EXPECT_EQ(BrowseData::QueryToFile(connection, QStringLiteral("regexp_split_to_table"), true, parameters, file), 701);
+    const auto rows = BrowseData::ReadFile(file, QStringLiteral("regexp_split_to_table"));
+    EXPECT_EQ(rows->RecordCount(), 501); // read back for the list: the list shows 500 at most anyway
+    EXPECT_EQ(QString::fromUtf8(rows->Text(std::int64_t(0), 0)), QStringLiteral("x"));
+}
+
 } // namespace
