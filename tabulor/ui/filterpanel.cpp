@@ -1,5 +1,6 @@
 #include "ui/filterpanel.h"
 
+#include "core/filters/filterkeyrules.h"
 #include "core/filters/filterpanellayout.h"
 #include "core/filters/filtervalue.h"
 #include "core/filters/reportparameters.h"
@@ -71,16 +72,7 @@ FilterPanel::~FilterPanel() = default;
 
 int FilterPanel::KeyPressTypeFor(long dataType)
 {
-    switch (dataType) {
-    case 14: case 6: case 5: case 4:
-        return volibrary::int6_DecimalNumeric;
-    case 11: case 2: case 3:
-        return volibrary::int5_NumericOnly;
-    case 7:
-        return volibrary::int11_DateCapture;
-    default:
-        return volibrary::int9_ConvertCommaAndQuotes;
-    }
+    return FilterKeyRules::KeyPressTypeFor(dataType);
 }
 
 namespace {
@@ -114,15 +106,7 @@ public:
             return Acceptable;
         const QString head = input.left(prefix);
         const QString tail = input.right(suffix);
-        QString accepted;
-        for (const QChar c : inserted) {
-            if (c.unicode() < 32)
-                continue;
-            const std::int16_t answer =
-                volibrary::ValidateKeyPress(std::int16_t(c.unicode()), head + accepted + tail, m_type);
-            if (answer != 0)
-                accepted += QChar(char16_t(answer));
-        }
+        const QString accepted = FilterKeyRules::Accepted(head, inserted, tail, m_type);
         input = head + accepted + tail;
         pos = int(prefix + accepted.size());
         return Acceptable;

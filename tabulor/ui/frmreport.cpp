@@ -13,6 +13,7 @@
 #include "ui/cellformulabar.h"
 #include "ui/gridcommands.h"
 #include "ui/gridtoolbar.h"
+#include "ui/filterlookup.h"
 #include "ui/filterpanel.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
@@ -198,6 +199,11 @@ frmReport::frmReport(QWidget* parent)
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
     connect(m_filterPanel, &FilterPanel::ControlFocused, this, [this](QWidget* control) { m_lastFocused = control; });
+    m_filterPanel->SetLookupAvailable(true);
+    connect(m_filterPanel, &FilterPanel::LookupRequested, this, [this](int n) {
+        if (!IsBusy())
+            FilterLookup::Run(*m_session, *m_prompter, *m_filterPanel, this, n);
+    });
     connect(m_results, &ResultsArea::TitleEdited, this, [this](const QString& title) {
         m_session->Report().SetReportTitle(title);
         setWindowTitle(m_session->Report().WindowCaption());

@@ -1,5 +1,9 @@
 #include "core/filters/filtervalue.h"
 
+#include "core/filters/filterkeyrules.h"
+
+#include <volibrary/datetext.h>
+
 #include <QLocale>
 
 namespace tabulor {
@@ -48,6 +52,24 @@ void FilterValue::SetCheckValue(int value)
         return;
     m_param.SetInputChecked(ticked);
     emit Changed();
+}
+
+void FilterValue::SetPicked(const QString& picked)
+{
+    const QString text = picked.trimmed();
+    switch (GetKind()) {
+    case Kind::Text:
+        SetText(FilterKeyRules::Accepted(QString(), text, QString(),
+                                         FilterKeyRules::KeyPressTypeFor(m_param.DataType())));
+        break;
+    case Kind::Date: {
+        const auto date = volibrary::ParseDateText(text, QLocale());
+        SetDate(date && date->date.isValid() ? std::optional<QDate>(date->date) : std::nullopt);
+        break;
+    }
+    case Kind::Check:
+        break;
+    }
 }
 
 bool FilterValue::HasValue(const clsTabulorParam& param)

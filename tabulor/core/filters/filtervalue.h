@@ -39,6 +39,12 @@ public:
     int CheckValue() const { return m_param.InputChecked() ? 1 : 0; }
     void SetCheckValue(int value);
 
+    // A value picked from the filter's look-up: trimmed and put through the filter's own rules
+    // (a text box's key rules for its data type, a date picker's date reading), then set as if
+    // the user had entered it. A pick that leaves nothing (a word for a number filter) clears
+    // the text, so the query never gets a value its filter would not let the user type.
+    void SetPicked(const QString& picked);
+
     // The value that makes a filter add its condition: a non-empty text, a date, a tick.
     static bool HasValue(const clsTabulorParam& param);
     bool HasValue() const { return HasValue(m_param); }

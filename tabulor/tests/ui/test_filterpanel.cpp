@@ -64,7 +64,7 @@ private slots:
         // picker without value ("NULL"); Discounted only: check box unticked ("No").
         QVERIFY(Child<QLineEdit>("txtObject1"));
         QVERIFY(Child<QToolButton>("cmdBrowse1"));
-        QVERIFY(!Child<QToolButton>("cmdBrowse1")->isEnabled()); // the look-up window comes later
+        QVERIFY(Child<QToolButton>("cmdBrowse1")->isEnabled());
         QCOMPARE(Child<QToolButton>("cmdBrowse1")->toolTip(), QStringLiteral("LOOKUP  [Region]"));
         QVERIFY(Child<QToolButton>("cmdClear1"));
         QCOMPARE(Child<QLineEdit>("txtObject2")->text(), QStringLiteral("100"));

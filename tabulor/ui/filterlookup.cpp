@@ -1,0 +1,64 @@
+#include "ui/filterlookup.h"
+
+#include "core/filters/filtervalue.h"
+#include "core/filters/reportparameters.h"
+#include "core/report/programinfo.h"
+#include "core/report/reportdefinition.h"
+#include "core/run/reportconnection.h"
+#include "core/run/reportsession.h"
+#include "core/sql/sqlreadonlyguard.h"
+#include "ui/filterpanel.h"
+
+#include <vobrowse/clsbrowse.h>
+#include <volibrary/data/connection.h>
+#include <volibrary/prompter.h>
+
+#include <QWidget>
+
+namespace tabulor::ui {
+
+QString FilterLookup::Statement(const QString& lookupSql)
+{
+    QString text = lookupSql;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')})
+        text.replace(c, QLatin1Char(' '));
+    return text.trimmed();
+}
+
+void FilterLookup::Run(ReportSession& session, volibrary::Prompter& prompter, FilterPanel& panel,
+                       QWidget* window, int n)
+{
+    if (n < 1 || n > session.Parameters().Count())
+        return;
+    const QString sql = Statement(session.LookupSql(n));
+    if (sql.isEmpty())
+        return;
+    ReportConnection& connection = session.Connection();
+    if (!connection.IsOpen())
+        session.OpenAdoConnection(QString(), false);
+    volibrary::data::Connection* open = connection.IsOpen() ? connection.Connection() : nullptr;
+    // The same refusal as a report's own query: the user hears why, and nothing runs. The
+    // connection is a read-only session besides, so a writing statement that slipped past this
+    // check is refused by the database.
+    const auto dialect = open ? open->Dialect() : volibrary::data::SqlDialect::Generic;
+    if (SqlReadOnlyGuard::IsRefused(sql, dialect)) {
+        volibrary::ShowMessage(prompter, ProgramTitle(), SqlReadOnlyGuard::MessageText(),
+                               volibrary::MessageIcon::Exclamation);
+        return;
+    }
+    const c_typReportDefinition& report = session.Report();
+    QVariant picked;
+    {
+        vobrowse::clsBrowse browse(&prompter);
+        picked = browse.StartBrowse(report.strServerName, report.strDatabaseName,
+                                    session.Parameters().Item(n).BrowseToolTip(), 0, sql, false, open, window);
+    }
+    // Closing the look-up without a choice keeps what the filter held.
+    if (picked.isValid())
+        session.Value(n).SetPicked(picked.toString());
+    if (QWidget* input = panel.InputControl(n))
+        input->setFocus();
+}
+
+} // namespace tabulor::ui
