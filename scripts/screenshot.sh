@@ -15,3 +15,9 @@ SHOT=("$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf docs/screen
 # Rendered offscreen: the same picture with or without a display, and nothing shown on one.
 QT_QPA_PLATFORM=offscreen "${SHOT[@]}" 2> >(grep -v propagateSizeHints >&2)
 echo "wrote docs/screenshot.png"
+# The properties dialog over the same report, on its grid and totals pages.
+for page in 1 3; do
+    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/tabulor-screenshot" examples/reports/sales.tqf \
+        "docs/properties-$page.png" --properties "$page" 2> >(grep -v propagateSizeHints >&2)
+    echo "wrote docs/properties-$page.png"
+done

@@ -85,6 +85,22 @@ int PropertiesApplier::WriteColourSettings(volibrary::clsRegistryData& registry,
     return written;
 }
 
+QVariantMap PropertiesApplier::TotalsAnswer(const GridToolsContext& context)
+{
+    const auto list = [](const auto& columns) {
+        QVariantList values;
+        for (const int col : columns)
+            values.append(col);
+        return values;
+    };
+    QVariantMap answer;
+    answer.insert(GroupFunctions::kGroupingColumns, list(context.settings.intTotalGroupingColumns));
+    answer.insert(GroupFunctions::kValueColumns, list(context.settings.intTotalValueColumns));
+    answer.insert(GroupFunctions::kSubTotalsActive, context.settings.blnSubTotalsActive);
+    answer.insert(GroupFunctions::kAutoDataSort, context.report.blnAutoDataSort);
+    return answer;
+}
+
 PropertiesApplier::Result PropertiesApplier::ApplySettings(const PropertiesChoice& choice, bool sortPageShown)
 {
     c_typGridSettings& settings = m_ctx.settings;

@@ -5,6 +5,7 @@
 #include "gridtools/propertieschoice.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace volibrary {
 class clsRegistryData;
@@ -58,6 +59,9 @@ public:
     // skipped. Returns the number of values written.
     static int WriteColourSettings(volibrary::clsRegistryData& registry, const c_typGridSettings& settings);
     static QString ColourSettingText(std::uint32_t oleColour);
+    // The answer of an applied "Report Totals" page to the group engine's ask-first run: the
+    // totals settings as they now stand.
+    static QVariantMap TotalsAnswer(const GridToolsContext& context);
 
     // The dialog caption, also the title of the totals check's message.
     static inline const QString kCaption = QStringLiteral("Tabulor  -  Properties");

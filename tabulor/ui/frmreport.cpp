@@ -10,6 +10,7 @@
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/groupfunctions.h"
 #include "ui/filterpanel.h"
+#include "ui/frmproperties.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
 #include "ui/reportcommands.h"
@@ -146,6 +147,12 @@ frmReport::frmReport(QWidget* parent)
     m_commands = std::make_unique<ReportCommands>(*this);
     m_toolsHost = std::make_unique<WindowToolsHost>(*this);
     m_keyboard = std::make_unique<KeyboardRules>(*this);
+    // The group engine's ask-first run asks for the "Report Totals" page of the properties dialog.
+    m_prompter->SetFormAnswer([this](const QString& form, const QVariantMap&) -> std::optional<QVariantMap> {
+        if (form != GroupFunctions::kTotalsForm || !ShowProperties(frmProperties::TotalsPage))
+            return std::nullopt;
+        return PropertiesApplier::TotalsAnswer(ToolsContext());
+    });
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
@@ -514,11 +521,24 @@ void frmReport::RunStepsAfterLoad(long rows)
     ReportSession& session = *m_session;
     if (rows <= 0 || !session.Grid().blnSubTotalsActive || m_closedWhileBusy)
         return;
-    GridToolsContext context{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
-                             session.Report(), m_prompter.get(), this, m_measurer.get(),
-                             m_toolsHost.get(), &session.Pacer()};
+    GridToolsContext context = ToolsContext();
     const int top = GroupFunctions(context).InsertGroupFunctions(3, true, false);
     session.ResultsGridModel().SetTopRow(top);
+}
+
+GridToolsContext frmReport::ToolsContext()
+{
+    ReportSession& session = *m_session;
+    return GridToolsContext{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
+                            session.Report(), m_prompter.get(), this, m_measurer.get(),
+                            m_toolsHost.get(), &session.Pacer()};
+}
+
+bool frmReport::ShowProperties(int page)
+{
+    GridToolsContext context = ToolsContext();
+    volibrary::clsRegistryData registry;
+    return frmProperties::ShowPage(frmProperties::Page(page), context, m_graphOptions, nullptr, &registry, this);
 }
 
 void frmReport::closeEvent(QCloseEvent* event)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/report/graphoptions.h"
 #include "core/run/activitysink.h"
+#include "gridtools/gridtoolscontext.h"
 #include "core/report/sessionstate.h"
 
 #include <QMainWindow>
@@ -61,6 +63,12 @@ public:
     ResultsArea* Results() const { return m_results; }
     StatusBarPanels* Status() const { return m_status; }
     ReportCommands& Commands() const { return *m_commands; }
+    // What the grid tools work on in this window.
+    GridToolsContext ToolsContext();
+    // The properties dialog on `page` (1 grid, 2 graph, 3 totals, 4 sorting), modal over the
+    // window; true when its settings were applied.
+    bool ShowProperties(int page);
+    GraphOptions& Graph() { return m_graphOptions; }
 
     // Places the panels and the results area for the current size.
     void LayoutWindow();
@@ -120,6 +128,7 @@ private:
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;
     bool m_queryRunning = false;
+    GraphOptions m_graphOptions;
 };
 
 } // namespace tabulor::ui

@@ -26,6 +26,11 @@ QString TabulorPrompter::TestConnectionString(const QString& connectionString)
     }
 }
 
+std::optional<QVariantMap> TabulorPrompter::Form(const QString& formName, const QVariantMap& values)
+{
+    return m_formAnswer ? m_formAnswer(formName, values) : std::nullopt;
+}
+
 std::optional<QString> TabulorPrompter::ConnectionString(int promptMode, const QString& current)
 {
     return ConnectionPrompt(promptMode, current, QString());

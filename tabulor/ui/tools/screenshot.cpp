@@ -1,5 +1,6 @@
 // Renders the main window with a report to a PNG: the picture the README shows.
 //   tabulor-screenshot <report> <out.png> [width height]
+#include "ui/frmproperties.h"
 #include "ui/frmreport.h"
 
 #include <QApplication>
@@ -10,7 +11,13 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    // --properties N: the properties dialog on page N over the report instead of the window.
+    int propertiesPage = 0;
+    if (const int at = int(args.indexOf(QStringLiteral("--properties"))); at > 0 && at + 1 < args.size()) {
+        propertiesPage = args.at(at + 1).toInt();
+        args.remove(at, 2);
+    }
     if (args.size() < 3) {
         QTextStream(stderr) << "usage: tabulor-screenshot <report> <out.png> [width height]\n";
         return 2;
@@ -25,7 +32,18 @@ int main(int argc, char* argv[])
     }
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
-    const bool saved = window.grab().save(args.at(2), "PNG");
+    bool saved = false;
+    if (propertiesPage > 0) {
+        tabulor::GridToolsContext context = window.ToolsContext();
+        tabulor::ui::frmProperties dialog(context, window.Graph(), nullptr, nullptr, &window);
+        dialog.SelectPage(propertiesPage);
+        dialog.show();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        saved = dialog.grab().save(args.at(2), "PNG");
+    } else {
+        saved = window.grab().save(args.at(2), "PNG");
+    }
     if (!saved)
         QTextStream(stderr) << "could not write " << args.at(2) << '\n';
     return saved ? 0 : 1;
