@@ -3,6 +3,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 #include "ui/gradientpanel.h"
+#include "ui/propertiescolourrows.h"
 #include "ui/propertieschecklist.h"
 #include "ui/twips.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -32,28 +32,6 @@ namespace tabulor::ui {
 bool frmProperties::g_blnPropertiesCancelled = false;
 
 namespace {
-
-struct ColourRow
-{
-    const char* sample;
-    const char* label;
-    const char* backTip;
-    const char* textTip;
-};
-
-// Rows 7 (Count) and 9 (Numeric) have no tooltips.
-constexpr ColourRow kColourRows[frmProperties::ColourRows] = {
-    {"Text", "Text search results: ", "Cell-Colour: Text search results", "Text-Colour: Text search results"},
-    {"Sum", "Sum", "CellColour: SUM function", "TextColour: SUM function"},
-    {"Average", "Average", "CellColour: AVERAGE function", "TextColour: AVERAGE function"},
-    {"Sub-Total", "Sub-Total", "CellColour: SUB-TOTAL function", "TextColour: SUB-TOTAL function"},
-    {"Grand-Total", "Grand-Total", "CellColour: GRAND-TOTAL function", "TextColour: GRAND-TOTAL function"},
-    {"Max-Value", "Max-Value", "CellColour: MAX-VALUE function", "TextColour: MAX-VALUE function"},
-    {"Min-Value", "Min-Value", "CellColour: MIN-VALUE function", "TextColour: MIN-VALUE function"},
-    {"Count", "Count", "", ""},
-    {"Formula", "Calculated cell results: ", "CellColour: Calculated cell results", "TextColour: Calculated cell results"},
-    {"Numeric", "Numeric search results:", "", ""},
-};
 
 const QString kNone = QStringLiteral("(none)");
 const QString kClearSelection = QStringLiteral("Clear selection...");
@@ -206,38 +184,8 @@ QWidget* frmProperties::BuildGridPage()
     page->setObjectName(QStringLiteral("picProperties1"));
     page->installEventFilter(this);
     auto* grid = new QGridLayout(page);
-    grid->addWidget(Heading(QStringLiteral(" Cell "), page), 0, 1);
-    grid->addWidget(Heading(QStringLiteral(" Text "), page), 0, 2);
-    grid->addWidget(Heading(QStringLiteral(" Sample Colours "), page), 0, 3);
-    int line = 1;
-    for (int i = 0; i < ColourRows; ++i) {
-        if (i == 1)
-            grid->addWidget(Heading(QStringLiteral("Function results: "), page), line++, 0);
-        const ColourRow& row = kColourRows[i];
-        grid->addWidget(new QLabel(QString::fromLatin1(row.label), page), line, 0);
-        auto* back = new QPushButton(page);
-        back->setObjectName(QStringLiteral("cmdCellBackColour%1").arg(i));
-        back->setToolTip(QString::fromLatin1(row.backTip));
-        back->setFixedSize(TwipsToPixelsX(600, page), TwipsToPixelsY(280, page));
-        auto* text = new QPushButton(page);
-        text->setObjectName(QStringLiteral("cmdCellTextColour%1").arg(i));
-        text->setToolTip(QString::fromLatin1(row.textTip));
-        text->setFixedSize(back->size());
-        auto* sample = new QLabel(QString::fromLatin1(row.sample), page);
-        sample->setObjectName(QStringLiteral("LabelCell%1").arg(i));
-        sample->setAlignment(Qt::AlignCenter);
-        sample->setAutoFillBackground(true);
-        sample->setMinimumWidth(TwipsToPixelsX(1500, page));
-        connect(back, &QPushButton::clicked, this, [this, i] { ChooseColour(i, true); });
-        connect(text, &QPushButton::clicked, this, [this, i] { ChooseColour(i, false); });
-        grid->addWidget(back, line, 1);
-        grid->addWidget(text, line, 2);
-        grid->addWidget(sample, line, 3);
-        m_backButtons[std::size_t(i)] = back;
-        m_textButtons[std::size_t(i)] = text;
-        m_labelCell[std::size_t(i)] = sample;
-        ++line;
-    }
+    m_colourRows = new PropertiesColourRows(grid, 0, m_ctx.prompter, this);
+    int line = m_colourRows->NextLine();
     const QString options[] = {QStringLiteral("Show report grid..."), QStringLiteral("Activate cell-marker mode..."),
                                QStringLiteral("Use data-cache facilities...")};
     for (int i = 0; i < 3; ++i) {
@@ -432,45 +380,12 @@ void frmProperties::Load()
     m_maxScaleY->setText(choice.maxScaleYText);
     m_maxScaleY->setEnabled(!choice.graph.blnAutoScaleY);
 
-    m_colours = choice.colours;
-    for (int i = 0; i < ColourRows; ++i)
-        ShowColourRow(i);
+    m_colourRows->SetColours(choice.colours);
 
     HighlightLink(-1);
     m_ctx.grid.SetRedraw(true);
     m_ctx.HidePopup();
     f_blnLoading = false;
-}
-
-void frmProperties::ShowColourRow(int row)
-{
-    const ColourPair pair = m_colours[std::size_t(row)];
-    QLabel* sample = m_labelCell[std::size_t(row)];
-    QPalette palette = sample->palette();
-    palette.setColor(QPalette::Window, FromOleColour(pair.back));
-    palette.setColor(QPalette::WindowText, FromOleColour(pair.fore));
-    sample->setPalette(palette);
-    const auto paint = [](QPushButton* button, std::uint32_t colour) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid palette(dark); }")
-                                  .arg(FromOleColour(colour).name()));
-        button->setProperty("BackColor", colour);
-    };
-    paint(m_textButtons[std::size_t(row)], pair.fore);
-    paint(m_backButtons[std::size_t(row)], pair.back);
-}
-
-void frmProperties::ChooseColour(int row, bool back)
-{
-    if (!m_ctx.prompter)
-        return;
-    ColourPair& pair = m_colours[std::size_t(row)];
-    const std::optional<std::uint32_t> chosen =
-        m_ctx.prompter->Colour(back ? QStringLiteral("Tabulor: Cell back colour") : QStringLiteral("Tabulor: Cell text colour"),
-                               back ? pair.back : pair.fore);
-    if (!chosen)
-        return;
-    (back ? pair.back : pair.fore) = *chosen & 0xFFFFFFu;
-    ShowColourRow(row);
 }
 
 void frmProperties::SortComboChanged(int k)
@@ -538,7 +453,7 @@ PropertiesChoice frmProperties::Choice() const
     choice.cellMarkerMode = m_gridOptions[1]->isChecked();
     choice.useDataCache = m_gridOptions[2]->isChecked();
     choice.fixedColumnsText = m_fixedCols->currentText();
-    choice.colours = m_colours;
+    choice.colours = m_colourRows->Colours();
     choice.itemsPerPageTag = 0;
     for (QRadioButton* option : m_dataSets)
         if (option->isChecked())

@@ -14,7 +14,6 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
@@ -26,6 +25,7 @@ class clsRegistryData;
 namespace tabulor::ui {
 
 class PropertiesCheckList;
+class PropertiesColourRows;
 
 // The modal settings dialog `frmProperties`: pages "Grid Settings" (colour pairs, grid switches,
 // fixed columns), "Graph Settings", "Report Totals" and "Data Sorting", chosen with the page
@@ -83,8 +83,6 @@ private:
                                       const QString& name, const QString& counterName, int linkIndex, int maximum,
                                       const QString& limitTitle);
     void Load();
-    void ChooseColour(int row, bool back);
-    void ShowColourRow(int row);
     void SortComboChanged(int k);
     void SortDirectionChanged(int k);
     void HighlightLink(int index);
@@ -101,10 +99,7 @@ private:
     QToolButton* m_cancelButton = nullptr;
     QStackedWidget* m_pages = nullptr;
 
-    std::array<ColourPair, ColourRows> m_colours{};
-    std::array<QLabel*, ColourRows> m_labelCell{};
-    std::array<QPushButton*, ColourRows> m_backButtons{};
-    std::array<QPushButton*, ColourRows> m_textButtons{};
+    PropertiesColourRows* m_colourRows = nullptr;
     std::array<QCheckBox*, 3> m_gridOptions{};
     QComboBox* m_fixedCols = nullptr;
 
