@@ -17,6 +17,8 @@
 #include "ui/frmproperties.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
+#include "ui/resultsarea.h"
+#include "ui/resultsgridview.h"
 #include "ui/tabulorprompter.h"
 
 #include <volibrary/clsregistrydata.h>
@@ -452,6 +454,25 @@ private slots:
         }
         QVERIFY(subTotals > 0);
         QCOMPARE(grid.RowData(grid.Rows() - 1), long(vbFuncGrandTotal));
+    }
+
+    void gridSwitchesReachTheGrid()
+    {
+        Open(frmProperties::GridPage);
+        QVERIFY(Child<QCheckBox>("chkGridOptions0")->isChecked());
+        QCOMPARE(Child<QComboBox>("cboFixedCols")->currentText(), QString::number(Settings().intColumnFixed()));
+        Child<QCheckBox>("chkGridOptions0")->setChecked(false);
+        Child<QCheckBox>("chkGridOptions1")->setChecked(true);
+        Child<QCheckBox>("chkGridOptions2")->setChecked(false);
+        Child<QComboBox>("cboFixedCols")->setCurrentIndex(3);
+        QTest::keyClick(m_dialog.get(), Qt::Key_A, Qt::AltModifier);
+        QVERIFY(!m_dialog->isVisible());
+        QVERIFY(!Settings().blnShowGridLines);
+        QVERIFY(Settings().blnCellMarkerMode);
+        QVERIFY(!Session().Report().blnUseDataCache);
+        QCOMPARE(Settings().intColumnFixed(), 3);
+        QCOMPARE(Grid().FixedCols(), 3);
+        QVERIFY(!m_window->Results()->GridView()->showGrid());
     }
 
     void cancelLeavesEverySettingAsBefore()
