@@ -22,6 +22,8 @@ shot screenshot
 shot screenshot-gridtools gridtools
 shot recordviewer viewer
 shot information about
+shot properties-1 properties1
+shot properties-3 properties3
 
 # The first printed page of the sample report, as tabulor-cli print draws it.
 cmake --build "$BUILD_DIR" --target tabulor-cli >/dev/null
@@ -35,3 +37,4 @@ echo "wrote docs/print-page.png"
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/tabulor-lookup-screenshot" examples/reports/sales.tqf docs/lookup.png 1400 900 \
     2> >(grep -v propagateSizeHints >&2)
 echo "wrote docs/lookup.png"
+

@@ -15,6 +15,7 @@
 #include "ui/gridtoolbar.h"
 #include "ui/filterlookup.h"
 #include "ui/filterpanel.h"
+#include "ui/frmproperties.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
 #include "ui/recordviewercontroller.h"
@@ -172,6 +173,7 @@ frmReport::frmReport(QWidget* parent)
         hooks.isBusy = [this] { return IsBusy(); };
         hooks.openResource = [this] { m_recordView->OpenCurrentCellResource(); };
         hooks.mailAttachment = [this] { m_recordView->MailCurrentCellFile(); };
+        hooks.showProperties = [this](int page) { return ShowProperties(page); };
         const GridToolsContext context{m_session->ResultsGridModel(), m_session->ColumnInfo(), m_session->Grid(),
                                        m_session->Report(), m_prompter.get(), this, m_measurer.get(),
                                        m_toolsHost.get(), &m_session->Pacer()};
@@ -195,6 +197,12 @@ frmReport::frmReport(QWidget* parent)
         });
     }
     m_recordView = std::make_unique<RecordViewerController>(*this);
+    // The group engine's ask-first run asks for the "Report Totals" page of the properties dialog.
+    m_prompter->SetFormAnswer([this](const QString& form, const QVariantMap&) -> std::optional<QVariantMap> {
+        if (form != GroupFunctions::kTotalsForm || !ShowProperties(frmProperties::TotalsPage))
+            return std::nullopt;
+        return PropertiesApplier::TotalsAnswer(ToolsContext());
+    });
 
     connect(m_toolbar, &MainToolbar::CommandTriggered, this, [this](int index) { m_commands->Run(index); });
     connect(m_filterPanel, &FilterPanel::RefreshRequested, this, [this] { m_commands->Execute(MainToolbar::Refresh); });
@@ -574,11 +582,24 @@ void frmReport::RunStepsAfterLoad(long rows)
     ReportSession& session = *m_session;
     if (rows <= 0 || !session.Grid().blnSubTotalsActive || m_closedWhileBusy)
         return;
-    GridToolsContext context{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
-                             session.Report(), m_prompter.get(), this, m_measurer.get(),
-                             m_toolsHost.get(), &session.Pacer()};
+    GridToolsContext context = ToolsContext();
     const int top = GroupFunctions(context).InsertGroupFunctions(3, true, false);
     session.ResultsGridModel().SetTopRow(top);
+}
+
+GridToolsContext frmReport::ToolsContext()
+{
+    ReportSession& session = *m_session;
+    return GridToolsContext{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
+                            session.Report(), m_prompter.get(), this, m_measurer.get(),
+                            m_toolsHost.get(), &session.Pacer()};
+}
+
+bool frmReport::ShowProperties(int page)
+{
+    GridToolsContext context = ToolsContext();
+    volibrary::clsRegistryData registry;
+    return frmProperties::ShowPage(frmProperties::Page(page), context, m_graphOptions, nullptr, &registry, this);
 }
 
 void frmReport::closeEvent(QCloseEvent* event)

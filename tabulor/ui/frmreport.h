@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/report/graphoptions.h"
 #include "core/run/activitysink.h"
+#include "gridtools/gridtoolscontext.h"
 #include "core/report/sessionstate.h"
 
 #include <QMainWindow>
@@ -69,6 +71,12 @@ public:
     CellFormulaBar* FormulaBar() const { return m_formulaBar; }
     // The record viewer, the information window and the grid's open/mail resource actions.
     RecordViewerController& RecordView() const { return *m_recordView; }
+    // What the grid tools work on in this window.
+    GridToolsContext ToolsContext();
+    // The properties dialog on `page` (1 grid, 2 graph, 3 totals, 4 sorting), modal over the
+    // window; true when its settings were applied.
+    bool ShowProperties(int page);
+    GraphOptions& Graph() { return m_graphOptions; }
 
     // Places the panels and the results area for the current size.
     void LayoutWindow();
@@ -131,6 +139,7 @@ private:
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;
     bool m_queryRunning = false;
+    GraphOptions m_graphOptions;
 };
 
 } // namespace tabulor::ui

@@ -258,6 +258,13 @@ void GridCommands::SortCurrentColumn(bool descending)
 
 void GridCommands::MultiColumnSort()
 {
+    // The dialog's Data Sorting page sorts (and re-inserts sub-totals) when applied.
+    if (m_hooks.showProperties) {
+        if (m_hooks.showProperties(4))
+            m_ctx.grid.SetTag(kModified);
+        m_view.setFocus();
+        return;
+    }
     // The Data Sorting page of the properties dialog, as a form until that dialog exists.
     c_typGridSettings& settings = m_ctx.settings;
     QVariantMap values;
@@ -441,6 +448,15 @@ void GridCommands::ShowInterimForm(const QString& name)
 
 void GridCommands::ShowGridProperties()
 {
+    if (m_hooks.showProperties) {
+        if (m_hooks.showProperties(1)) {
+            // The dialog changed the settings; the toolbar, menu and pointer follow them.
+            SetGridLines(m_ctx.settings.blnShowGridLines);
+            SetCellMarkerMode(m_ctx.settings.blnCellMarkerMode);
+            m_menu->SetFixedColumnsChecked(m_ctx.settings.intColumnFixed());
+        }
+        return;
+    }
     // The Grid Settings page of the properties dialog, as a form until that dialog exists.
     if (!m_ctx.prompter)
         return;

@@ -42,6 +42,8 @@ public:
         std::function<bool()> isBusy;         // a load or refresh runs
         std::function<void()> openResource;   // the current cell's file, folder or address
         std::function<void()> mailAttachment; // the current cell's file as a mail attachment
+        // The properties dialog on a page (1 grid, 2 graph, 3 totals, 4 sorting); true when applied.
+        std::function<bool(int page)> showProperties;
     };
 
     GridCommands(const GridToolsContext& context, ResultsGridView& view, WindowHooks hooks,

@@ -29,6 +29,11 @@ QString TabulorPrompter::TestConnectionString(const QString& connectionString)
     }
 }
 
+std::optional<QVariantMap> TabulorPrompter::Form(const QString& formName, const QVariantMap& values)
+{
+    return m_formAnswer ? m_formAnswer(formName, values) : InterimFormDialog::Ask(formName, values, m_parent);
+}
+
 std::optional<QString> TabulorPrompter::ConnectionString(int promptMode, const QString& current)
 {
     return ConnectionPrompt(promptMode, current, QString());
@@ -47,9 +52,5 @@ std::optional<QString> TabulorPrompter::ConnectionPrompt(int promptMode, const Q
     return dialog.ConnectionString();
 }
 
-std::optional<QVariantMap> TabulorPrompter::Form(const QString& formName, const QVariantMap& values)
-{
-    return InterimFormDialog::Ask(formName, values, m_parent);
-}
 
 } // namespace tabulor::ui

@@ -12,13 +12,16 @@ class TabulorPrompter : public volibrary::WidgetPrompter
 {
 public:
     using ConnectionAnswer = std::function<std::optional<QString>(int promptMode, const QString& current)>;
+    using FormAnswer = std::function<std::optional<QVariantMap>(const QString& formName, const QVariantMap& values)>;
 
     explicit TabulorPrompter(QWidget* parent = nullptr);
 
     std::optional<QString> ConnectionString(int promptMode, const QString& current) override;
     std::optional<QString> ConnectionPrompt(int promptMode, const QString& current, const QString& reason) override;
-    // Named pages whose own dialogs are not built yet open as a plain form of their values.
+    // Named dialog pages are shown by the window that owns them; without one, a plain form of
+    // their values.
     std::optional<QVariantMap> Form(const QString& formName, const QVariantMap& values) override;
+    void SetFormAnswer(FormAnswer answer) { m_formAnswer = std::move(answer); }
 
     // Replaces the dialog (tests, automation without a user).
     void SetConnectionAnswer(ConnectionAnswer answer) { m_answer = std::move(answer); }
@@ -29,6 +32,7 @@ public:
 private:
     ConnectionAnswer m_answer;
     QWidget* m_parent = nullptr;
+    FormAnswer m_formAnswer;
 };
 
 } // namespace tabulor::ui

@@ -4,11 +4,13 @@
 //   gridtools  sub-totals inserted, the grid toolbar in the tools mode and the grid menu open
 //   viewer     the record viewer beside the grid
 //   about      the information window
+//   properties1..properties4  the properties dialog on that page
 #include "core/grid/resultsgrid.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
 #include "gridtools/groupfunctions.h"
 #include "ui/frmabout.h"
+#include "ui/frmproperties.h"
 #include "ui/frmreport.h"
 #include "ui/gridcommands.h"
 #include "ui/gridmenu.h"
@@ -90,6 +92,16 @@ QPixmap Information(tabulor::ui::frmReport& window)
     return about.grab();
 }
 
+QPixmap Properties(tabulor::ui::frmReport& window, int page)
+{
+    tabulor::GridToolsContext context = window.ToolsContext();
+    tabulor::ui::frmProperties dialog(context, window.Graph(), nullptr, nullptr, &window);
+    dialog.SelectPage(page);
+    dialog.show();
+    Settle();
+    return dialog.grab();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -121,6 +133,8 @@ int main(int argc, char* argv[])
         picture = RecordViewer(window);
     else if (mode == QLatin1String("about"))
         picture = Information(window);
+    else if (mode.startsWith(QLatin1String("properties")))
+        picture = Properties(window, mode.mid(10).toInt());
     else {
         QTextStream(stderr) << "unknown picture: " << mode << '\n';
         return 2;
