@@ -18,6 +18,9 @@
 #include "ui/statusbarpanels.h"
 #include "ui/tabulorprompter.h"
 #include "ui/twips.h"
+#include "core/run/hostlink.h"
+
+#include <volibrary/clsddeml.h>
 
 #include <volibrary/clsregistrydata.h>
 #include <volibrary/clswinfunctions.h>
@@ -154,6 +157,11 @@ frmReport::frmReport(QWidget* parent)
         m_session->Report().SetReportTitle(title);
         setWindowTitle(m_session->Report().WindowCaption());
     });
+    // Double-click action 2 sends the picked values to the report's host when it names one.
+    connect(m_results->GridView(), &ResultsGridView::GridDoubleClicked, this, [this] {
+        if (m_session->Grid().intGridDoubleClickAction == 2 && !IsBusy())
+            SendValuesToHost();
+    });
     connect(m_results, &ResultsArea::TitleFocused, this, [this] { m_lastFocused = m_results->TitleBox(); });
     connect(m_results, &ResultsArea::ToolsRequested, this, [this] { m_commands->Run(MainToolbar::Tools); });
     m_results->installEventFilter(this);
@@ -254,6 +262,30 @@ void frmReport::Load(const QString& commandLine)
     FocusRule();
 }
 
+bool frmReport::SendValuesToHost()
+{
+    const c_typReportDefinition& report = m_session->Report();
+    if (!HostLink::IsSet(report))
+        return false;
+    // Events pass between rows: a second double-click meanwhile does not start a second send.
+    if (m_sendingToHost)
+        return true;
+    m_sendingToHost = true;
+    // Tabulor's client waits at least 2 seconds for a host.
+    if (!m_objDDE)
+        m_objDDE = std::make_unique<volibrary::clsDDEML>(2000);
+    // Failures are the host's business: the result code ends the send and nothing is shown.
+    HostLink::SendSelectedValues(m_session->ResultsGridModel(), report, *m_objDDE,
+                                 [] { QCoreApplication::processEvents(); });
+    m_sendingToHost = false;
+    return true;
+}
+
+void frmReport::ReleaseHostLink()
+{
+    m_objDDE.reset();
+}
+
 void frmReport::QueryFileLoad(const QString& path)
 {
     if (path.trimmed().isEmpty() || SessionState::FolderExists(path.trimmed()))
@@ -274,6 +306,7 @@ void frmReport::QueryFileLoad(const QString& path)
         // The filters' controls go first: the load replaces the filters they are bound to.
         m_filterPanel->ClearFilters();
         m_filterPanel->hide();
+        ReleaseHostLink();
         m_session->LoadReport(*chosen);
     }
     if (m_closedWhileBusy) {
@@ -564,6 +597,7 @@ void frmReport::Unload()
     }
     m_session->ClearResults(false);
     m_session->Connection().Close();
+    ReleaseHostLink();
     // No pop-up of ours outlives the window.
     m_session->Pacer().HidePopup();
     m_state.EmptyWorkFolder();
