@@ -57,7 +57,7 @@ QString AutomationDiagnostics::WindowTitle() const
 
 void AutomationDiagnostics::Quit()
 {
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 } // namespace tabulor::ui

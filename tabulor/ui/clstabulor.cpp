@@ -69,8 +69,9 @@ bool clsTabulor::Register(bool takeName)
 void clsTabulor::OnBusDisconnected()
 {
     // The session this window served is over. A dialog still open (a prompt nobody can answer
-    // any more) must not keep the process alive after it.
-    QCoreApplication::quit();
+    // any more) must not keep the process alive after it. exit, not quit: quit would first
+    // ask the window, whose "Close Tabulor now?" nobody can answer either.
+    QCoreApplication::exit(0);
     QTimer::singleShot(3000, [] { std::_Exit(0); });
 }
 

@@ -175,6 +175,8 @@ private slots:
     void cleanupTestCase()
     {
         Diagnostics(QStringLiteral("Quit"));
+        // The started program ends (it asks nothing on its way out).
+        QTRY_VERIFY_WITH_TIMEOUT(ActivatedPid().contains(QStringLiteral("Error")), 10000);
         m_daemon.kill();
         m_daemon.waitForFinished(5000);
     }
@@ -204,6 +206,27 @@ private slots:
         QCOMPARE(Diagnostics(QStringLiteral("GridText")), QStringLiteral("('name\\t(Function)\\nNorth\\t',)"));
         QCOMPARE(Diagnostics(QStringLiteral("WindowTitle")),
                  QStringLiteral("('Tabulor (1.0.0)   \"Untitled Report\"',)"));
+    }
+
+    void servedInterfaceIsTheCommittedOne()
+    {
+        const QDBusMessage introspect = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(QLatin1String(clsTabulor::ServiceName), QLatin1String(clsTabulor::ObjectPath),
+                                           QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                           QStringLiteral("Introspect")),
+            QDBus::Block, 20000);
+        const QString live = introspect.arguments().value(0).toString();
+        QFile file(QStringLiteral(TABULOR_SOURCE_DIR "/tabulor/ui/data/org.vornic.Tabulor.dbus.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString committed = QString::fromUtf8(file.readAll());
+        const auto block = [](const QString& text) {
+            const qsizetype from = text.indexOf(QStringLiteral("<interface name=\"org.vornic.Tabulor\">"));
+            const qsizetype to = text.indexOf(QStringLiteral("</interface>"), from);
+            QString xml = from < 0 || to < 0 ? QString() : text.mid(from, to - from);
+            return xml.simplified();
+        };
+        QVERIFY(!block(committed).isEmpty());
+        QCOMPARE(block(live), block(committed));
     }
 
     void filtersAddedFirstMakeTheQueryWaitForRefresh()
