@@ -1,5 +1,8 @@
 #include "ui/frmabout.h"
 
+#include <volibrary/clswinfunctions.h>
+#include <volibrary/printdialogs.h>
+
 #include "core/report/programinfo.h"
 #include "ui/twips.h"
 
@@ -269,11 +272,11 @@ void frmAbout::OpenWebAddress()
 
 void frmAbout::PrintInformation()
 {
-    // Printed through the print service (PrintListView), titled with the program's file name +
-    // " Application Components/Properties" and the network user name.
-    volibrary::ShowMessage(m_prompter, ProgramTitle(),
-                           QStringLiteral("Printing is not available yet: this build of Tabulor has no print service."),
-                           volibrary::MessageIcon::Information);
+    // Titled with the program's file name + " Application Components/Properties" and the
+    // network user name.
+    volibrary::PrintDialogs::PrintListView(
+        this, *m_list, QCoreApplication::applicationName() + QStringLiteral(" Application Components/Properties"),
+        volibrary::clsWinFunctions::GetCurrentUserName());
 }
 
 void frmAbout::WriteSupportMail()

@@ -25,6 +25,9 @@
 #include "ui/statusbarpanels.h"
 #include "ui/tabulorprompter.h"
 #include "ui/twips.h"
+#include "core/run/hostlink.h"
+
+#include <volibrary/clsddeml.h>
 
 #include <volibrary/clsregistrydata.h>
 #include <volibrary/clswinfunctions.h>
@@ -171,7 +174,12 @@ frmReport::frmReport(QWidget* parent)
         hooks.exportResults = [this] { m_commands->Run(MainToolbar::Export); };
         hooks.caption = [this] { return windowTitle(); };
         hooks.isBusy = [this] { return IsBusy(); };
-        hooks.openResource = [this] { m_recordView->OpenCurrentCellResource(); };
+        // A report linked to a host sends the selected values there; otherwise the cell's
+        // file, folder or address opens.
+        hooks.openResource = [this] {
+            if (!SendValuesToHost())
+                m_recordView->OpenCurrentCellResource();
+        };
         hooks.mailAttachment = [this] { m_recordView->MailCurrentCellFile(); };
         hooks.showProperties = [this](int page) { return ShowProperties(page); };
         const GridToolsContext context{m_session->ResultsGridModel(), m_session->ColumnInfo(), m_session->Grid(),
@@ -216,6 +224,7 @@ frmReport::frmReport(QWidget* parent)
         m_session->Report().SetReportTitle(title);
         setWindowTitle(m_session->Report().WindowCaption());
     });
+    // Double-click action 2 sends the picked values to the report's host when it names one.
     connect(m_results, &ResultsArea::TitleFocused, this, [this] { m_lastFocused = m_results->TitleBox(); });
     connect(m_results, &ResultsArea::ToolsRequested, this, [this] { m_commands->Run(MainToolbar::Tools); });
     m_results->installEventFilter(this);
@@ -322,6 +331,30 @@ void frmReport::Load(const QString& commandLine)
     FocusRule();
 }
 
+bool frmReport::SendValuesToHost()
+{
+    const c_typReportDefinition& report = m_session->Report();
+    if (!HostLink::IsSet(report))
+        return false;
+    // Events pass between rows: a second double-click meanwhile does not start a second send.
+    if (m_sendingToHost)
+        return true;
+    m_sendingToHost = true;
+    // Tabulor's client waits at least 2 seconds for a host.
+    if (!m_objDDE)
+        m_objDDE = std::make_unique<volibrary::clsDDEML>(2000);
+    // Failures are the host's business: the result code ends the send and nothing is shown.
+    HostLink::SendSelectedValues(m_session->ResultsGridModel(), report, *m_objDDE,
+                                 [] { QCoreApplication::processEvents(); });
+    m_sendingToHost = false;
+    return true;
+}
+
+void frmReport::ReleaseHostLink()
+{
+    m_objDDE.reset();
+}
+
 void frmReport::QueryFileLoad(const QString& path)
 {
     if (path.trimmed().isEmpty() || SessionState::FolderExists(path.trimmed()))
@@ -342,6 +375,7 @@ void frmReport::QueryFileLoad(const QString& path)
         // The filters' controls go first: the load replaces the filters they are bound to.
         m_filterPanel->ClearFilters();
         m_filterPanel->hide();
+        ReleaseHostLink();
         m_session->LoadReport(*chosen);
     }
     if (m_closedWhileBusy) {
@@ -645,6 +679,7 @@ void frmReport::Unload()
     }
     m_session->ClearResults(false);
     m_session->Connection().Close();
+    ReleaseHostLink();
     // No pop-up of ours outlives the window.
     m_session->Pacer().HidePopup();
     m_state.EmptyWorkFolder();

@@ -9,6 +9,10 @@
 
 #include <memory>
 
+namespace volibrary {
+class clsDDEML;
+}
+
 namespace tabulor {
 class GridToolsHost;
 class ReportSession;
@@ -100,6 +104,29 @@ public:
     // query runs, Refresh only with a query, the result commands only with records.
     void UpdateCommands();
 
+    // Shows the session's report: title, caption, filter panel, commands.
+    void ReportLoaded();
+    // Marks the window busy while a host's query runs (closing then waits for it).
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(frmReport& window) : m_window(window) { ++m_window.m_running; }
+        ~BusyScope() { --m_window.m_running; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        frmReport& m_window;
+    };
+
+    // The host link: the values of the selected rows go to the report's host program. False
+    // (nothing sent) when the report names no host; the caller then does its other action.
+    // For the grid's send command and double-click action 2.
+    bool SendValuesToHost();
+    // The DDE client goes with the report it served (created again on the next send).
+    void ReleaseHostLink();
+    volibrary::clsDDEML* HostLinkClient() const { return m_objDDE.get(); }
+
     // The last control that had the focus among the title box and the filter controls.
     QWidget* LastFocused() const { return m_lastFocused; }
     // True once the window closed during a load; the load then ends at its next block.
@@ -111,7 +138,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ReportLoaded();
     void QueryStarted();
     void QueryFinished();
     void RunStepsAfterLoad(long rows);
@@ -135,6 +161,9 @@ private:
     std::unique_ptr<GridToolsHost> m_toolsHost;
     std::unique_ptr<GridCommands> m_gridCommands;
     std::unique_ptr<RecordViewerController> m_recordView;
+    // f_objDDE: created on the first send.
+    std::unique_ptr<volibrary::clsDDEML> m_objDDE;
+    bool m_sendingToHost = false;
     QWidget* m_lastFocused = nullptr;
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;

@@ -1,5 +1,7 @@
 #include "core/report/programinfo.h"
 #include "ui/applicationidentity.h"
+#include "ui/automationdiagnostics.h"
+#include "ui/clstabulor.h"
 #include "ui/frmlogo.h"
 #include "ui/frmreport.h"
 
@@ -9,19 +11,46 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstring>
+#include <memory>
+
 int main(int argc, char* argv[])
 {
+    // "--automation": started by the session bus for a host program's call.
+    const bool automation = argc == 2 && std::strcmp(argv[1], "--automation") == 0;
+    // The bus may start us without a display (a host in a terminal session): the window is then
+    // unseen, but the host still gets its answers instead of a failed start.
+    if (automation && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     tabulor::ui::ApplyApplicationIdentity();
     // The error window's Print button prints its list through the print service.
     volibrary::PrintDialogs::InstallErrorWindowPrinting();
 
     // The whole command line after the program name is one path; quotes around it are allowed.
-    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+    const QString commandLine = automation ? QString() : QApplication::arguments().mid(1).join(QLatin1Char(' '));
 
-    tabulor::ui::frmLogo::ShowOnce();
+    if (!automation)
+        tabulor::ui::frmLogo::ShowOnce();
     tabulor::ui::frmReport window;
+    std::unique_ptr<tabulor::ui::clsTabulor> server;
+    std::unique_ptr<tabulor::ui::AutomationDiagnostics> diagnostics;
+    if (automation) {
+        server = std::make_unique<tabulor::ui::clsTabulor>(window);
+        if (!server->Register(true))
+            return 1;
+        if (tabulor::ui::AutomationDiagnostics::Requested()) {
+            diagnostics = std::make_unique<tabulor::ui::AutomationDiagnostics>(window);
+            diagnostics->Register();
+        }
+    }
     window.show();
-    QTimer::singleShot(0, &window, [&window, commandLine] { window.Load(commandLine); });
+    QTimer::singleShot(0, &window, [&window, &server, commandLine] {
+        window.Load(commandLine);
+        if (server)
+            server->SetReady();
+    });
     return app.exec();
 }

@@ -1,20 +1,16 @@
 #include "browseprint.h"
 
-#include <volibrary/prompter.h>
+#include <volibrary/printdialogs.h>
+
+#include <QTreeWidget>
 
 namespace vobrowse::internal {
 
-void PrintBrowsePage(volibrary::Prompter& prompter, QTreeWidget& list, const QString& title,
-                     const QString& userName, const QString& caption)
+void PrintBrowsePage(QTreeWidget& list, const QString& title, const QString& userName)
 {
-    // The list printer of voLibrary is the one place that lays out printed lists; until this
-    // build has it, the user is told instead of getting a silent no-op.
-    (void)list;
-    (void)title;
-    (void)userName;
-    volibrary::ShowMessage(prompter, caption,
-                           QStringLiteral("Printing is not available in this version of voBrowse."),
-                           volibrary::MessageIcon::Information);
+    // voLibrary's list printer lays the page out (landscape when it does not fit, "..." for cut
+    // texts) and reports its own failures.
+    volibrary::PrintDialogs::PrintListView(list.window(), list, title, userName);
 }
 
 } // namespace vobrowse::internal

@@ -4,14 +4,9 @@
 
 class QTreeWidget;
 
-namespace volibrary {
-class Prompter;
-}
-
 namespace vobrowse::internal {
 
 // Prints the page the look-up list shows, with its title and the user's name in the footer.
-void PrintBrowsePage(volibrary::Prompter& prompter, QTreeWidget& list, const QString& title,
-                     const QString& userName, const QString& caption);
+void PrintBrowsePage(QTreeWidget& list, const QString& title, const QString& userName);
 
 } // namespace vobrowse::internal

@@ -523,7 +523,7 @@ void frmBrowse::PressButton(const QString& key)
                                   .arg(m_lngCurrentPage)
                                   .arg(m_lngPageCount)
                                   .arg(m_request.title);
-        PrintBrowsePage(m_prompter, *m_list, title, m_strUserName, windowTitle());
+        PrintBrowsePage(*m_list, title, m_strUserName);
     } else if (key == QLatin1String("Back")) {
         if (m_lngCurrentPage >= 2)
             DisplayPage(m_lngCurrentPage - 1);
