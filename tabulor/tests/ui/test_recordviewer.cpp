@@ -17,11 +17,16 @@
 #include "core/report/programinfo.h"
 
 #include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <volibrary/printdialogs.h>
 
 using namespace tabulor;
 using namespace tabulor::ui;
@@ -215,11 +220,26 @@ private slots:
         QApplication::sendEvent(mail, &enter);
         QCOMPARE(about.HighlightedLink(), 1);
         QCOMPARE(web->text(), frmAbout::WebAddress());
-        // Print and the support mail wait for their services and say so.
+        // Print goes to the print service: the component list ends up in the PDF chosen.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("about.pdf"));
+        volibrary::PrintDialogs::SetPrinterChooser([pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        volibrary::PrintDialogs::SetPreviewer([](QPrinter&, QWidget*, const std::function<void(QPrinter&)>&) {
+            return true;
+        });
         QTest::keyClick(&about, Qt::Key_P, Qt::AltModifier);
+        volibrary::PrintDialogs::SetPrinterChooser({});
+        volibrary::PrintDialogs::SetPreviewer({});
         QVERIFY(about.isVisible());
-        QCOMPARE(prompter.texts.size(), 1);
-        QVERIFY(prompter.texts.at(0).contains(QStringLiteral("not available")));
+        QVERIFY(prompter.texts.isEmpty());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Application Components/Properties")));
         QTest::keyClick(&about, Qt::Key_O, Qt::AltModifier);
         QVERIFY(!about.isVisible());
     }
