@@ -1,4 +1,6 @@
-// The data layer against the real PostgreSQL server of the test run, through psqlODBC.
+// The data layer against the real PostgreSQL server of the test run, on both of its paths: the
+// built-in libpq backend (the default) and psqlODBC (Backend=odbc). Every test of the Postgres
+// fixture runs on both.
 
 #include <volibrary/data/command.h>
 #include <volibrary/data/connection.h>
@@ -51,7 +53,13 @@ void ExecWritable(const QString& sql)
     SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 
-class Postgres : public ::testing::Test
+// The two ways to PostgreSQL; the test run's connection string names the Unicode driver.
+QString SourceFor(const std::string& path)
+{
+    return path == "odbc" ? PgConnectionString() + QStringLiteral(";Backend=odbc") : PgConnectionString();
+}
+
+class Postgres : public ::testing::TestWithParam<std::string>
 {
 protected:
     static void SetUpTestSuite()
@@ -79,8 +87,13 @@ protected:
             GTEST_SKIP() << "no PostgreSQL server in this run";
         }
         cn.SetConnectionTimeout(10);
-        cn.Open(PgConnectionString());
+        cn.Open(Source());
+        ASSERT_EQ(cn.Property(QStringLiteral("Provider Name")).toString(),
+                  IsOdbc() ? QStringLiteral("unixODBC") : QStringLiteral("libpq"));
     }
+
+    static bool IsOdbc() { return GetParam() == "odbc"; }
+    static QString Source() { return SourceFor(GetParam()); }
 
     std::unique_ptr<Recordset> Query(const QString& sql)
     {
@@ -98,7 +111,7 @@ protected:
     Connection cn;
 };
 
-TEST_F(Postgres, TypesValuesAndNulls)
+TEST_P(Postgres, TypesValuesAndNulls)
 {
     auto rs = Query(QStringLiteral("SELECT * FROM da_types ORDER BY id"));
     ASSERT_EQ(rs->RecordCount(), 3);
@@ -143,7 +156,7 @@ TEST_F(Postgres, TypesValuesAndNulls)
     EXPECT_EQ(rs->Value(12), QString());
 }
 
-TEST_F(Postgres, ZeroRowsAndStatementsWithoutRows)
+TEST_P(Postgres, ZeroRowsAndStatementsWithoutRows)
 {
     auto empty = Query(QStringLiteral("SELECT id, name FROM da_types WHERE id < 0"));
     EXPECT_EQ(empty->State(), ObjectState::Open);
@@ -159,7 +172,7 @@ TEST_F(Postgres, ZeroRowsAndStatementsWithoutRows)
 // Doubles are read from the driver's text and character columns as raw UTF-8; both must give
 // exactly the text of the native reading, also for values that take the driver's own way
 // (infinities, NaN, texts longer than the bound buffer) in the middle of a row array.
-TEST_F(Postgres, DoublesAndTextsKeepTheirExactText)
+TEST_P(Postgres, DoublesAndTextsKeepTheirExactText)
 {
     const QString longText = QString(3000, QChar(0xE9));
     auto rs = Query(QStringLiteral(
@@ -200,9 +213,11 @@ TEST_F(Postgres, DoublesAndTextsKeepTheirExactText)
     // A driver set to turn line feeds into CR LF still does so for character columns. Such a
     // driver setting is the program's own: a connection string may not carry it.
     Connection converting;
-    EXPECT_THROW(converting.Open(PgConnectionString() + QStringLiteral(";LFConversion=1")), DataError);
+    EXPECT_THROW(converting.Open(Source() + QStringLiteral(";LFConversion=1")), DataError);
+    if (!IsOdbc())
+        return;
     converting.SetProgramKey(QStringLiteral("LFConversion"), QStringLiteral("1"));
-    converting.Open(PgConnectionString());
+    converting.Open(Source());
     Command cmd;
     cmd.SetActiveConnection(&converting);
     cmd.SetCommandText(QStringLiteral("SELECT E'a\\nb'::text, 'plain'::text"));
@@ -213,7 +228,7 @@ TEST_F(Postgres, DoublesAndTextsKeepTheirExactText)
 
 // Numerics keep every digit the server sends, however long (the type allows a thousand digits
 // and more), bound in a row array or read on the driver's own way.
-TEST_F(Postgres, NumericsKeepEveryDigit)
+TEST_P(Postgres, NumericsKeepEveryDigit)
 {
     const QString big = QStringLiteral("1") + QString(130, u'0');
     const QString negative = QStringLiteral("-1") + QString(200, u'0') + QStringLiteral(".25");
@@ -241,7 +256,7 @@ TEST_F(Postgres, NumericsKeepEveryDigit)
     }
 }
 
-TEST_F(Postgres, ManyRowsStreamInBlocksWithExactCount)
+TEST_P(Postgres, ManyRowsStreamInBlocksWithExactCount)
 {
     auto rs = Query(QStringLiteral("SELECT g, 'row ' || g FROM generate_series(1, 25000) g"));
     EXPECT_EQ(rs->RecordCount(), 25000);
@@ -249,7 +264,7 @@ TEST_F(Postgres, ManyRowsStreamInBlocksWithExactCount)
     EXPECT_EQ(rs->Value(1), QStringLiteral("row 25000"));
 }
 
-TEST_F(Postgres, WritesFailAndChangeNothing)
+TEST_P(Postgres, WritesFailAndChangeNothing)
 {
     const QStringList attempts = {
         "INSERT INTO da_target VALUES (1)",
@@ -284,7 +299,7 @@ TEST_F(Postgres, WritesFailAndChangeNothing)
     }
 }
 
-TEST_F(Postgres, SemicolonsInsideQuotesAndCommentsAreNotStatements)
+TEST_P(Postgres, SemicolonsInsideQuotesAndCommentsAreNotStatements)
 {
     const QStringList allowed = {
         "SELECT 'a;b' AS x",
@@ -305,7 +320,7 @@ TEST_F(Postgres, SemicolonsInsideQuotesAndCommentsAreNotStatements)
     EXPECT_THROW(Query(QStringLiteral("SELECT 'a\\'; DELETE FROM da_target; --'")), DataError);
 }
 
-TEST_F(Postgres, StatementsAreCountedAsPostgresReadsThem)
+TEST_P(Postgres, StatementsAreCountedAsPostgresReadsThem)
 {
     // Each hides a second statement from a lexer that takes "[" for a quote, does not know
     // dollar quotes, takes a$q$ for a dollar quote or forgets that an E'' literal continued on
@@ -327,7 +342,7 @@ TEST_F(Postgres, StatementsAreCountedAsPostgresReadsThem)
     EXPECT_EQ(TargetRows(), 0);
 }
 
-TEST_F(Postgres, SessionReadsLiteralsByTheStandard)
+TEST_P(Postgres, SessionReadsLiteralsByTheStandard)
 {
     // Even where the role defaults to the old backslash rule, the session reads standard
     // literals as the lexer does; a statement cannot change that for the next one.
@@ -335,9 +350,9 @@ TEST_F(Postgres, SessionReadsLiteralsByTheStandard)
         "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'da_oldstrings') THEN "
         "CREATE ROLE da_oldstrings LOGIN; END IF; END $$; "
         "ALTER ROLE da_oldstrings SET standard_conforming_strings = off"));
-    QString connection = PgConnectionString();
+    QString connection = Source();
     connection.replace(QStringLiteral("Uid=postgres"), QStringLiteral("Uid=da_oldstrings"));
-    ASSERT_NE(connection, PgConnectionString());
+    ASSERT_NE(connection, Source());
     Connection other;
     other.SetConnectionTimeout(10);
     other.Open(connection);
@@ -351,7 +366,7 @@ TEST_F(Postgres, SessionReadsLiteralsByTheStandard)
     EXPECT_EQ(cmd.Execute()->Value(0).toInt(), 3);
 }
 
-TEST_F(Postgres, UnfilledPlaceholdersAreErrorsNamingThem)
+TEST_P(Postgres, UnfilledPlaceholdersAreErrorsNamingThem)
 {
     for (const char* name : {":q", "@q", "$q", "?", "$1"}) {
         const QString sql = QStringLiteral("SELECT id FROM da_types WHERE code = %1").arg(QString::fromUtf8(name));
@@ -365,7 +380,7 @@ TEST_F(Postgres, UnfilledPlaceholdersAreErrorsNamingThem)
     EXPECT_EQ(Query(QStringLiteral("SELECT ':q' AS x, '?'::text AS y -- @q"))->RecordCount(), 1);
 }
 
-TEST_F(Postgres, ErrorsCarryNumbersAndDriverText)
+TEST_P(Postgres, ErrorsCarryNumbersAndDriverText)
 {
     try {
         Query(QStringLiteral("SELEC 1"));
@@ -383,7 +398,7 @@ TEST_F(Postgres, ErrorsCarryNumbersAndDriverText)
     }
 }
 
-TEST_F(Postgres, ConnectionProperties)
+TEST_P(Postgres, ConnectionProperties)
 {
     EXPECT_EQ(cn.Property(QStringLiteral("DBMS Name")).toString(), QStringLiteral("PostgreSQL"));
     EXPECT_FALSE(cn.Property(QStringLiteral("DBMS Version")).toString().isEmpty());
@@ -391,7 +406,10 @@ TEST_F(Postgres, ConnectionProperties)
     EXPECT_EQ(cn.Property(QStringLiteral("User Name")).toString(), QStringLiteral("postgres"));
     EXPECT_EQ(cn.Property(QStringLiteral("Connection Status")).toInt(), 1);
     const QString extended = cn.Property(QStringLiteral("Extended Properties")).toString();
-    EXPECT_TRUE(extended.contains(QLatin1String("UseDeclareFetch=1"), Qt::CaseInsensitive)) << extended.toStdString();
+    if (IsOdbc())
+        EXPECT_TRUE(extended.contains(QLatin1String("UseDeclareFetch=1"), Qt::CaseInsensitive)) << extended.toStdString();
+    else
+        EXPECT_TRUE(extended.contains(QLatin1String("Database=tabulor_test"), Qt::CaseInsensitive)) << extended.toStdString();
     EXPECT_FALSE(extended.contains(QLatin1String("PWD="), Qt::CaseInsensitive));
     for (const char* name : {"Server Name", "Database", "Provider Name", "Provider Friendly Name", "Provider Version",
                              "Driver Name", "Driver Version"})
@@ -404,7 +422,7 @@ TEST_F(Postgres, ConnectionProperties)
     }
 }
 
-TEST_F(Postgres, CommandTimeoutAndParameters)
+TEST_P(Postgres, CommandTimeoutAndParameters)
 {
     Command slow;
     slow.SetActiveConnection(&cn);
@@ -425,7 +443,7 @@ TEST_F(Postgres, CommandTimeoutAndParameters)
     EXPECT_EQ(rs->Value(0), QString::fromUtf8("Zürich – 東京"));
 }
 
-TEST_F(Postgres, CancelStopsALongFetch)
+TEST_P(Postgres, CancelStopsALongFetch)
 {
     Command cmd;
     cmd.SetActiveConnection(&cn);
@@ -442,19 +460,21 @@ TEST_F(Postgres, CancelStopsALongFetch)
     EXPECT_EQ(Query(QStringLiteral("SELECT 42"))->Value(0), QStringLiteral("42"));
 }
 
-TEST_F(Postgres, BadSources)
+TEST_P(Postgres, BadSources)
 {
     struct Case
     {
         QString connection;
         std::int32_t number;
     };
-    QString pg = PgConnectionString();
+    const QString backend = IsOdbc() ? QStringLiteral(";Backend=odbc") : QString();
+    QString pg = Source();
     QString unknownRole = pg;
     unknownRole.replace(QLatin1String("Uid=postgres"), QLatin1String("Uid=nobody_here"));
     const std::vector<Case> cases = {
         {QStringLiteral("DSN=NoSuchSourceAnywhere"), DataError::DataSourceNotFound},
-        {QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x;Uid=postgres"), DataError::DataSourceNotFound},
+        {QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x;Uid=postgres") + backend,
+         DataError::DataSourceNotFound},
         {unknownRole, DataError::LoginFailed},
     };
     for (const Case& c : cases) {
@@ -470,7 +490,7 @@ TEST_F(Postgres, BadSources)
     }
 }
 
-TEST_F(Postgres, UnreachableServerHonoursTheConnectionTimeout)
+TEST_P(Postgres, UnreachableServerHonoursTheConnectionTimeout)
 {
     // A listening socket nobody answers on: the connection is accepted by the kernel and the
     // login then waits for a server that never speaks.
@@ -488,11 +508,15 @@ TEST_F(Postgres, UnreachableServerHonoursTheConnectionTimeout)
     silent.SetConnectionTimeout(2);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(silent.Open(QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=x;Uid=postgres").arg(port)),
+    EXPECT_THROW(silent.Open(QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=x;Uid=postgres").arg(port)
+                             + (IsOdbc() ? QStringLiteral(";Backend=odbc") : QString())),
                  DataError);
     // Far below the default time-out of 30 s, so the 2 s asked for was applied.
     EXPECT_LT(timer.elapsed(), 20000);
     ::close(fd);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, Postgres, ::testing::Values("native", "odbc"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
