@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <sql.h>
@@ -514,6 +516,226 @@ TEST_P(Postgres, UnreachableServerHonoursTheConnectionTimeout)
     // Far below the default time-out of 30 s, so the 2 s asked for was applied.
     EXPECT_LT(timer.elapsed(), 20000);
     ::close(fd);
+}
+
+// Cancel from another thread in the middle of a large fetch: the statement stops on the server,
+// the fetch ends as cancelled without waiting for the rest, and the connection goes on working.
+TEST_P(Postgres, CancelFromAnotherThreadMidFetchStopsTheServer)
+{
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandTimeout(120);
+    // Rows that trickle (the server sleeps a little per row): the whole result would take minutes.
+    cmd.SetCommandText(QStringLiteral("SELECT g, pg_sleep(0.0002) FROM generate_series(1, 1000000) g"));
+    struct Sink : RowSink
+    {
+        Command* cmd = nullptr;
+        std::int64_t rows = 0;
+        std::future<void> canceller;
+        void Begin(const std::vector<Field>&) override {}
+        bool Rows(const RowBlock& block) override
+        {
+            rows += block.RowCount();
+            if (!canceller.valid())
+                canceller = std::async(std::launch::async, [this] { cmd->Cancel(); });
+            return true;
+        }
+    } sink;
+    sink.cmd = &cmd;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        cmd.ExecuteStream(sink);
+        FAIL() << "the fetch ran to its end";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::Cancelled) << e.Message().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_GT(sink.rows, 0);
+    EXPECT_LT(sink.rows, 1000000);
+    EXPECT_EQ(Query(QStringLiteral("SELECT 42"))->Value(0), QStringLiteral("42"));
+    // Nothing of ours is still running on the server.
+    EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                                   "AND query LIKE '%pg_sleep(0.0002)%' AND pid <> pg_backend_pid()"))
+                  ->Value(0),
+              QStringLiteral("0"));
+}
+
+// The query time-out bounds the whole fetch, also when every single block comes quickly.
+TEST_P(Postgres, TimeOutBoundsTheWholeFetch)
+{
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandTimeout(2);
+    cmd.SetCommandText(QStringLiteral("SELECT g, pg_sleep(0.0005) FROM generate_series(1, 1000000) g"));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        cmd.Execute();
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Number(), DataError::Timeout) << e.Message().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_EQ(Query(QStringLiteral("SELECT 7"))->Value(0), QStringLiteral("7"));
+}
+
+// A server that goes away in the middle of a fetch: a clear error, the rows already handed on
+// kept by whoever took them, no hang, and the connection says it is broken.
+TEST_P(Postgres, ServerGoingAwayMidFetchIsAClearError)
+{
+    const QString pid = Query(QStringLiteral("SELECT pg_backend_pid()"))->Value(0);
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandTimeout(120);
+    cmd.SetCommandText(QStringLiteral("SELECT g, 'row ' || g FROM generate_series(1, 3000000) g"));
+    struct Sink : RowSink
+    {
+        QString pid;
+        std::vector<std::string> kept;
+        void Begin(const std::vector<Field>&) override {}
+        bool Rows(const RowBlock& block) override
+        {
+            if (kept.empty())
+                ExecWritable(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            for (int r = 0; r < block.RowCount(); ++r)
+                kept.emplace_back(block.Text(r, 1));
+            return true;
+        }
+    } sink;
+    sink.pid = pid;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        cmd.ExecuteStream(sink);
+        FAIL() << "all rows arrived from a terminated server session";
+    } catch (const DataError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+        EXPECT_NE(e.Number(), DataError::Cancelled);
+    }
+    EXPECT_LT(timer.elapsed(), 30000);
+    ASSERT_FALSE(sink.kept.empty());
+    EXPECT_EQ(sink.kept.front(), "row 1");
+    EXPECT_EQ(sink.kept.back(), "row " + std::to_string(sink.kept.size()));
+    EXPECT_THROW(Query(QStringLiteral("SELECT 1")), DataError);
+}
+
+// Every type the grid shows, NULLs, exact numerics, time zones and non-ASCII text give the same
+// texts and field types on the libpq path as through psqlODBC.
+TEST(PostgresPaths, TypeTableMatchesTheOdbcPath)
+{
+    if (PgConnectionString().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    const QString sql = QStringLiteral(
+        "SELECT i2, i4, i8, n, n3810, m, r, d, b, dt, t, ts, tz, c, v, tx, by FROM (VALUES"
+        " (1::int2, 2::int4, 9000000000::int8, 1234.5::numeric, '1234567890123456789012345678.0123456789'::numeric(38,10),"
+        "  12.34::money, 0.1::real, 3.25::float8, true, '2024-02-29'::date, '13:45:10.25'::time,"
+        "  '2024-02-29 13:45:10.5'::timestamp, '2024-06-01 12:00:00+05'::timestamptz, 'AB'::char(4),"
+        "  'Zürich – 東京 😀'::varchar(40), E'line\\nbreak'::text, '\\x00ff10'::bytea),"
+        " (-32768, -2147483648, -9223372036854775808, -0.000001, '-0.0000000001', '-1234567.89'::money, 1e20, -2.5e-7, false,"
+        "  '1900-01-01', '00:00:00', '1999-12-31 00:00:00', '2024-12-31 23:30:00-08', 'x', '', '', ''::bytea),"
+        " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"
+        ") AS v(i2, i4, i8, n, n3810, m, r, d, b, dt, t, ts, tz, c, v, tx, by)");
+    std::unique_ptr<Recordset> results[2];
+    Connection connections[2];
+    const char* paths[2] = {"native", "odbc"};
+    for (int p = 0; p < 2; ++p) {
+        connections[p].Open(SourceFor(paths[p]));
+        Command cmd;
+        cmd.SetActiveConnection(&connections[p]);
+        cmd.SetCommandText(sql);
+        results[p] = cmd.Execute();
+        ASSERT_EQ(results[p]->RecordCount(), 3) << paths[p];
+    }
+    Recordset& native = *results[0];
+    Recordset& odbc = *results[1];
+    ASSERT_EQ(native.FieldCount(), odbc.FieldCount());
+    for (int c = 0; c < native.FieldCount(); ++c) {
+        const Field& a = native.Fields()[c];
+        const Field& b = odbc.Fields()[c];
+        EXPECT_EQ(a.Name(), b.Name());
+        EXPECT_EQ(a.Type(), b.Type()) << a.Name().toStdString();
+    }
+    for (int row = 0; row < 3; ++row, native.MoveNext(), odbc.MoveNext())
+        for (int c = 0; c < native.FieldCount(); ++c) {
+            EXPECT_EQ(native.Value(c).toStdString(), odbc.Value(c).toStdString())
+                << "row " << row << " column " << native.Fields()[c].Name().toStdString();
+            EXPECT_EQ(native.IsNull(c), odbc.IsNull(c)) << "row " << row << " column " << c;
+        }
+}
+
+// Values no date form can carry (psqlODBC turned them into other dates): infinities and BC dates
+// keep the server's words, years past 9999 keep every digit.
+TEST(PostgresPaths, InfiniteAndFarDatesOnTheLibpqPath)
+{
+    if (PgConnectionString().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    Connection cn;
+    cn.Open(PgConnectionString());
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandText(QStringLiteral(
+        "SELECT 'infinity'::date, '-infinity'::date, 'infinity'::timestamp, '-infinity'::timestamptz,"
+        " '12345-06-07'::date, '12345-06-07 08:09:10'::timestamp, '0044-03-15 BC'::date, '0001-01-01'::date,"
+        " '9999-12-31 23:59:59'::timestamp, '10000-01-01 00:00:00'::timestamp"));
+    auto rs = cmd.Execute();
+    const QStringList expected = {"infinity", "-infinity", "infinity", "-infinity", "12345-06-07",
+                                  "12345-06-07 08:09:10", "0044-03-15 BC", "0001-01-01",
+                                  "9999-12-31 23:59:59", "10000-01-01"};
+    ASSERT_EQ(rs->FieldCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(rs->Value(i), expected[i]) << i;
+}
+
+// How a PostgreSQL source finds its path: by default libpq, with Backend=odbc psqlODBC; a DSN's
+// server settings are read from odbc.ini; a postgresql:// address needs no ODBC driver.
+TEST(PostgresPaths, SourcesChooseTheirPath)
+{
+    if (PgConnectionString().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    const QString port = qEnvironmentVariable("TABULOR_TEST_PG_PORT");
+    ASSERT_FALSE(port.isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[da_pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%1\n"
+                             "Database=tabulor_test\nUsername=postgres\n").arg(port).toUtf8());
+    ini.close();
+    const QByteArray savedIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.fileName().toUtf8());
+    struct Case
+    {
+        QString source;
+        QString provider;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("DSN=da_pg"), QStringLiteral("libpq")},
+        {QStringLiteral("da_pg"), QStringLiteral("libpq")},
+        {QStringLiteral("DSN=da_pg;Backend=odbc"), QStringLiteral("unixODBC")},
+        {QStringLiteral("DSN=da_pg;Backend=native"), QStringLiteral("libpq")},
+        {QStringLiteral("postgresql://postgres@127.0.0.1:%1/tabulor_test").arg(port), QStringLiteral("libpq")},
+        {QStringLiteral("postgresql://postgres@127.0.0.1:%1/tabulor_test?backend=odbc").arg(port), QStringLiteral("unixODBC")},
+    };
+    for (const Case& c : cases) {
+        Connection cn;
+        try {
+            cn.Open(c.source);
+        } catch (const DataError& e) {
+            ADD_FAILURE() << c.source.toStdString() << ": " << e.Message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(cn.Property(QStringLiteral("Provider Name")).toString(), c.provider) << c.source.toStdString();
+        EXPECT_EQ(cn.Property(QStringLiteral("Current Catalog")).toString(), QStringLiteral("tabulor_test"));
+        EXPECT_EQ(cn.Dialect(), SqlDialect::PostgreSql);
+        Command cmd;
+        cmd.SetActiveConnection(&cn);
+        cmd.SetCommandText(QStringLiteral("SELECT current_user::text"));
+        EXPECT_EQ(cmd.Execute()->Value(0), QStringLiteral("postgres")) << c.source.toStdString();
+    }
+    Connection refused;
+    EXPECT_THROW(refused.Open(QStringLiteral("postgresql://127.0.0.1:%1/tabulor_test?backend=both").arg(port)), DataError);
+    qputenv("ODBCINI", savedIni);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Postgres, ::testing::Values("native", "odbc"),
