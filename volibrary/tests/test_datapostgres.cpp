@@ -518,6 +518,37 @@ TEST_P(Postgres, UnreachableServerHonoursTheConnectionTimeout)
     ::close(fd);
 }
 
+// Only the "?" marks outside quotes and comments take the values, in order; a stored procedure
+// is called by its name, which must be a name and nothing more.
+TEST_P(Postgres, ParametersAndStoredProcedures)
+{
+    Command cmd;
+    cmd.SetActiveConnection(&cn);
+    cmd.SetCommandText(QStringLiteral("SELECT '?' AS a, ? AS b, /* ? */ ?::int + 1 AS c -- ?\n;"));
+    cmd.SetParameters({QStringLiteral("it's ?"), 41});
+    auto rs = cmd.Execute();
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Value(0), QStringLiteral("?"));
+    EXPECT_EQ(rs->Value(1), QStringLiteral("it's ?"));
+    EXPECT_EQ(rs->Value(2), QStringLiteral("42"));
+    cmd.SetParameters({QVariant(), 1});
+    EXPECT_TRUE(cmd.Execute()->IsNull(1));
+
+    Command proc;
+    proc.SetActiveConnection(&cn);
+    proc.SetCommandType(CommandType::StoredProc);
+    proc.SetCommandText(QStringLiteral("pg_catalog.upper"));
+    proc.SetParameters({QStringLiteral("abc")});
+    EXPECT_EQ(proc.Execute()->Value(0), QStringLiteral("ABC"));
+    if (IsOdbc())
+        return; // the ODBC driver reads the call escape itself
+    for (const char* bad : {"upper(1); DELETE FROM da_target; --", "upper'x'", ""}) {
+        proc.SetCommandText(QString::fromUtf8(bad));
+        EXPECT_THROW(proc.Execute(), DataError) << bad;
+    }
+    EXPECT_EQ(TargetRows(), 0);
+}
+
 // Cancel from another thread in the middle of a large fetch: the statement stops on the server,
 // the fetch ends as cancelled without waiting for the rest, and the connection goes on working.
 TEST_P(Postgres, CancelFromAnotherThreadMidFetchStopsTheServer)
