@@ -225,8 +225,10 @@ QVariant PgBackend::Property(const QString& name) const
     if (key == QLatin1String("dbms name"))
         return QStringLiteral("PostgreSQL");
     if (key == QLatin1String("dbms version")) {
+        // "15.18", without the packager's suffix (" (Debian 15.18-0+deb12u1)").
         const char* version = PQparameterStatus(m_connection, "server_version");
-        return version ? QString::fromUtf8(version) : VersionText(PQserverVersion(m_connection));
+        return version ? QString::fromUtf8(version).section(QLatin1Char(' '), 0, 0)
+                       : VersionText(PQserverVersion(m_connection));
     }
     if (key == QLatin1String("data source name"))
         return m_dataSourceName;

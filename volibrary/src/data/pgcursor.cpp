@@ -1,8 +1,10 @@
 // Block fetching for the PostgreSQL backend.
 //
 // Rows come from a server-side cursor (DECLARE ... CURSOR inside the statement's READ ONLY
-// transaction) read with FETCH in blocks of the caller's size, so memory stays at one block
-// whatever the size of the result, and a cancel or time-out is seen between blocks. Values come
+// transaction) read with FETCH a few thousand rows at a time, so memory stays bounded whatever
+// the size of the result, and a cancel or time-out is seen between blocks. The next FETCH is
+// sent before the rows of the last one are converted, so the server and this side work at the
+// same time (measured: the load then takes about the time of `psql \copy`). Values come
 // in the server's text form: integers, numerics and character data are already the shown text
 // and are copied as they stand; the few types whose text differs from the shown one are
 // converted in one pass without allocating.
@@ -277,8 +279,9 @@ PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_
     }
     if (!statement.cursor) {
         m_hasRowset = status == PGRES_TUPLES_OK;
+        m_serverDone = true;
         if (m_hasRowset) {
-            m_whole = result;
+            m_current = result;
             Describe(result);
         } else {
             PQclear(result);
@@ -302,7 +305,10 @@ PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_
 
 PgCursor::~PgCursor()
 {
-    PQclear(m_whole);
+    PQclear(m_current);
+    // A FETCH still under way is not waited for: its rows are not wanted.
+    if (m_pending)
+        m_backend.CancelRunning();
     m_backend.EndStatement();
 }
 
@@ -372,28 +378,31 @@ void PgCursor::AppendRows(RowBlock& block, const PGresult* result, int first, in
     m_delivered += count;
 }
 
-bool PgCursor::Fetch(RowBlock& block, int maxRows)
+void PgCursor::SendFetch()
 {
-    block.Reset(int(m_conversions.size()));
-    if (!m_hasRowset || m_done || maxRows <= 0)
-        return false;
-    std::int64_t wanted = maxRows;
+    std::int64_t rows = m_fetchRows;
     if (m_maxRecords > 0)
-        wanted = std::min<std::int64_t>(wanted, m_maxRecords - m_delivered);
-    if (wanted <= 0) {
-        m_done = true;
-        return false;
+        rows = std::min<std::int64_t>(rows, m_maxRecords - m_requested);
+    if (rows <= 0) {
+        m_serverDone = true;
+        return;
     }
-    if (m_whole) {
-        const int count = int(std::min<std::int64_t>(wanted, PQntuples(m_whole) - m_wholeRow));
-        AppendRows(block, m_whole, m_wholeRow, count);
-        m_wholeRow += count;
-        m_done = m_wholeRow >= PQntuples(m_whole);
-        return count > 0;
-    }
-    const QByteArray fetch = QByteArrayLiteral("FETCH FORWARD ") + QByteArray::number(wanted) + QByteArrayLiteral(" FROM ") + kCursorName;
-    PGresult* result = PQexec(m_backend.Handle(), fetch.constData());
+    const QByteArray fetch = QByteArrayLiteral("FETCH FORWARD ") + QByteArray::number(rows) + QByteArrayLiteral(" FROM ") + kCursorName;
+    if (!PQsendQuery(m_backend.Handle(), fetch.constData()))
+        m_backend.Throw(nullptr, DataError::DataSourceNotFound);
+    m_requested += rows;
+    m_pending = true;
+}
+
+PGresult* PgCursor::ReceiveFetch()
+{
+    PGresult* result = PQgetResult(m_backend.Handle());
+    // The end of the command's answers: the connection is free for the next FETCH.
+    while (PGresult* extra = PQgetResult(m_backend.Handle()))
+        PQclear(extra);
+    m_pending = false;
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        m_serverDone = true;
         try {
             m_backend.Throw(result, DataError::SyntaxError);
         } catch (...) {
@@ -401,17 +410,46 @@ bool PgCursor::Fetch(RowBlock& block, int maxRows)
             throw;
         }
     }
-    const int count = PQntuples(result);
-    try {
-        AppendRows(block, result, 0, count);
-    } catch (...) {
-        PQclear(result);
-        throw;
+    return result;
+}
+
+bool PgCursor::Fetch(RowBlock& block, int maxRows)
+{
+    block.Reset(int(m_conversions.size()));
+    if (!m_hasRowset || maxRows <= 0)
+        return false;
+    if (m_fetchRows == 0) {
+        // Rows asked of the server at a time: a few hundred kilobytes of values, at least a block.
+        const int columns = std::max(1, int(m_conversions.size()));
+        m_fetchRows = std::max(maxRows, std::clamp(32768 / columns, 1024, 8192));
     }
-    PQclear(result);
-    if (count < wanted)
-        m_done = true;
-    return count > 0;
+    while (block.RowCount() < maxRows) {
+        if (m_maxRecords > 0 && m_delivered >= m_maxRecords)
+            break;
+        if (m_current && m_currentRow < PQntuples(m_current)) {
+            std::int64_t count = std::min<std::int64_t>(maxRows - block.RowCount(), PQntuples(m_current) - m_currentRow);
+            if (m_maxRecords > 0)
+                count = std::min<std::int64_t>(count, m_maxRecords - m_delivered);
+            AppendRows(block, m_current, m_currentRow, int(count));
+            m_currentRow += int(count);
+            continue;
+        }
+        PQclear(m_current);
+        m_current = nullptr;
+        m_currentRow = 0;
+        if (m_serverDone)
+            break;
+        if (!m_pending)
+            SendFetch();
+        if (!m_pending)
+            break;
+        m_current = ReceiveFetch();
+        if (PQntuples(m_current) < m_fetchRows)
+            m_serverDone = true;
+        else
+            SendFetch(); // the server works on the next rows while these are converted
+    }
+    return block.RowCount() > 0;
 }
 
 void PgCursor::Interrupt()

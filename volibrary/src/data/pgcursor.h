@@ -48,14 +48,22 @@ public:
 private:
     void Describe(const PGresult* description);
     void AppendRows(RowBlock& block, const PGresult* result, int first, int count);
+    void SendFetch();
+    PGresult* ReceiveFetch();
 
     PgBackend& m_backend;
     std::vector<Field> m_fields;
     std::vector<Conversion> m_conversions;
     bool m_hasRowset = false;
-    bool m_done = false;
-    PGresult* m_whole = nullptr; // the answer of a statement that is not a cursor
-    int m_wholeRow = 0;
+    // The rows being handed on: the answer of a statement that is not a cursor, or the last
+    // FETCH of a cursor, and the next row of it to hand on.
+    PGresult* m_current = nullptr;
+    int m_currentRow = 0;
+    // A FETCH sent and not yet read: the server produces the next rows while this side converts.
+    bool m_pending = false;
+    bool m_serverDone = false;
+    int m_fetchRows = 0;
+    std::int64_t m_requested = 0; // rows asked of the server so far
     std::int64_t m_maxRecords;
     std::int64_t m_delivered = 0;
 };
