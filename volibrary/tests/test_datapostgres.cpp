@@ -769,6 +769,66 @@ TEST(PostgresPaths, SourcesChooseTheirPath)
     qputenv("ODBCINI", savedIni);
 }
 
+// A server that asks for a password (the test run's server does for the role tabulor_pw): none
+// at hand is a login failure (the caller then asks the user), a given one, PGPASSWORD and a
+// password file work as libpq reads them, and no password shows in a message or property.
+TEST(PostgresPaths, PasswordsAsLibpqReadsThem)
+{
+    if (PgConnectionString().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    const QString port = qEnvironmentVariable("TABULOR_TEST_PG_PORT");
+    const QString secret = QStringLiteral("S3cret-pw");
+    ExecWritable(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'tabulor_pw') THEN "
+                                "CREATE ROLE tabulor_pw LOGIN; END IF; END $$; ALTER ROLE tabulor_pw PASSWORD '%1'")
+                     .arg(secret));
+    const QString base = QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=tabulor_test;Uid=tabulor_pw")
+                             .arg(port);
+    auto open = [](const QString& source, const QString& password = {}) -> std::int32_t {
+        Connection cn;
+        try {
+            cn.Open(source, {}, password);
+        } catch (const DataError& e) {
+            EXPECT_FALSE(e.Message().contains(QLatin1String("S3cret"))) << e.Message().toStdString();
+            return e.Number();
+        }
+        EXPECT_FALSE(cn.Property(QStringLiteral("Extended Properties")).toString().contains(QLatin1String("S3cret")));
+        Command cmd;
+        cmd.SetActiveConnection(&cn);
+        cmd.SetCommandText(QStringLiteral("SELECT current_user::text"));
+        EXPECT_EQ(cmd.Execute()->Value(0), QStringLiteral("tabulor_pw"));
+        return 0;
+    };
+    const QByteArray savedPassword = qgetenv("PGPASSWORD");
+    const QByteArray savedFile = qgetenv("PGPASSFILE");
+    qunsetenv("PGPASSWORD");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("PGPASSFILE", dir.filePath(QStringLiteral("none")).toUtf8());
+    const std::int32_t without = open(base);
+    if (without == 0)
+        GTEST_SKIP() << "this server does not ask tabulor_pw for a password";
+    EXPECT_EQ(without, DataError::LoginFailed);
+    EXPECT_EQ(open(base + QStringLiteral(";Pwd=wrong")), DataError::LoginFailed);
+    EXPECT_EQ(open(base + QStringLiteral(";Pwd=") + secret), 0);
+    EXPECT_EQ(open(base, secret), 0);
+    EXPECT_EQ(open(QStringLiteral("postgresql://tabulor_pw:%1@127.0.0.1:%2/tabulor_test").arg(secret, port)), 0);
+
+    qputenv("PGPASSWORD", secret.toUtf8());
+    EXPECT_EQ(open(base), 0) << "PGPASSWORD";
+    qunsetenv("PGPASSWORD");
+
+    QFile passfile(dir.filePath(QStringLiteral("pgpass")));
+    ASSERT_TRUE(passfile.open(QIODevice::WriteOnly));
+    passfile.write(QStringLiteral("127.0.0.1:%1:tabulor_test:tabulor_pw:%2\n").arg(port, secret).toUtf8());
+    passfile.close();
+    passfile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("PGPASSFILE", passfile.fileName().toUtf8());
+    EXPECT_EQ(open(base), 0) << "password file";
+
+    savedPassword.isNull() ? qunsetenv("PGPASSWORD") : qputenv("PGPASSWORD", savedPassword);
+    savedFile.isNull() ? qunsetenv("PGPASSFILE") : qputenv("PGPASSFILE", savedFile);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, Postgres, ::testing::Values("native", "odbc"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
