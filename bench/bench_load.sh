@@ -80,8 +80,10 @@ if [ -n "${TABULOR_TEST_PG_PORT:-}" ]; then
     "${PSQL[@]}" -c "\\copy ($WIDE_QUERY) to '$PG_FILE' with csv"
     WIDE_PEER=$(measure "${PSQL[@]}" -c "\\copy ($WIDE_QUERY) to '$PG_FILE' with csv")
     WIDE_GRID=$(ours "$TABULOR_TEST_PG_CONNSTR" "$WIDE_QUERY" grid)
+    WIDE_STREAM=$(ours "$TABULOR_TEST_PG_CONNSTR" "$WIDE_QUERY" stream)
     WIDE_ODBC_GRID=$(ours "$TABULOR_TEST_PG_CONNSTR;Backend=odbc" "$WIDE_QUERY" grid)
     report "PG wide (20) -> grid" "$WIDE_GRID" "$WIDE_PEER"
+    report "PG wide stream only" "$WIDE_STREAM" "$WIDE_PEER"
     report "PG wide ODBC -> grid" "$WIDE_ODBC_GRID" "$WIDE_PEER"
 else
     echo "PostgreSQL not available: its rows are skipped"

@@ -320,6 +320,9 @@ TEST_P(Postgres, SemicolonsInsideQuotesAndCommentsAreNotStatements)
     }
     // A backslash does not escape a quote in a standard string: the ';' here ends the statement.
     EXPECT_THROW(Query(QStringLiteral("SELECT 'a\\'; DELETE FROM da_target; --'")), DataError);
+    // A comment left open at the end is the server's to refuse, as it reads it; it is not
+    // quietly cut off.
+    EXPECT_THROW(Query(QStringLiteral("SELECT 1 /* /* */ ; SELECT 2 /* */")), DataError);
 }
 
 TEST_P(Postgres, StatementsAreCountedAsPostgresReadsThem)
@@ -556,8 +559,9 @@ TEST_P(Postgres, CancelFromAnotherThreadMidFetchStopsTheServer)
     Command cmd;
     cmd.SetActiveConnection(&cn);
     cmd.SetCommandTimeout(120);
-    // Rows that trickle (the server sleeps a little per row): the whole result would take minutes.
-    cmd.SetCommandText(QStringLiteral("SELECT g, pg_sleep(0.0002) FROM generate_series(1, 1000000) g"));
+    // The first rows come at once, then the server sleeps five seconds per row: a fetch that
+    // waited for its block instead of stopping the statement would take hours.
+    cmd.SetCommandText(QStringLiteral("SELECT g, CASE WHEN g > 20000 THEN pg_sleep(5) END FROM generate_series(1, 1000000) g"));
     struct Sink : RowSink
     {
         Command* cmd = nullptr;
@@ -581,15 +585,12 @@ TEST_P(Postgres, CancelFromAnotherThreadMidFetchStopsTheServer)
     } catch (const DataError& e) {
         EXPECT_EQ(e.Number(), DataError::Cancelled) << e.Message().toStdString();
     }
-    EXPECT_LT(timer.elapsed(), 30000);
     EXPECT_GT(sink.rows, 0);
-    EXPECT_LT(sink.rows, 1000000);
+    EXPECT_LE(sink.rows, 20000);
+    // The statement stopped on the server: the connection answers at once (one statement at a
+    // time per session, so a sleeping one would hold this up).
     EXPECT_EQ(Query(QStringLiteral("SELECT 42"))->Value(0), QStringLiteral("42"));
-    // Nothing of ours is still running on the server.
-    EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
-                                   "AND query LIKE '%pg_sleep(0.0002)%' AND pid <> pg_backend_pid()"))
-                  ->Value(0),
-              QStringLiteral("0"));
+    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 // The query time-out bounds the whole fetch, also when every single block comes quickly.

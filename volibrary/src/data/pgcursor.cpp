@@ -89,19 +89,19 @@ bool ParseIsoDateTime(std::string_view text, int (&part)[6], bool& hasTime)
     return true;
 }
 
-QString StatementText(const QString& sql, int placeholderCount, QString& numbered, bool& cursor)
+// The statement as the server gets it: "?" marks become $1, $2, ... (the extended protocol's
+// numbered parameters); everything else is sent as written, so the server reads exactly the
+// text the lexer checked (an unterminated comment at the end stays and is refused there).
+// `cursor` tells whether a cursor can be declared for it.
+QString StatementText(const QString& sql, int placeholderCount, bool& cursor)
 {
-    // "?" marks become $1, $2, ... (the extended protocol's numbered parameters); trailing ';',
-    // blanks and comments are dropped, so the text can be wrapped in DECLARE ... FOR.
-    numbered.clear();
-    numbered.reserve(sql.size() + 8);
+    QString out;
+    out.reserve(sql.size() + 8);
     int mark = 0;
     qsizetype copied = 0;
-    qsizetype end = 0;
     QString first;
     SqlLexer lexer(sql, SqlDialect::PostgreSql);
     SqlToken token;
-    QString out;
     while (lexer.Next(token)) {
         if (token.IsBlank() || token.kind == SqlToken::Kind::Semicolon)
             continue;
@@ -114,13 +114,11 @@ QString StatementText(const QString& sql, int placeholderCount, QString& numbere
             out += QLatin1Char('$') + QString::number(++mark);
             copied = token.End();
         }
-        end = token.End();
     }
-    out += QStringView(sql).mid(copied, end - copied);
-    numbered = out;
+    out += QStringView(sql).mid(copied);
     cursor = first == QLatin1String("select") || first == QLatin1String("with") || first == QLatin1String("values")
         || first == QLatin1String("table") || first == QLatin1String("(");
-    return first;
+    return first.isEmpty() ? QString() : out;
 }
 
 // A stored procedure's name: words, quoted names and dots only, so it can be put into a call.
@@ -159,7 +157,7 @@ PgStatement PgStatement::Prepare(const ExecuteRequest& request)
         if (!SqlLexer::IsSingleStatement(request.text, SqlDialect::PostgreSql))
             throw DataError(DataError::PermissionDenied, QStringLiteral("Only one SQL statement is allowed in a query."));
         CheckPlaceholdersFilled(request.text, SqlDialect::PostgreSql, count);
-        StatementText(request.text, count, text, statement.cursor);
+        text = StatementText(request.text, count, statement.cursor);
         if (text.isEmpty())
             throw DataError(DataError::SyntaxError, QStringLiteral("Command text was not set for the command object."));
     }
