@@ -121,6 +121,9 @@ PgBackend::PgBackend(PGconn* connection, QString displayText, QString dataSource
     : m_connection(connection), m_cancel(PQgetCancel(connection)), m_displayText(std::move(displayText)),
       m_dataSourceName(std::move(dataSourceName))
 {
+    // Notices (and the server's last words before it closes a session) belong to no one here:
+    // a library does not write to the program's stderr. Errors come back as DataError.
+    PQsetNoticeProcessor(m_connection, [](void*, const char*) {}, nullptr);
 }
 
 PgBackend::~PgBackend()
@@ -146,7 +149,17 @@ void PgBackend::Throw(const PGresult* result, std::int32_t fallback) const
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QString sqlState = QString::fromLatin1(state ? state : "");
-    QString message = Trimmed(result ? PQresultErrorMessage(result) : nullptr);
+    // The server's words without the statement excerpt ("LINE 1: ... ^"), which would show the
+    // cursor this backend wraps a query in rather than the report's text.
+    QString message;
+    if (const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
+        const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+        message = QString::fromUtf8(severity ? severity : "ERROR") + QStringLiteral(": ") + Trimmed(primary);
+        if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+            message += QLatin1Char(' ') + Trimmed(detail);
+        if (const char* hint = PQresultErrorField(result, PG_DIAG_MESSAGE_HINT))
+            message += QLatin1Char(' ') + Trimmed(hint);
+    }
     if (message.isEmpty())
         message = Trimmed(PQerrorMessage(m_connection));
     std::int32_t number = DataError::NumberForSqlState(sqlState);
