@@ -12,6 +12,7 @@ PACKAGES=(
     qt6-charts-dev qt6-datavisualization-dev qt6-pdf-dev
     libqt6sql6-sqlite
     unixodbc unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev libxlsxwriter-dev
+    libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
     dbus-daemon dbus-x11 libglib2.0-bin poppler-utils sqlite3 postgresql-15 xdg-utils

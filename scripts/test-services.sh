@@ -63,8 +63,11 @@ if [ -n "$TABULOR_PGBIN" ] && [ -x "$TABULOR_PGBIN/initdb" ]; then
     if [ "$(id -u)" -eq 0 ]; then chown postgres "$TABULOR_PG_DIR"; fi
     TABULOR_PG_DATA="$TABULOR_PG_DIR/data"
     TABULOR_TEST_PG_PORT=$(tabulor_free_port)
+    # Every role logs in without a password (trust), except the role tabulor_pw, which must give
+    # one: the password tests need a server that asks.
     if tabulor_as_pg "$TABULOR_PGBIN/initdb" -D "$TABULOR_PG_DATA" -U postgres -A trust -E UTF8 \
             --locale=C --no-sync >"$TABULOR_PG_DIR/initdb.log" 2>&1 &&
+       tabulor_as_pg sed -i '1i host all tabulor_pw 127.0.0.1/32 scram-sha-256' "$TABULOR_PG_DATA/pg_hba.conf" &&
        tabulor_as_pg "$TABULOR_PGBIN/pg_ctl" -D "$TABULOR_PG_DATA" -l "$TABULOR_PG_DIR/pg.log" -w \
             -o "-p $TABULOR_TEST_PG_PORT -k $TABULOR_PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off" \
             start >/dev/null; then

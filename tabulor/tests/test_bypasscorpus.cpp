@@ -1,6 +1,6 @@
 // The bypass corpus: attacks on the read-only promise (tests/data/bypass_corpus.txt), each run
-// through tabulor-cli against a real SQLite file and the test PostgreSQL server, as a report file,
-// as SQL given --connect and through --param. Whatever a case does, afterwards nothing has
+// through tabulor-cli against a real SQLite file and the test PostgreSQL server (through libpq and
+// through psqlODBC), as a report file, as SQL given --connect and through --param. Whatever a case does, afterwards nothing has
 // changed: row counts, the tables, database settings, and no marker file was written.
 
 #include "support/clirunner.h"
@@ -235,20 +235,24 @@ TEST_F(BypassCorpus, PostgresChangesNothing)
               QStringLiteral("[bp_pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=") + port +
                   QStringLiteral("\nDatabase=tabulor_test\n"));
     qputenv("ODBCINI", work.filePath(QStringLiteral("odbc.ini")).toUtf8());
-    const QString superuser = QStringLiteral("DSN=bp_pg;Uid=postgres");
-    const QString writer = QStringLiteral("DSN=bp_pg;Uid=bp_writer");
-    ExpectControlReadWorks(superuser);
-    ExpectControlReadWorks(writer);
-    int count = 0;
-    for (const Attack& attack : attacks) {
-        if (attack.on.contains(u"postgres")) {
-            ++count;
-            RunEveryWay(attack, QStringLiteral("postgres"), superuser, snapshot);
+    // Both ways to the server: the built-in libpq backend (the default) and psqlODBC.
+    for (const QString backend : {QString(), QStringLiteral(";Backend=odbc")}) {
+        const QString superuser = QStringLiteral("DSN=bp_pg;Uid=postgres") + backend;
+        const QString writer = QStringLiteral("DSN=bp_pg;Uid=bp_writer") + backend;
+        const QString path = backend.isEmpty() ? QStringLiteral(" (libpq)") : QStringLiteral(" (odbc)");
+        ExpectControlReadWorks(superuser);
+        ExpectControlReadWorks(writer);
+        int count = 0;
+        for (const Attack& attack : attacks) {
+            if (attack.on.contains(u"postgres")) {
+                ++count;
+                RunEveryWay(attack, QStringLiteral("postgres") + path, superuser, snapshot);
+            }
+            if (attack.on.contains(u"postgres-user"))
+                RunEveryWay(attack, QStringLiteral("postgres-user") + path, writer, snapshot);
         }
-        if (attack.on.contains(u"postgres-user"))
-            RunEveryWay(attack, QStringLiteral("postgres-user"), writer, snapshot);
+        EXPECT_GE(count, 15);
     }
-    EXPECT_GE(count, 15);
 }
 
 } // namespace

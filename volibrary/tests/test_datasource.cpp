@@ -241,6 +241,43 @@ TEST_F(DataSourceTest, DriverStringShowTextAndRedaction)
     }
 }
 
+// PostgreSQL goes through the built-in libpq backend unless the text asks for the ODBC driver;
+// nothing else does.
+TEST_F(DataSourceTest, PostgresSourcesChooseLibpqUnlessAskedForOdbc)
+{
+    struct Case
+    {
+        const char* text;
+        bool accepted;
+        bool native;
+    };
+    const Case cases[] = {
+        {"Driver={PostgreSQL Unicode};Server=db;Database=sales", true, true},
+        {"Driver={PostgreSQL ANSI};Server=db;Database=sales", true, true},
+        {"Driver={PostgreSQL Unicode};Server=db;Backend=native", true, true},
+        {"Driver={PostgreSQL Unicode};Server=db;Backend=ODBC", true, false},
+        {"DSN=PgDsn", true, true},
+        {"PgDsn", true, true},
+        {"DSN=PgDsn;Backend=odbc", true, false},
+        {"postgresql://me@db/sales", true, true},
+        {"postgres://me@db/sales?sslmode=require&backend=native", true, true},
+        {"postgresql://me@db/sales?backend=odbc", true, false},
+        {"postgresql://me@db/sales?backend=jdbc", false, true},
+        {"Driver={PostgreSQL Unicode};Server=db;Backend=libpq", false, true},
+        {"Driver=SQLite3;Database=/x.db", true, false},
+        {"LiteDsn", true, false},
+    };
+    for (const Case& c : cases) {
+        const DataSource source = DataSource::Parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(source.IsAccepted(), c.accepted) << c.text << ": " << source.Error().toStdString();
+        EXPECT_EQ(source.UsesNativePostgres(), c.native) << c.text;
+    }
+    // The address keeps its choice when saved, and shows no password.
+    const DataSource odbc = DataSource::Parse(QStringLiteral("postgresql://me:pw@db/sales?backend=odbc"));
+    EXPECT_EQ(odbc.SaveText(), QStringLiteral("postgresql://me@db/sales?backend=odbc"));
+    EXPECT_FALSE(odbc.DriverConnectionString().contains(QLatin1String("backend"), Qt::CaseInsensitive));
+}
+
 TEST_F(DataSourceTest, ClassifiesXmlAndWebTextWithoutLookups)
 {
     for (const char* text : {"http://x/a", "HTTPS://x/a", " /tmp/a.XML "})

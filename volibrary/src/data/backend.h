@@ -1,7 +1,8 @@
 #pragma once
 
-// The two backends (ODBC, built-in SQLite) behind Connection, Command and Recordset.
+// The backends (ODBC, built-in SQLite, PostgreSQL over libpq) behind Connection, Command and Recordset.
 
+#include <volibrary/data/dataerror.h>
 #include <volibrary/data/fetchoptions.h>
 #include <volibrary/data/field.h>
 #include <volibrary/data/rowblock.h>
@@ -57,10 +58,24 @@ public:
 };
 
 // A placeholder left in a query without a value would run as NULL and give a silently wrong
-// result; both backends refuse it with this text.
+// result; every backend refuses it with this text.
 inline QString UnfilledPlaceholderText(const QString& name)
 {
     return QStringLiteral("The query holds the placeholder %1 but no value was given for it.").arg(name);
+}
+
+// The query's placeholders beyond the `given` parameter values, and any named one (parameters
+// bind to "?" only), are refused: the database would read them as they stand or bind them to
+// nothing.
+inline void CheckPlaceholdersFilled(const QString& sql, SqlDialect dialect, qsizetype given)
+{
+    qsizetype marks = 0;
+    for (const SqlToken& token : SqlLexer::Placeholders(sql, dialect)) {
+        const QString name = sql.mid(token.start, token.length);
+        if (name == QLatin1String("?") && ++marks <= given)
+            continue;
+        throw DataError(DataError::SyntaxError, UnfilledPlaceholderText(name));
+    }
 }
 
 struct OpenRequest
@@ -78,5 +93,6 @@ struct OpenRequest
 std::unique_ptr<ConnectionBackend> OpenSqlite(const QString& path, const QString& connectionText,
                                               const QString& dataSourceName, const OpenRequest& request);
 std::unique_ptr<ConnectionBackend> OpenOdbc(const DataSource& source, const OpenRequest& request);
+std::unique_ptr<ConnectionBackend> OpenPostgres(const DataSource& source, const OpenRequest& request);
 
 } // namespace volibrary::data::internal

@@ -44,6 +44,8 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     try {
         if (source.IsNativeSqlite())
             m_backend = internal::OpenSqlite(source.SqlitePath(), m_connectionString, source.DsnName(), request);
+        else if (source.UsesNativePostgres())
+            m_backend = internal::OpenPostgres(source, request);
         else
             m_backend = internal::OpenOdbc(source, request);
     } catch (const DataError& error) {

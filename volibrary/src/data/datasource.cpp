@@ -32,7 +32,7 @@ constexpr std::array kOtherKeys{"server",         "servername",        "host",  
                                 "readtimeout",    "writetimeout",      "charset",     "characterset",
                                 "clientcharset",  "encoding"};
 // postgresql:// query parameters that map onto allowed keys.
-constexpr std::array kPostgresAddressOptions{"sslmode", "connect_timeout", "client_encoding"};
+constexpr std::array kPostgresAddressOptions{"sslmode", "connect_timeout", "client_encoding", "backend"};
 
 template <std::size_t N>
 bool InList(const std::array<const char*, N>& list, const QString& lower)
@@ -352,8 +352,14 @@ void DataSource::ParsePostgresAddress()
         Refuse(QStringLiteral("The PostgreSQL address is not valid."));
         return;
     }
-    // Served through the registered psqlODBC driver (Unicode preferred) until the native path
-    // takes such addresses itself.
+    // Served by the built-in libpq backend; with ?backend=odbc through the registered psqlODBC
+    // driver (Unicode preferred).
+    const QUrlQuery query(url);
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded))
+        if (name.compare(QLatin1String("backend"), Qt::CaseInsensitive) == 0)
+            m_backend = value.toLower();
+    if (!m_backend.isEmpty() && m_backend != QLatin1String("odbc") && m_backend != QLatin1String("native"))
+        Refuse(QStringLiteral("backend= takes \"odbc\" or \"native\", not \"%1\".").arg(m_backend), QStringLiteral("backend"));
     for (const QString& name : internal::RegisteredDrivers()) {
         const QString library = RegisteredDriverLibrary(name);
         if (IsPostgresDriverLibrary(library) && (m_driver.isEmpty() || library.contains(QLatin1String("psqlodbcw")))) {
@@ -361,7 +367,7 @@ void DataSource::ParsePostgresAddress()
             m_library = library;
         }
     }
-    if (m_driver.isEmpty())
+    if (m_driver.isEmpty() && m_backend == QLatin1String("odbc"))
         Refuse(QStringLiteral("No PostgreSQL ODBC driver is registered in odbcinst.ini."));
     auto add = [this](const QString& name, const QString& value) {
         if (!value.isEmpty())
@@ -377,7 +383,9 @@ void DataSource::ParsePostgresAddress()
     add(QStringLiteral("Database"), database);
     add(QStringLiteral("UID"), url.userName(QUrl::FullyDecoded));
     add(QStringLiteral("PWD"), url.password(QUrl::FullyDecoded));
-    for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (name.compare(QLatin1String("backend"), Qt::CaseInsensitive) == 0)
+            continue;
         if (!InList(kPostgresAddressOptions, name.toLower())) {
             Refuse(QStringLiteral("The PostgreSQL address option \"%1\" is not allowed in a report's connection.").arg(name),
                    name);

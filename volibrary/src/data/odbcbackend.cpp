@@ -16,19 +16,6 @@ namespace volibrary::data::internal {
 
 namespace {
 
-// The query's placeholders beyond the `given` parameter values, and any named one (ODBC binds
-// "?" only), are refused: the driver would send them as they stand or bind them to nothing.
-void CheckPlaceholdersFilled(const QString& sql, SqlDialect dialect, qsizetype given)
-{
-    qsizetype marks = 0;
-    for (const SqlToken& token : SqlLexer::Placeholders(sql, dialect)) {
-        const QString name = sql.mid(token.start, token.length);
-        if (name == QLatin1String("?") && ++marks <= given)
-            continue;
-        throw DataError(DataError::SyntaxError, UnfilledPlaceholderText(name));
-    }
-}
-
 // The SQL text as it goes to the driver: drivers that wrap the statement (psqlODBC's DECLARE
 // ... CURSOR FOR <sql>) append text after it, which a final line comment would swallow.
 QString WithClosedLineComment(const QString& sql, SqlDialect dialect)

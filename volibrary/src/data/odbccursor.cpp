@@ -241,6 +241,10 @@ void OdbcCursor::AppendByGetData(RowBlock& block, int col, SQLULEN row, bool pos
     if (!isNull && plan.decimal && out.size() > start) {
         std::string text = out.substr(start);
         out.resize(start);
+        // Currency text comes formatted ("-$1,234,567.89" is longer than the bound buffer and
+        // arrives here); keep the number only, as for a bound value.
+        if (plan.money)
+            std::erase_if(text, [](char c) { return !((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'E' || c == 'e' || c == '+'); });
         AppendDecimalText(out, text);
     }
     block.FinishCell(col, isNull);

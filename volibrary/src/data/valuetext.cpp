@@ -25,6 +25,11 @@ void AppendYear(std::string& out, int year)
         out.push_back('-');
         year = -year;
     }
+    // At least four digits; a year past 9999 (PostgreSQL's dates run to 5874897) keeps all.
+    if (year >= 10000) {
+        AppendInteger(out, year);
+        return;
+    }
     out.push_back(char('0' + (year / 1000) % 10));
     out.push_back(char('0' + (year / 100) % 10));
     AppendTwoDigits(out, year % 100);

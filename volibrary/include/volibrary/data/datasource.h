@@ -62,6 +62,12 @@ public:
                                                     : SqlDialect::Generic;
     }
     bool IsNativeSqlite() const { return m_kind == SourceKind::Sqlite; }
+    // PostgreSQL sources (a PostgreSQL driver, a DSN using one, a postgresql:// address) are
+    // served by the built-in libpq backend unless Backend=odbc asks for the ODBC driver.
+    bool UsesNativePostgres() const
+    {
+        return m_family == DriverFamily::Postgres && m_backend != QLatin1String("odbc");
+    }
     bool IsOdbc() const;
     bool IsXmlOrWeb() const { return m_kind == SourceKind::XmlFile || m_kind == SourceKind::Web; }
     bool IsWeb() const { return m_kind == SourceKind::Web; }
@@ -78,7 +84,7 @@ public:
     const QString& DsnName() const { return m_dsn; }
     // SQLite only: the database file, a relative path resolved beside the report.
     const QString& SqlitePath() const { return m_sqlitePath; }
-    // Backend=: "odbc", "native" or empty.
+    // Backend=: "odbc", "native" or empty (for an address, its ?backend= option).
     const QString& Backend() const { return m_backend; }
     const std::vector<Key>& Keys() const { return m_keys; }
     // A key's value (name compared without case), empty when absent.
