@@ -16,6 +16,7 @@ PACKAGES=(
     xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
     dbus-daemon dbus-x11 libglib2.0-bin poppler-utils sqlite3 postgresql-15 xdg-utils
     python3-pandas python3-pyodbc time
+    python3-openpyxl libxml2-utils
     locales
 )
 if [ "${1:-}" = "fuzz" ]; then

@@ -436,6 +436,31 @@ std::optional<double> CellTextCodec::ReadNumber(std::string_view utf8) const
     return Internal::ReadNumericText(text.View(), *m_conventions);
 }
 
+bool CellTextCodec::PlainNumber(std::string_view utf8, std::string& out) const
+{
+    out.clear();
+    const QChar point = m_conventions->DecimalPoint();
+    if (point.unicode() < 0x80 && ReadPlainCell(utf8, char(point.unicode()))) {
+        out.assign(utf8.data(), utf8.size());
+        if (point != u'.') {
+            for (char& c : out) {
+                if (c == char(point.unicode()))
+                    c = '.';
+            }
+        }
+        return true;
+    }
+    const std::optional<double> value = ReadNumber(utf8);
+    if (!value || !std::isfinite(*value))
+        return false;
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *value);
+    if (ec != std::errc())
+        return false;
+    out.assign(buffer, end);
+    return true;
+}
+
 QCollatorSortKey CellTextCodec::SortKey(const QString& text) const
 {
     return m_conventions->Collator().sortKey(text);
