@@ -230,7 +230,9 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
                     sqlite3_bind_text(statement, index, "", 0, SQLITE_STATIC);
                 }
             } else {
-                sqlite3_bind_text(statement, index, cell.data(), int(cell.size()), SQLITE_TRANSIENT);
+                // An empty view may have no data pointer, which SQLite would store as NULL.
+                sqlite3_bind_text(statement, index, cell.empty() ? "" : cell.data(), int(cell.size()),
+                                  SQLITE_TRANSIENT);
             }
         }
         if (sqlite3_step(statement) != SQLITE_DONE)
