@@ -59,11 +59,15 @@ bool ExportMailer::Connect(const QString& title)
     return connected;
 }
 
-bool ExportMailer::Compose(const MailMessage& message)
+bool ExportMailer::Compose(const MailMessage& message, const QString& title)
 {
     if (showActivity)
         showActivity(QStringLiteral("Creating new email..."));
-    return m_composer.Compose(message);
+    if (m_composer.Compose(message))
+        return true;
+    // The composer ran but found no mail program to hand the message to.
+    volibrary::ShowMessage(m_prompter, title, UnableToConnectText(), volibrary::MessageIcon::Critical);
+    return false;
 }
 
 bool ExportMailer::EmailExportFile(const ExportFileRequest& request, const QDate& today)
@@ -107,7 +111,7 @@ bool ExportMailer::EmailExportFile(const ExportFileRequest& request, const QDate
     const QString schemaPath = request.exportPath + u'/' + schema;
     if (!schema.isEmpty() && HasContent(schemaPath))
         message.attachments << schemaPath;
-    return Compose(message);
+    return Compose(message, request.caption);
 }
 
 bool ExportMailer::EmailFile(const QString& path, const QString& subject, const QString& title)
@@ -119,7 +123,7 @@ bool ExportMailer::EmailFile(const QString& path, const QString& subject, const 
     message.body = FileNoteText();
     if (HasContent(path))
         message.attachments << path;
-    return Compose(message);
+    return Compose(message, title);
 }
 
 } // namespace tabulor

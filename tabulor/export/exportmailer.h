@@ -53,7 +53,7 @@ public:
 
 private:
     bool Connect(const QString& title);
-    bool Compose(const MailMessage& message);
+    bool Compose(const MailMessage& message, const QString& title);
 
     volibrary::Prompter& m_prompter;
     const MailComposer& m_composer;

@@ -100,8 +100,8 @@ TEST_F(ExportMailerTest, ComposesSubjectBodyAndAttachments)
     EXPECT_TRUE(composer.MailConnect());
     ExportMailer mailer(prompter, composer);
     EXPECT_TRUE(mailer.EmailExportFile(Request(2)));
-    EXPECT_EQ(Recorded(), QStringList({"--utf8", "--subject", "TABULOR:  Sales 2003", "--body", "\r",
-                                       "\r", "(File attachment(s) generated and emailed by Tabulor)",
+    EXPECT_EQ(Recorded(), QStringList({"--utf8", "--subject", "TABULOR:  Sales 2003", "--body", "",
+                                       "", "(File attachment(s) generated and emailed by Tabulor)",
                                        "--attach", exportDir + "/Sales 2003.csv"}));
     EXPECT_TRUE(prompter.Prompts().empty());
 }
@@ -162,6 +162,23 @@ TEST_F(ExportMailerTest, MissingOrEmptyFileAndMissingComposer)
     EXPECT_FALSE(noMail.EmailExportFile(Request(2)));
     EXPECT_EQ(prompter.Texts(), QStringList({ExportMailer::UnableToConnectText()}));
     EXPECT_TRUE(Recorded(300).isEmpty());
+}
+
+// xdg-email without a mail program to hand the message to ends with an error: the user is told.
+TEST_F(ExportMailerTest, ComposerThatFindsNoMailProgram)
+{
+    const QString failing = dir.filePath("no-mail-program");
+    QFile file(failing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho 'no method available' >&2\nexit 3\n");
+    file.close();
+    ::chmod(QFile::encodeName(failing).constData(), 0755);
+    MakeFile("Sales 2003.csv");
+    const MailComposer composer(failing);
+    EXPECT_TRUE(composer.MailConnect());
+    ExportMailer mailer(prompter, composer);
+    EXPECT_FALSE(mailer.EmailExportFile(Request(2)));
+    EXPECT_EQ(prompter.Texts(), QStringList({ExportMailer::UnableToConnectText()}));
 }
 
 TEST_F(ExportMailerTest, MailsACellsFileAsItIs)

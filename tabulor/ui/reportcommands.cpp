@@ -27,6 +27,7 @@ bool ReportCommands::IsBuilt(int index)
     case MainToolbar::Refresh:
     case MainToolbar::Tools:
     case MainToolbar::Find:
+    case MainToolbar::Export:
         return true;
     default:
         return false;
@@ -64,6 +65,9 @@ void ReportCommands::Execute(int index)
         break;
     case MainToolbar::Find:
         ToggleFind();
+        break;
+    case MainToolbar::Export:
+        m_window.ShowExportOptions();
         break;
     default:
         // Export, Graph, Print, View and Info arrive with their own windows.
