@@ -219,8 +219,7 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
                 else // not a number: kept as the text it is rather than lost
                     sqlite3_bind_text(statement, index, cell.data(), int(cell.size()), SQLITE_TRANSIENT);
             } else if (columns[i].kind == 8) {
-                const QString text = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
-                const auto date = codec.ReadDate(QStringView(text));
+                const auto date = codec.ReadDate(cell);
                 if (date && date->date.isValid()) {
                     const QByteArray iso = (date->date.toString(QStringLiteral("yyyy-MM-dd"))
                                             + (date->HasTime() ? date->time.toString(QStringLiteral(" HH:mm:ss")) : QString()))

@@ -136,8 +136,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
                 continue;
             }
             if (columns[i].kind == 8) {
-                const QString t = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
-                const auto date = codec.ReadDate(QStringView(t));
+                const auto date = codec.ReadDate(cell);
                 if (date && date->date.isValid()) {
                     lxw_datetime when = {date->date.year(), date->date.month(), date->date.day(),
                                          date->time.hour(), date->time.minute(),

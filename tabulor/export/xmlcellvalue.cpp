@@ -30,8 +30,7 @@ bool XmlCellValue::Append(std::string& out, const volibrary::CellTextCodec& code
         return true;
     }
     if (kind == 8) {
-        const QString text = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
-        const auto date = codec.ReadDate(QStringView(text));
+        const auto date = codec.ReadDate(cell);
         if (date && date->date.isValid()) {
             const QString iso = date->date.toString(QStringLiteral("yyyy-MM-dd"))
                                 + (dateForm == DateForm::Schema ? u'T' : u' ')

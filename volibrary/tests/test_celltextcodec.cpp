@@ -143,6 +143,22 @@ TEST(CellTextCodec, PlainNumberForFiles)
     }
 }
 
+// Cell bytes read as dates exactly as the same text does (the ISO fast path included).
+TEST(CellTextCodec, DatesFromCellBytesMatchDatesFromText)
+{
+    const char* const texts[] = {"2024-01-05", "2024-01-05 14:30:15", "2024-01-05T14:30:15",
+                                 "2024-02-30", "2024-13-01", "2024-01-05 25:00:00", "05.01.2024",
+                                 "05-Jan-2024", "1/5/2024", "14:30", "abc", "", "2024-01-0x"};
+    for (const char* locale : {"C", "en_US", "de_DE"}) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(locale))};
+        for (const char* text : texts) {
+            const QString qtext = QString::fromUtf8(text);
+            EXPECT_EQ(codec.ReadDate(std::string_view(text)), codec.ReadDate(QStringView(qtext)))
+                << locale << " " << text;
+        }
+    }
+}
+
 // A date the locale writes is never a number in that locale.
 TEST(CellTextCodec, DatesAreNeverNumeric)
 {

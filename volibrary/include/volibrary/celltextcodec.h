@@ -75,6 +75,9 @@ public:
 
     // Cell text as a date, a date and time, or a time (see ParseDateText).
     std::optional<DateTimeValue> ReadDate(QStringView text) const;
+    // The same for UTF-8 cell bytes; the ISO forms the load writes ("2024-01-05",
+    // "2024-01-05 14:30:15") are read without a detour through UTF-16 (exports read every cell).
+    std::optional<DateTimeValue> ReadDate(std::string_view utf8) const;
 
     // Text order of the locale, ignoring case: sorts take one key per distinct text and compare
     // keys; texts whose keys compare equal sort and group as equal.
