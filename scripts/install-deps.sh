@@ -17,6 +17,7 @@ PACKAGES=(
     xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
     dbus-daemon dbus-x11 libglib2.0-bin poppler-utils sqlite3 postgresql-15 xdg-utils
     python3-pandas python3-pyodbc time
+    python3-openpyxl libxml2-utils
     locales
     qt6-image-formats-plugins libasound2-dev python3
 )

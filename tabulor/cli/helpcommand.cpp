@@ -8,8 +8,12 @@ QString UsageText()
 {
     return QStringLiteral(
         "usage: tabulor-cli <command> [arguments]\n"
-        "  run REPORT [--param NAME=VALUE]... [--connect CONNSTR] [--format tsv] [--out PATH]\n"
-        "                        run REPORT headless and write its grid as tab-separated text\n"
+        "  run REPORT [--param NAME=VALUE]... [--connect CONNSTR] [--format FORMAT] [--out PATH]\n"
+        "      [--header]        run REPORT headless and write its grid: tsv (tab-separated\n"
+        "                        text, the default), csv (--header adds the column titles),\n"
+        "                        html, xml, xml-standard (+ .xsd), sqlite (a table named after\n"
+        "                        the report), xlsx or json; sqlite, xlsx and xml-standard\n"
+        "                        need --out\n"
         "                        (exit 2 usage, 3 query refused, 4 connection failed,\n"
         "                        5 query failed, 6 filter values missing)\n"
         "    sorts and report functions, applied in this order; column numbers count from 0\n"

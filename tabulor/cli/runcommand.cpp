@@ -7,6 +7,8 @@
 #include "cli/reportrun.h"
 
 #include "core/run/activitysink.h"
+#include "export/exportnames.h"
+#include "export/reportexporter.h"
 #include "core/filters/filtervalue.h"
 #include "core/run/queryexecutor.h"
 #include "core/run/reportconnection.h"
@@ -16,7 +18,9 @@
 #include "gridtools/gridtoolsrequest.h"
 #include "gridtools/groupfunctions.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <csignal>
@@ -41,6 +45,7 @@ struct RunOptions
     QString connect;
     QString format = QStringLiteral("tsv");
     QString out;
+    bool header = false;
 };
 
 // Ctrl+C and SIGTERM stop a run cleanly: the fetch is cancelled at its next block (or its stuck
@@ -147,6 +152,8 @@ std::optional<RunOptions> ParseArguments(const QStringList& args)
         } else if (arg == u"--out") {
             if (!value(options.out))
                 return std::nullopt;
+        } else if (arg == u"--header") {
+            options.header = true;
         } else if (arg.startsWith(u"--")) {
             PrintError(QStringLiteral("unknown option '%1'").arg(arg));
             return std::nullopt;
@@ -159,15 +166,21 @@ std::optional<RunOptions> ParseArguments(const QStringList& args)
     }
     if (options.report.isEmpty()) {
         PrintError(QStringLiteral("usage: tabulor-cli run REPORT [--param NAME=VALUE]... "
-                                  "[--connect CONNSTR] [--format tsv|csv] [--out PATH]"));
+                                  "[--connect CONNSTR] [--format FORMAT] [--out PATH] [--header]"));
         return std::nullopt;
     }
-    if (options.format == u"csv") {
-        PrintError(QStringLiteral("--format csv is not available yet; use tsv"));
+    options.format = options.format.toLower();
+    if (options.format != u"tsv" && !ReportExporter::FormatNamed(options.format)) {
+        PrintError(QStringLiteral("unknown format '%1' (tsv, csv, html, xml, xml-standard, sqlite, "
+                                  "xlsx or json)")
+                       .arg(options.format));
         return std::nullopt;
     }
-    if (options.format != u"tsv") {
-        PrintError(QStringLiteral("unknown format '%1' (tsv or csv)").arg(options.format));
+    const auto format = ReportExporter::FormatNamed(options.format);
+    if (options.out.isEmpty() && format
+        && (*format == ExportFormat::StandardXml || *format == ExportFormat::DatabaseFile
+            || *format == ExportFormat::Xlsx)) {
+        PrintError(QStringLiteral("--format %1 writes a file: give it with --out PATH").arg(options.format));
         return std::nullopt;
     }
     return options;
@@ -251,6 +264,58 @@ public:
 private:
     ReportSession& m_session;
 };
+
+// Writes the grid with the export writers: into --out, or through a temporary file to standard
+// output. A database file's table is named after the report, as the export dialog names it.
+int RunExport(ReportSession& session, RunPrompter& prompter, ExportFormat format,
+              const RunOptions& options)
+{
+    ReportExporter::Request request;
+    request.format = format;
+    request.header = options.header;
+    request.tableName = ExportNames::CleanTableName(session.Report().strQueryFileName()).trimmed();
+    QTemporaryDir temporary;
+    if (options.out.isEmpty()) {
+        if (!temporary.isValid()) {
+            PrintError(QStringLiteral("cannot create a temporary folder: %1").arg(temporary.errorString()));
+            return ExitFailed;
+        }
+        request.path = temporary.filePath(QStringLiteral("export") + ReportExporter::Extension(format));
+    } else {
+        request.path = options.out;
+    }
+    const ExportProgress progress = [](int, long) { return !StopSignals::Stopped(); };
+    const ExportResult result = ReportExporter(session).Export(request, &prompter, progress);
+    if (StopSignals::Stopped()) {
+        PrintError(QStringLiteral("stopped by signal %1; nothing was written").arg(int(g_stopSignal)));
+        return StopSignals::ExitCode();
+    }
+    if (result.cancelled) {
+        PrintError(QStringLiteral("export cancelled; nothing was written"));
+        return ExitFailed;
+    }
+    if (!result.complete) {
+        PrintError(QStringLiteral("cannot write '%1': %2").arg(request.path, result.error));
+        return ExitFailed;
+    }
+    if (options.out.isEmpty()) {
+        QFile file(request.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            PrintError(QStringLiteral("cannot read back '%1'").arg(request.path));
+            return ExitFailed;
+        }
+        while (!file.atEnd()) {
+            const QByteArray block = file.read(1 << 20);
+            if (std::fwrite(block.constData(), 1, std::size_t(block.size()), stdout) != std::size_t(block.size())) {
+                PrintError(QStringLiteral("cannot write to standard output"));
+                return ExitFailed;
+            }
+        }
+        if (std::fflush(stdout) != 0)
+            return ExitFailed;
+    }
+    return ExitOk;
+}
 
 } // namespace
 
@@ -352,6 +417,9 @@ int RunReport(const QStringList& args, const ReportOutput& output)
 
     if (stopped())
         return StopSignals::ExitCode();
+
+    if (const auto format = ReportExporter::FormatNamed(options->format))
+        return RunExport(session, prompter, *format, *options);
 
     const GridTextWriter::StopRequested stop = [] { return StopSignals::Stopped(); };
     if (output) {

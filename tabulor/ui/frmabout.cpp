@@ -1,5 +1,8 @@
 #include "ui/frmabout.h"
 
+#include "export/exportmailer.h"
+#include "export/mailcomposer.h"
+
 #include <volibrary/clswinfunctions.h>
 #include <volibrary/printdialogs.h>
 
@@ -19,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSysInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -284,10 +288,14 @@ void frmAbout::WriteSupportMail()
     // To: the support address; subject "Tabulor:"; note "Application:=" + the program title +
     // CR LF + "Computer:=" + the machine name + CR LF CR LF CR LF + "Type in your email message
     // here..." + CR LF, handed to the mail composer.
-    volibrary::ShowMessage(m_prompter, ProgramTitle(),
-                           QStringLiteral("Email is not available yet: this build of Tabulor has no mail composer.")
-                               + QStringLiteral("\r\n\r\nSupport: ") + SupportAddress(),
-                           volibrary::MessageIcon::Information);
+    MailMessage message;
+    message.to << SupportAddress();
+    message.subject = QStringLiteral("Tabulor:");
+    message.body = QStringLiteral("Application:=") + ProgramTitle() + QStringLiteral("\r\nComputer:=")
+        + QSysInfo::machineHostName() + QStringLiteral("\r\n\r\n\r\nType in your email message here...\r\n");
+    if (!MailComposer().Compose(message))
+        volibrary::ShowMessage(m_prompter, ProgramTitle(), ExportMailer::UnableToConnectText(),
+                               volibrary::MessageIcon::Exclamation);
 }
 
 } // namespace tabulor::ui

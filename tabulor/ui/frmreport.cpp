@@ -16,6 +16,7 @@
 #include "ui/filterlookup.h"
 #include "ui/filterpanel.h"
 #include "ui/frmproperties.h"
+#include "ui/frmexport.h"
 #include "ui/keyboardrules.h"
 #include "ui/maintoolbar.h"
 #include "ui/recordviewercontroller.h"
@@ -403,6 +404,18 @@ void frmReport::RefreshReport()
 void frmReport::QueryFileSave()
 {
     tabulor::QueryFileSave(*m_session, *m_prompter);
+}
+
+void frmReport::ShowExportOptions()
+{
+    frmExport dialog(*m_session, *m_prompter, this);
+    const QFont title = m_results->TitleBox()->font();
+    dialog.SetTitleFont(title.family(), title.pointSizeF());
+    dialog.showActivity = [this](const QString& text) { ShowActivity(text); };
+    const QString activity = Activity();
+    dialog.move(geometry().center() - dialog.rect().center());
+    dialog.exec();
+    ShowActivity(activity);
 }
 
 bool frmReport::IsBusy() const

@@ -52,6 +52,8 @@ public:
     // The Refresh command's work: the query prepared with the filters' values and run.
     void RefreshReport();
     void QueryFileSave();
+    // The export dialog over this window (the Export button and the grid menu's "Export results").
+    void ShowExportOptions();
 
     ReportSession& Session() const { return *m_session; }
     SessionState& State() { return m_state; }

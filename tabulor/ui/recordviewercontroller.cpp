@@ -1,8 +1,11 @@
 #include "ui/recordviewercontroller.h"
 
 #include "core/grid/resultsgrid.h"
+#include "core/report/programinfo.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
+#include "export/exportmailer.h"
+#include "export/mailcomposer.h"
 #include "ui/frmabout.h"
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
@@ -32,6 +35,11 @@ RecordViewerController::RecordViewerController(frmReport& window) : QObject(&win
 
     m_viewer = std::make_unique<RecordViewer>(session.ResultsGridModel(), session.Report(), window.State(), window,
                                               window.Prompter(), m_panel.data());
+    // A cell's file is mailed through the desktop's mail composer, as exports are.
+    m_viewer->SetMailComposer([&window](const QString& subject, const QString&, const QString& path) {
+        const MailComposer composer;
+        return ExportMailer(window.Prompter(), composer).EmailFile(path, subject, ProgramTitle());
+    });
     connect(m_panel, &RecordViewerPanel::OpenRequested, this, [this] { OpenCurrentCellResource(); });
     connect(m_panel, &RecordViewerPanel::EmailRequested, this, [this] { MailCurrentCellFile(); });
     // The grid view updates the grid's current cell first; the viewer follows after it.

@@ -33,6 +33,7 @@ bool ReportCommands::IsBuilt(int index)
     case MainToolbar::View:
     case MainToolbar::Info:
     case MainToolbar::Print:
+    case MainToolbar::Export:
         return true;
     default:
         return false;
@@ -80,8 +81,11 @@ void ReportCommands::Execute(int index)
     case MainToolbar::Print:
         ReportPrinting::PrintReport(m_window);
         break;
+    case MainToolbar::Export:
+        m_window.ShowExportOptions();
+        break;
     default:
-        // Export and Graph arrive with their own windows.
+        // The graph arrives with its own window.
         break;
     }
 }

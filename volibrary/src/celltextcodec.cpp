@@ -436,6 +436,56 @@ std::optional<double> CellTextCodec::ReadNumber(std::string_view utf8) const
     return Internal::ReadNumericText(text.View(), *m_conventions);
 }
 
+bool CellTextCodec::PlainNumber(std::string_view utf8, std::string& out) const
+{
+    out.clear();
+    const QChar point = m_conventions->DecimalPoint();
+    if (point.unicode() < 0x80 && ReadPlainCell(utf8, char(point.unicode()))) {
+        out.assign(utf8.data(), utf8.size());
+        if (point != u'.') {
+            for (char& c : out) {
+                if (c == char(point.unicode()))
+                    c = '.';
+            }
+        }
+        return true;
+    }
+    const std::optional<double> value = ReadNumber(utf8);
+    if (!value || !std::isfinite(*value))
+        return false;
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *value);
+    if (ec != std::errc())
+        return false;
+    out.assign(buffer, end);
+    return true;
+}
+
+std::optional<DateTimeValue> CellTextCodec::ReadDate(std::string_view utf8) const
+{
+    const auto digits = [&utf8](std::size_t at, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (utf8[i] < '0' || utf8[i] > '9')
+                return false;
+            value = value * 10 + (utf8[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if ((utf8.size() == 10 || (utf8.size() == 19 && (utf8[10] == ' ' || utf8[10] == 'T')))
+        && utf8[4] == '-' && utf8[7] == '-' && digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day)
+        && (utf8.size() == 10
+            || (utf8[13] == ':' && utf8[16] == ':' && digits(11, 2, hour) && digits(14, 2, minute)
+                && digits(17, 2, second)))) {
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second);
+        if (date.isValid() && time.isValid())
+            return DateTimeValue{date, time};
+    }
+    return ReadDate(QStringView(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
+}
+
 QCollatorSortKey CellTextCodec::SortKey(const QString& text) const
 {
     return m_conventions->Collator().sortKey(text);

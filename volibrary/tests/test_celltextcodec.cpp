@@ -110,6 +110,55 @@ TEST(CellTextCodec, NumericTextsUnderGroupingLocales)
     }
 }
 
+// Files outside the program get "." decimals and no grouping whatever the display locale; a
+// date or a word is no number, and a plain cell keeps every digit it has.
+TEST(CellTextCodec, PlainNumberForFiles)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* text;
+        const char* plain; // nullptr: no number
+    };
+    const Case cases[] = {
+        {"de_DE", "1.234,50", "1234.5"},
+        {"de_DE", "12,50", "12.50"},
+        {"de_DE", "-0,25", "-0.25"},
+        {"de_DE", "1.234.567,5 \u20ac", "1234567.5"},
+        {"de_DE", "05.01.2024", nullptr},
+        {"en_US", "1,234.50", "1234.5"},
+        {"en_US", "($1,234.50)", "-1234.5"},
+        {"en_US", "12345678901234567890", "12345678901234567890"},
+        {"en_US", "abc", nullptr},
+        {"en_US", "", nullptr},
+        {"fr_FR", "119\u202f005,50", "119005.5"},
+        {"C", "0.5", "0.5"},
+    };
+    for (const Case& c : cases) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(c.locale))};
+        std::string out = "stale";
+        const bool ok = codec.PlainNumber(std::string_view(c.text), out);
+        EXPECT_EQ(ok, c.plain != nullptr) << c.locale << " " << c.text;
+        EXPECT_EQ(out, c.plain ? c.plain : "") << c.locale << " " << c.text;
+    }
+}
+
+// Cell bytes read as dates exactly as the same text does (the ISO fast path included).
+TEST(CellTextCodec, DatesFromCellBytesMatchDatesFromText)
+{
+    const char* const texts[] = {"2024-01-05", "2024-01-05 14:30:15", "2024-01-05T14:30:15",
+                                 "2024-02-30", "2024-13-01", "2024-01-05 25:00:00", "05.01.2024",
+                                 "05-Jan-2024", "1/5/2024", "14:30", "abc", "", "2024-01-0x"};
+    for (const char* locale : {"C", "en_US", "de_DE"}) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(locale))};
+        for (const char* text : texts) {
+            const QString qtext = QString::fromUtf8(text);
+            EXPECT_EQ(codec.ReadDate(std::string_view(text)), codec.ReadDate(QStringView(qtext)))
+                << locale << " " << text;
+        }
+    }
+}
+
 // A date the locale writes is never a number in that locale.
 TEST(CellTextCodec, DatesAreNeverNumeric)
 {

@@ -65,8 +65,19 @@ public:
     bool LooksNumeric(QStringView text) const { return ReadNumber(text).has_value(); }
     bool LooksNumeric(std::string_view utf8) const { return ReadNumber(utf8).has_value(); }
 
+    // A number cell as files outside the program want it: "." decimals, no grouping, no currency,
+    // a leading "-" for brackets ("1.234,50" in de-DE and "1,234.50" in en-US both give
+    // "1234.5"). A cell without grouping or symbols keeps its digits as they are ("12,50" in
+    // de-DE gives "12.50"); other cells are written from their value with the shortest text that
+    // reads back the same. Returns false,
+    // leaving `out` empty, when the cell is no number.
+    bool PlainNumber(std::string_view utf8, std::string& out) const;
+
     // Cell text as a date, a date and time, or a time (see ParseDateText).
     std::optional<DateTimeValue> ReadDate(QStringView text) const;
+    // The same for UTF-8 cell bytes; the ISO forms the load writes ("2024-01-05",
+    // "2024-01-05 14:30:15") are read without a detour through UTF-16 (exports read every cell).
+    std::optional<DateTimeValue> ReadDate(std::string_view utf8) const;
 
     // Text order of the locale, ignoring case: sorts take one key per distinct text and compare
     // keys; texts whose keys compare equal sort and group as equal.

@@ -1,0 +1,77 @@
+#include "export/csvwriter.h"
+
+#include "core/grid/resultsgrid.h"
+#include "export/exportfile.h"
+
+#include <volibrary/celltextcodec.h>
+
+namespace tabulor {
+
+namespace {
+
+void AppendQuoted(ExportFile& file, std::string_view text)
+{
+    file.Append('"');
+    std::size_t start = 0;
+    for (std::size_t i = text.find('"'); i != std::string_view::npos; i = text.find('"', start)) {
+        file.Append(text.substr(start, i + 1 - start));
+        file.Append('"');
+        start = i + 1;
+    }
+    file.Append(text.substr(start));
+    file.Append('"');
+}
+
+} // namespace
+
+ExportResult CsvWriter::Write(const ExportSource& source, const QString& path,
+                              const Options& options, const ExportProgress& progress)
+{
+    ExportResult result;
+    ExportFile file(path);
+    if (!file.Open()) {
+        result.error = file.ErrorString();
+        return result;
+    }
+    const ResultsGrid& grid = source.Grid();
+    const std::vector<ExportColumn> columns = source.Columns(true);
+    if (options.byteOrderMark)
+        file.Append(std::string_view("\xEF\xBB\xBF"));
+    if (options.header && !columns.empty()) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                file.Append(options.separator);
+            const QByteArray name = columns[i].name.toUtf8();
+            AppendQuoted(file, std::string_view(name.constData(), std::size_t(name.size())));
+        }
+        file.EndLine();
+    }
+    const volibrary::CellTextCodec& codec = grid.TextCodec();
+    std::string number;
+    for (int row = 1; row < source.Rows(); ++row) {
+        if (!source.IsDataRow(row))
+            continue;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                file.Append(options.separator);
+            const std::string_view text = grid.TextUtf8(row, columns[i].col);
+            if (columns[i].kind == 7 && codec.PlainNumber(text, number))
+                file.Append(number);
+            else
+                AppendQuoted(file, text);
+        }
+        file.EndLine();
+        ++result.count;
+        if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
+            file.Cancel();
+            result.cancelled = true;
+            return result;
+        }
+    }
+    result.complete = file.Commit();
+    if (!result.complete)
+        result.error = file.ErrorString();
+    return result;
+}
+
+} // namespace tabulor

@@ -1,0 +1,65 @@
+#include "export/exportfile.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace tabulor {
+
+ExportFile::ExportFile(const QString& path) : m_file(path)
+{
+    // Never fall back to writing the target directly: the old file must survive a failure.
+    m_file.setDirectWriteFallback(false);
+}
+
+bool ExportFile::Open()
+{
+    m_buffer.reserve(FlushSize + 4096);
+    return m_file.open(QIODevice::WriteOnly);
+}
+
+void ExportFile::Append(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    Append(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+void ExportFile::Flush()
+{
+    if (m_buffer.empty() || m_failed)
+        return;
+    if (m_file.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
+        m_failed = true;
+    m_buffer.clear();
+}
+
+bool ExportFile::Commit()
+{
+    Flush();
+    if (m_failed) {
+        m_file.cancelWriting();
+        return false;
+    }
+    return m_file.commit();
+}
+
+bool ExportFile::MoveIntoPlace(const QString& temporaryPath, const QString& path)
+{
+    const QByteArray from = QFile::encodeName(temporaryPath);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(from.constData(), 0666 & ~mask) != 0
+        || std::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporaryPath);
+        return false;
+    }
+    return true;
+}
+
+QString ExportFile::ErrorString() const
+{
+    return m_file.errorString();
+}
+
+} // namespace tabulor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace tabulor {
+
+// An export's output file: bytes are gathered in a buffer and written in large blocks to a
+// temporary file beside the target, which replaces the target only on Commit. A failed or
+// stopped export therefore never leaves a half-written file in place of an older good one.
+class ExportFile
+{
+public:
+    explicit ExportFile(const QString& path);
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    bool Open();
+    void Append(std::string_view bytes)
+    {
+        m_buffer.append(bytes);
+        if (m_buffer.size() >= FlushSize)
+            Flush();
+    }
+    void Append(char c) { m_buffer.push_back(c); }
+    void Append(const QString& text);
+    // The line end of every exported text file.
+    void EndLine() { Append(std::string_view("\r\n")); }
+    // Writes what is buffered and renames the file into place.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Cancel() { m_file.cancelWriting(); }
+    QString ErrorString() const;
+
+    // For files written by a library under a temporary name (database, spreadsheet): gives the
+    // finished file the permissions a new file gets (0666 less the umask) and renames it over
+    // `path`. False (and the temporary file removed) when that fails.
+    static bool MoveIntoPlace(const QString& temporaryPath, const QString& path);
+
+private:
+    static constexpr std::size_t FlushSize = 1 << 20;
+    void Flush();
+
+    QSaveFile m_file;
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+} // namespace tabulor

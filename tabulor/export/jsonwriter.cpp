@@ -1,0 +1,129 @@
+#include "export/jsonwriter.h"
+
+#include "core/grid/resultsgrid.h"
+#include "export/exportfile.h"
+
+#include <volibrary/celltextcodec.h>
+
+#include <charconv>
+#include <set>
+
+namespace tabulor {
+
+namespace {
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+// JSON's number grammar is stricter than a plain cell: no leading zeros, digits on both sides of
+// the point. Such cells are written from their value.
+void NormaliseJsonNumber(std::string& number)
+{
+    std::size_t i = number[0] == '-' ? 1 : 0;
+    const std::size_t point = number.find('.');
+    const std::size_t intEnd = point == std::string::npos ? number.size() : point;
+    const bool leadingZero = intEnd - i > 1 && number[i] == '0';
+    const bool bareInt = intEnd == i;
+    const bool barePoint = point != std::string::npos && point + 1 == number.size();
+    const bool exponent = number.find_first_of("eE") != std::string::npos;
+    if (!leadingZero && !bareInt && !barePoint && !exponent)
+        return;
+    double value = 0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    number.assign(buffer, ec == std::errc() ? end : buffer);
+    if (number.empty())
+        number = "0";
+}
+
+std::string Utf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+} // namespace
+
+ExportResult JsonWriter::Write(const ExportSource& source, const QString& path,
+                               const ExportProgress& progress)
+{
+    ExportResult result;
+    ExportFile file(path);
+    if (!file.Open()) {
+        result.error = file.ErrorString();
+        return result;
+    }
+    const ResultsGrid& grid = source.Grid();
+    const std::vector<ExportColumn> columns = source.Columns(true);
+    std::vector<std::string> keys;
+    std::set<QString> used;
+    for (const ExportColumn& column : columns) {
+        QString key = column.name;
+        for (int n = 2; !used.insert(key).second; ++n)
+            key = column.name + QStringLiteral(" (%1)").arg(n);
+        std::string quoted;
+        AppendJsonString(quoted, Utf8(key));
+        keys.push_back(quoted + ':');
+    }
+    const volibrary::CellTextCodec& codec = grid.TextCodec();
+    std::string number;
+    std::string line;
+    file.Append('[');
+    for (int row = 1; row < source.Rows(); ++row) {
+        if (!source.IsDataRow(row))
+            continue;
+        line.assign(result.count == 0 ? "\n{" : ",\n{");
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            line += keys[i];
+            const std::string_view cell = grid.TextUtf8(row, columns[i].col);
+            if (columns[i].kind == 7 && codec.PlainNumber(cell, number)) {
+                NormaliseJsonNumber(number);
+                line += number;
+            } else if (columns[i].kind == 7 && cell.empty()) {
+                line += "null";
+            } else {
+                AppendJsonString(line, cell);
+            }
+        }
+        line += '}';
+        file.Append(line);
+        ++result.count;
+        if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
+            file.Cancel();
+            result.cancelled = true;
+            return result;
+        }
+    }
+    file.Append(std::string_view("\n]\n"));
+    result.complete = file.Commit();
+    if (!result.complete)
+        result.error = file.ErrorString();
+    return result;
+}
+
+} // namespace tabulor

@@ -1,0 +1,173 @@
+#include "export/xlsxfilewriter.h"
+
+#include "core/grid/resultsgrid.h"
+#include "export/exportfile.h"
+
+#include <volibrary/celltextcodec.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <charconv>
+#include <cstdio>
+
+namespace tabulor {
+
+namespace {
+
+QString SheetName(const QString& wanted)
+{
+    QString name;
+    for (const QChar c : wanted) {
+        if (QStringLiteral("[]:*?/\\").contains(c) || c.category() == QChar::Other_Control)
+            continue;
+        name += c;
+    }
+    name = name.trimmed().left(31);
+    while (name.startsWith(u'\''))
+        name.remove(0, 1);
+    while (name.endsWith(u'\''))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Results") : name;
+}
+
+} // namespace
+
+QString XlsxFileWriter::SpreadsheetFormat(const QString& pattern, int kind)
+{
+    const QString p = pattern.trimmed();
+    const QString named = p.toLower();
+    if (kind == 7) {
+        if (p.isEmpty() || named == u"general number")
+            return QStringLiteral("General");
+        if (named == u"currency" || named == u"standard")
+            return QStringLiteral("#,##0.00");
+        if (named == u"fixed")
+            return QStringLiteral("0.00");
+        if (named == u"percent")
+            return QStringLiteral("0.00%");
+        return p;
+    }
+    if (kind == 8) {
+        if (p.isEmpty() || named == u"general date")
+            return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+        if (named == u"short date")
+            return QStringLiteral("yyyy-mm-dd");
+        if (named == u"long date")
+            return QStringLiteral("dddd, mmmm dd, yyyy");
+        // Minutes are "n" in display patterns and "m" after an hour in spreadsheets.
+        QString f = named;
+        f.replace(u'n', u'm');
+        return f;
+    }
+    return QStringLiteral("@");
+}
+
+ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& path,
+                                   const Options& options, const ExportProgress& progress)
+{
+    ExportResult result;
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open()) {
+        result.error = temporary.errorString();
+        return result;
+    }
+    const QByteArray workPath = QFile::encodeName(temporary.fileName());
+    temporary.close();
+
+    lxw_workbook_options workbookOptions = {};
+    workbookOptions.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(workPath.constData(), &workbookOptions);
+    if (!workbook) {
+        result.error = QStringLiteral("cannot create the workbook");
+        return result;
+    }
+    const QByteArray sheetName = SheetName(options.sheetName).toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.constData());
+    const ResultsGrid& grid = source.Grid();
+    const std::vector<ExportColumn> columns = source.Columns(true);
+
+    lxw_format* header = workbook_add_format(workbook);
+    format_set_bold(header);
+    // Per column a plain and a bold (function row) format.
+    std::vector<lxw_format*> plain;
+    std::vector<lxw_format*> bold;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QByteArray format = SpreadsheetFormat(columns[i].format, columns[i].kind).toUtf8();
+        for (const bool isBold : {false, true}) {
+            lxw_format* f = workbook_add_format(workbook);
+            if (columns[i].kind != 10)
+                format_set_num_format(f, format.constData());
+            if (isBold)
+                format_set_bold(f);
+            (isBold ? bold : plain).push_back(f);
+        }
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::max(8.0, grid.ColWidth(columns[i].col) / 120.0), nullptr);
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        worksheet_write_string(sheet, 0, lxw_col_t(i), columns[i].name.toUtf8().constData(), header);
+    worksheet_freeze_panes(sheet, 1, 0);
+
+    const volibrary::CellTextCodec& codec = grid.TextCodec();
+    std::string number;
+    std::string text;
+    lxw_row_t out = 1;
+    lxw_error error = LXW_NO_ERROR;
+    for (int row = 1; row < source.Rows() && error == LXW_NO_ERROR; ++row) {
+        if (!source.IsDataRow(row))
+            continue;
+        const bool functionRow = grid.RowData(row) != 0;
+        for (std::size_t i = 0; i < columns.size() && error == LXW_NO_ERROR; ++i) {
+            lxw_format* format = functionRow ? bold[i] : plain[i];
+            const std::string_view cell = grid.TextUtf8(row, columns[i].col);
+            const lxw_col_t col = lxw_col_t(i);
+            if (cell.empty()) {
+                if (functionRow)
+                    error = worksheet_write_blank(sheet, out, col, format);
+                continue;
+            }
+            if (columns[i].kind == 7 && codec.PlainNumber(cell, number)) {
+                double value = 0;
+                std::from_chars(number.data(), number.data() + number.size(), value);
+                error = worksheet_write_number(sheet, out, col, value, format);
+                continue;
+            }
+            if (columns[i].kind == 8) {
+                const auto date = codec.ReadDate(cell);
+                if (date && date->date.isValid()) {
+                    lxw_datetime when = {date->date.year(), date->date.month(), date->date.day(),
+                                         date->time.hour(), date->time.minute(),
+                                         date->time.second() + date->time.msec() / 1000.0};
+                    error = worksheet_write_datetime(sheet, out, col, &when, format);
+                    continue;
+                }
+            }
+            text.assign(cell.data(), cell.size());
+            error = worksheet_write_string(sheet, out, col, text.c_str(), functionRow ? bold[i] : nullptr);
+        }
+        ++out;
+        ++result.count;
+        if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
+            workbook_close(workbook);
+            result.cancelled = true;
+            return result; // the temporary file goes with `temporary`
+        }
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (error != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+        result.error = QString::fromUtf8(lxw_strerror(error != LXW_NO_ERROR ? error : closed));
+        return result;
+    }
+    temporary.setAutoRemove(false);
+    if (!ExportFile::MoveIntoPlace(temporary.fileName(), path)) {
+        result.error = QStringLiteral("cannot rename the file into place");
+        return result;
+    }
+    result.complete = true;
+    return result;
+}
+
+} // namespace tabulor

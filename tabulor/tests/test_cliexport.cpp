@@ -1,0 +1,110 @@
+// tabulor-cli run --format: every export of the sample report, read back by independent readers,
+// and the same file contents whatever the user's locale (numbers always "." decimals).
+#include "support/clirunner.h"
+#include "support/testenvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tabulor::testing::CliResult;
+using tabulor::testing::TestEnvironment;
+
+QString ReportsDir()
+{
+    return TestEnvironment::SourceDir() + "/examples/reports";
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString Python(const QString& script, const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+TEST(CliExport, CsvAndJsonAreTheSameUnderEveryLocale)
+{
+    QTemporaryDir dir;
+    for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+        for (const char* format : {"csv", "json"}) {
+            const QString out = dir.filePath(QStringLiteral("%1.%2").arg(QString::fromLatin1(locale).left(5), format));
+            const CliResult r = tabulor::testing::RunTabulorCliInLocale(
+                {"run", "sales.tqf", "--subtotals", "--format", format, "--header", "--out", out}, locale,
+                ReportsDir());
+            ASSERT_EQ(r.exitCode, 0) << locale << " " << format << ": " << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(ReadAll(dir.filePath("en_US.csv")), ReadAll(dir.filePath("de_DE.csv")));
+    EXPECT_EQ(ReadAll(dir.filePath("en_US.json")), ReadAll(dir.filePath("de_DE.json")));
+    // The grand total row is the last; its amount equals the sum of the data rows' amounts.
+    const QString check = Python(QStringLiteral(
+        "import csv,json,sys\n"
+        "rows=list(csv.DictReader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+        "data=[r for r in rows if r['Order']]\n"
+        "total=rows[-1]\n"
+        "print(len(data), round(sum(float(r['Amount']) for r in data),2) == round(float(total['Amount']),2))\n"
+        "j=json.load(open(sys.argv[2]))\n"
+        "print(len(j) == len(rows), type(j[0]['Amount']).__name__)"),
+        {dir.filePath("de_DE.csv"), dir.filePath("de_DE.json")});
+    const QStringList lines = check.split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(" True")) << check.toStdString();
+    EXPECT_GT(lines[0].section(u' ', 0, 0).toInt(), 100);
+    EXPECT_EQ(lines[1], "True float");
+}
+
+TEST(CliExport, FileFormatsReadBack)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* format;
+        const char* file;
+    };
+    for (const Case& c : {Case{"xlsx", "s.xlsx"}, Case{"sqlite", "s.sqlite"}, Case{"xml-standard", "std.xml"},
+                          Case{"xml", "t.xml"}, Case{"html", "s.htm"}}) {
+        const CliResult r = tabulor::testing::RunTabulorCli(
+            {"run", "sales.tqf", "--format", c.format, "--out", dir.filePath(c.file)}, ReportsDir());
+        ASSERT_EQ(r.exitCode, 0) << c.format << ": " << r.err.toStdString();
+    }
+    const CliResult rows = tabulor::testing::RunTabulorCli({"run", "sales.tqf"}, ReportsDir());
+    const int records = int(rows.Lines().size()) - 1;
+    ASSERT_GT(records, 100);
+    const QString counts = Python(QStringLiteral(
+        "import sys,sqlite3,openpyxl\n"
+        "wb=openpyxl.load_workbook(sys.argv[1],read_only=True); print(wb.active.max_row-1)\n"
+        "c=sqlite3.connect(sys.argv[2])\n"
+        "print(c.execute('SELECT count(*), typeof(\"Amount\") FROM \"Sales orders by region\"').fetchone())"),
+        {dir.filePath("s.xlsx"), dir.filePath("s.sqlite")});
+    EXPECT_EQ(counts, QStringLiteral("%1\n(%1, 'real')").arg(records));
+    QProcess lint;
+    lint.start("xmllint", {"--noout", "--schema", dir.filePath("std.xsd"), dir.filePath("std.xml")});
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    lint.start("xmllint", {"--noout", dir.filePath("t.xml")});
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    EXPECT_TRUE(ReadAll(dir.filePath("s.htm")).contains("REPORT-CRITERIA: [Amount at least 100];  [Quantity at least 1];  \r\n"));
+}
+
+TEST(CliExport, TextFormatsGoToStandardOutput)
+{
+    const CliResult r = tabulor::testing::RunTabulorCli({"run", "sales.tqf", "--format", "csv", "--header"}, ReportsDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("\"Order\",\"Region\",")) << r.out.left(200).toStdString();
+    EXPECT_TRUE(r.out.contains("\r\n"));
+}
+
+} // namespace
