@@ -1,0 +1,227 @@
+#include "views/searchtextmatcher.h"
+
+#include <volibrary/celltextcodec.h>
+
+#include <QChar>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace tabulor {
+
+namespace {
+
+char16_t LowerUnit(char16_t unit)
+{
+    return static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(unit)));
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool IsAscii(std::string_view text)
+{
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// UTF-8 to lower-cased UTF-16 in a reused buffer; malformed bytes become U+FFFD.
+void DecodeLower(std::string_view text, std::u16string& out)
+{
+    out.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        char32_t cp = *p;
+        int extra = 0;
+        if (cp < 0x80) {
+            ++p;
+            out.push_back(static_cast<char16_t>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
+            continue;
+        }
+        if ((cp & 0xE0) == 0xC0) {
+            cp &= 0x1F;
+            extra = 1;
+        } else if ((cp & 0xF0) == 0xE0) {
+            cp &= 0x0F;
+            extra = 2;
+        } else if ((cp & 0xF8) == 0xF0) {
+            cp &= 0x07;
+            extra = 3;
+        } else {
+            ++p;
+            out.push_back(u'\uFFFD');
+            continue;
+        }
+        if (end - p <= extra) {
+            out.push_back(u'\uFFFD');
+            break;
+        }
+        bool valid = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (!valid) {
+            ++p;
+            out.push_back(u'\uFFFD');
+            continue;
+        }
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            // Characters outside the basic plane keep their case, as in the search text.
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(LowerUnit(static_cast<char16_t>(cp)));
+        }
+    }
+}
+
+template <typename Char>
+bool CompareMode(std::basic_string_view<Char> haystack, std::basic_string_view<Char> needle,
+                 SearchTextMatcher::Mode mode)
+{
+    switch (mode) {
+    case SearchTextMatcher::Mode::StartsWith:
+        return haystack.substr(0, needle.size()) == needle;
+    case SearchTextMatcher::Mode::Anywhere:
+        return haystack.find(needle) != std::basic_string_view<Char>::npos;
+    case SearchTextMatcher::Mode::Equal:
+        return haystack == needle;
+    }
+    return false;
+}
+
+} // namespace
+
+SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
+                                     const volibrary::CellTextCodec& codec)
+    : m_mode(mode)
+    , m_codec(codec)
+{
+    m_lower.reserve(searchText.size());
+    for (const QChar ch : searchText)
+        m_lower.append(QChar(LowerUnit(ch.unicode())));
+    m_lowerUtf8 = m_lower.toStdString();
+    m_lowerWide = m_lower.toStdU16String();
+    const QChar point = codec.DecimalPoint();
+    m_asciiDecimalPoint = point.unicode() < 0x80;
+    m_decimalPoint = m_asciiDecimalPoint ? static_cast<char>(point.unicode()) : '.';
+    // The search text is lower-cased, so it never meets the "E" of an exponent form.
+    m_numberShaped = !m_lower.isEmpty();
+    for (const QChar ch : m_lower) {
+        const char16_t u = ch.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'-' || u == u'+' || ch == point))
+            m_numberShaped = false;
+    }
+}
+
+bool SearchTextMatcher::Matches(std::string_view cell)
+{
+    if (IsAscii(cell) ? MatchesAscii(cell) : MatchesWide(cell))
+        return true;
+    return m_numberShaped && MatchesGeneralNumber(cell);
+}
+
+bool SearchTextMatcher::MatchesAscii(std::string_view cell) const
+{
+    const std::string_view needle = m_lowerUtf8;
+    const std::size_t n = needle.size();
+    switch (m_mode) {
+    case Mode::StartsWith:
+        if (cell.size() < n)
+            return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (LowerAscii(cell[i]) != needle[i])
+                return false;
+        }
+        return true;
+    case Mode::Equal:
+        if (cell.size() != n)
+            return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (LowerAscii(cell[i]) != needle[i])
+                return false;
+        }
+        return true;
+    case Mode::Anywhere: {
+        if (cell.size() < n || n == 0)
+            return n == 0;
+        const char first = needle[0];
+        const std::size_t last = cell.size() - n;
+        for (std::size_t start = 0; start <= last; ++start) {
+            if (LowerAscii(cell[start]) != first)
+                continue;
+            std::size_t i = 1;
+            while (i < n && LowerAscii(cell[start + i]) == needle[i])
+                ++i;
+            if (i == n)
+                return true;
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
+bool SearchTextMatcher::MatchesWide(std::string_view cell)
+{
+    DecodeLower(cell, m_scratch);
+    return CompareMode<char16_t>(m_scratch, m_lowerWide, m_mode);
+}
+
+bool SearchTextMatcher::MatchesGeneralNumber(std::string_view cell) const
+{
+    const std::optional<double> value = m_codec.ReadNumber(cell);
+    if (!value)
+        return false;
+    char buffer[48];
+    const std::size_t length = m_asciiDecimalPoint ? GeneralNumberAscii(*value, m_decimalPoint, buffer) : 0;
+    if (length > 0)
+        return Compare(std::string_view(buffer, length));
+    // Exponent forms and unusual decimal points: rare enough for the codec's own formatting.
+    const QString general = m_codec.Format(*value, QStringLiteral("General Number"));
+    return CompareMode<char16_t>(std::u16string_view(reinterpret_cast<const char16_t*>(general.utf16()),
+                                                     static_cast<std::size_t>(general.size())),
+                                 m_lowerWide, m_mode);
+}
+
+bool SearchTextMatcher::Compare(std::string_view haystack) const
+{
+    return CompareMode<char>(haystack, m_lowerUtf8, m_mode);
+}
+
+std::size_t SearchTextMatcher::GeneralNumberAscii(double value, char decimalPoint, char* out)
+{
+    if (value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude < 1e-4 || magnitude >= 1e15)
+        return 0;
+    // Fifteen significant digits without trailing zeros: the general form of a double.
+    const std::to_chars_result result = std::to_chars(out, out + 40, value, std::chars_format::general, 15);
+    if (result.ec != std::errc())
+        return 0;
+    const auto length = static_cast<std::size_t>(result.ptr - out);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (out[i] == 'e')
+            return 0; // rounding carried it to an exponent form
+        if (out[i] == '.')
+            out[i] = decimalPoint;
+    }
+    return length;
+}
+
+} // namespace tabulor
