@@ -117,6 +117,17 @@ int main(int argc, char* argv[])
         }
     };
 
+    // The floor: reading every cell once from the column storage.
+    {
+        timer.start();
+        std::size_t bytes = 0;
+        for (int col = 0; col < 4; ++col) {
+            for (int row = 1; row <= rows; ++row)
+                bytes += grid.TextUtf8(row, col).size();
+        }
+        std::printf("%-44s        %6lld ms   (%zu bytes)\n", "reading every cell, no test", static_cast<long long>(timer.elapsed()), bytes);
+    }
+
     GridSearch::Request text;
     text.type = GridSearch::TextSearch;
     text.option = 1;

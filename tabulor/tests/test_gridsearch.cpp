@@ -268,3 +268,24 @@ TEST(SearchTextMatcher, MalformedUtf8NeitherCrashesNorMatchesFalsely)
 }
 
 } // namespace
+
+namespace {
+
+// The number form of a cell can hold digits the cell does not show: a leading 0, the zeros of an
+// exponent written out, a rounded last digit.
+TEST(SearchTextMatcher, NumberFormsWithDigitsTheCellDoesNotShow)
+{
+    const volibrary::CellTextCodec codec{QLocale::c()};
+    SearchTextMatcher zero(QStringLiteral("0.5"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(zero.Matches(".5"));
+    SearchTextMatcher thousand(QStringLiteral("1500"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(thousand.Matches("1.5e3"));
+    EXPECT_TRUE(thousand.Matches("1,500"));
+    EXPECT_FALSE(thousand.Matches("1,500 apples"));
+    SearchTextMatcher rounded(QStringLiteral("0.2"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(rounded.Matches("0.19999999999999999"));
+    SearchTextMatcher currency(QStringLiteral("-12.5"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(currency.Matches("($12.50)"));
+}
+
+} // namespace

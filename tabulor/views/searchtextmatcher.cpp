@@ -5,6 +5,9 @@
 #include <QChar>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -24,10 +27,17 @@ char LowerAscii(char c)
 
 bool IsAscii(std::string_view text)
 {
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    // Eight bytes at a time: cells are short and this runs for every one of them.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        any |= word;
+    }
+    for (; i < text.size(); ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 // UTF-8 to lower-cased UTF-16 in a reused buffer; malformed bytes become U+FFFD.
@@ -117,6 +127,14 @@ SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
     const QChar point = codec.DecimalPoint();
     m_asciiDecimalPoint = point.unicode() < 0x80;
     m_decimalPoint = m_asciiDecimalPoint ? static_cast<char>(point.unicode()) : '.';
+    for (const QChar ch : m_lower) {
+        if (ch.unicode() >= u'0' && ch.unicode() <= u'9')
+            m_searchDigits |= 1u << (ch.unicode() - u'0');
+    }
+    for (const QChar ch : codec.Locale().currencySymbol()) {
+        if (ch.unicode() < 0x80)
+            m_currencyLetters[ch.unicode()] = true;
+    }
     // The search text is lower-cased, so it never meets the "E" of an exponent form.
     m_numberShaped = !m_lower.isEmpty();
     for (const QChar ch : m_lower) {
@@ -182,6 +200,29 @@ bool SearchTextMatcher::MatchesWide(std::string_view cell)
 
 bool SearchTextMatcher::MatchesGeneralNumber(std::string_view cell) const
 {
+    // Most cells are plainly no number: a letter outside the currency symbol and the exponent, or
+    // no digit at all, says so without asking the codec (whose full reading of a text builds a
+    // UTF-16 copy).
+    unsigned digitsSeen = 0;
+    int digitCount = 0;
+    bool exponent = false;
+    for (const char c : cell) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= '0' && u <= '9') {
+            digitsSeen |= 1u << (u - '0');
+            ++digitCount;
+        } else if (u == 'e' || u == 'E') {
+            exponent = true;
+        } else if (u < 0x80 && std::isalpha(u) && !m_currencyLetters[u]) {
+            return false;
+        }
+    }
+    if (digitCount == 0)
+        return false;
+    // Without an exponent and within fifteen digits the number form shows the cell's own digits
+    // (plus perhaps a leading 0): a search digit the cell lacks cannot be in it.
+    if (!exponent && digitCount <= 15 && (m_searchDigits & ~digitsSeen & ~1u) != 0)
+        return false;
     const std::optional<double> value = m_codec.ReadNumber(cell);
     if (!value)
         return false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ private:
     bool m_asciiDecimalPoint = true;
     // Only a search text made of characters a "General Number" form can hold can match one.
     bool m_numberShaped = false;
+    std::array<bool, 128> m_currencyLetters{};
+    unsigned m_searchDigits = 0; // bit d: the search text holds digit d
 };
 
 } // namespace tabulor
