@@ -236,6 +236,7 @@ QWidget* SearchPanel::BuildMatchesSection()
     m_matchesView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_matchesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_matchesView->installEventFilter(this);
+    m_matchesView->header()->resizeSection(0, TwipsToPixelsX(3600, this));
     connect(m_matchesView, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { GoToMatch(index.row()); });
     layout->addWidget(m_matchesView, 1);
     return section;

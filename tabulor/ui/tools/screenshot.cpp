@@ -7,12 +7,17 @@
 #include "ui/frmreport.h"
 #include "ui/gridcommands.h"
 #include "ui/gridmenu.h"
+#include "ui/maintoolbar.h"
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
+#include "ui/searchpanel.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextStream>
@@ -45,7 +50,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        QTextStream(stderr) << "usage: tabulor-screenshot <report> <out.png> [width height [grid-tools.png]]\n";
+        QTextStream(stderr) << "usage: tabulor-screenshot <report> <out.png> [width height [grid-tools.png [search.png]]]\n";
         return 2;
     }
     tabulor::ui::frmReport window;
@@ -85,6 +90,22 @@ int main(int argc, char* argv[])
         saved = GrabWithMenus(window, {menu, functions}).save(args.at(5), "PNG");
         if (!saved)
             QTextStream(stderr) << "could not write " << args.at(5) << '\n';
+    }
+    if (saved && args.size() >= 7) {
+        // The search panel with the matches of a text search over every column.
+        for (QMenu* open : window.findChildren<QMenu*>())
+            open->hide();
+        window.Commands().Execute(tabulor::ui::MainToolbar::Find);
+        Settle();
+        tabulor::ui::SearchPanel* search = window.SearchTools();
+        search->findChild<QRadioButton*>(QStringLiteral("optSearchText1"))->click();
+        search->findChild<QLineEdit*>(QStringLiteral("txtSearchText"))->setText(QStringLiteral("smith"));
+        search->findChild<QToolButton*>(QStringLiteral("tbrSearchColumns1"))->click();
+        search->findChild<QToolButton*>(QStringLiteral("tbrSearchGrid1"))->click();
+        Settle();
+        saved = window.grab().save(args.at(6), "PNG");
+        if (!saved)
+            QTextStream(stderr) << "could not write " << args.at(6) << '\n';
     }
     return saved ? 0 : 1;
 }
