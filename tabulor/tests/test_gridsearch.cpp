@@ -284,6 +284,12 @@ TEST(SearchTextMatcher, NumberFormsWithDigitsTheCellDoesNotShow)
     EXPECT_FALSE(thousand.Matches("1,500 apples"));
     SearchTextMatcher rounded(QStringLiteral("0.2"), SearchTextMatcher::Mode::Equal, codec);
     EXPECT_TRUE(rounded.Matches("0.19999999999999999"));
+    // A character outside ASCII that lower-cases into it (the Kelvin sign is a k).
+    SearchTextMatcher ascii(QStringLiteral("tern"), SearchTextMatcher::Mode::Anywhere, codec);
+    EXPECT_TRUE(ascii.Matches("\xC3\x96STERN"));
+    EXPECT_FALSE(ascii.Matches("\xC3\x96STER\xC3\x91"));
+    SearchTextMatcher kelvin(QStringLiteral("5k"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(kelvin.Matches("5\xE2\x84\xAA"));
     SearchTextMatcher currency(QStringLiteral("-12.5"), SearchTextMatcher::Mode::Equal, codec);
     EXPECT_TRUE(currency.Matches("($12.50)"));
 }

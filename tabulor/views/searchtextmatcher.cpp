@@ -4,6 +4,7 @@
 
 #include <QChar>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -20,10 +21,13 @@ char16_t LowerUnit(char16_t unit)
     return static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(unit)));
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+// Bytes lower-cased the ASCII way; bytes of other characters stay as they are.
+constexpr std::array<unsigned char, 256> kLowerAscii = [] {
+    std::array<unsigned char, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[std::size_t(i)] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    return table;
+}();
 
 bool IsAscii(std::string_view text)
 {
@@ -123,6 +127,7 @@ SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
     for (const QChar ch : searchText)
         m_lower.append(QChar(LowerUnit(ch.unicode())));
     m_lowerUtf8 = m_lower.toStdString();
+    m_needleAscii = IsAscii(m_lowerUtf8);
     m_lowerWide = m_lower.toStdU16String();
     const QChar point = codec.DecimalPoint();
     m_asciiDecimalPoint = point.unicode() < 0x80;
@@ -146,50 +151,59 @@ SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
 
 bool SearchTextMatcher::Matches(std::string_view cell)
 {
-    if (IsAscii(cell) ? MatchesAscii(cell) : MatchesWide(cell))
+    if (m_needleAscii) {
+        // A match of the bytes is a match of the characters (ASCII lower-cases to itself); only
+        // a cell with other characters can still match another way (a capital dotted I, the
+        // Kelvin sign).
+        bool nonAscii = false;
+        if (MatchesAscii(cell, nonAscii))
+            return true;
+        if (nonAscii && MatchesWide(cell))
+            return true;
+    } else if (!IsAscii(cell) && MatchesWide(cell)) {
         return true;
+    }
     return m_numberShaped && MatchesGeneralNumber(cell);
 }
 
-bool SearchTextMatcher::MatchesAscii(std::string_view cell) const
+bool SearchTextMatcher::MatchesAscii(std::string_view cell, bool& nonAscii) const
 {
     const std::string_view needle = m_lowerUtf8;
     const std::size_t n = needle.size();
-    switch (m_mode) {
-    case Mode::StartsWith:
-        if (cell.size() < n)
-            return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (LowerAscii(cell[i]) != needle[i])
-                return false;
+    const std::size_t size = cell.size();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(cell[i]); };
+    const auto lower = [&](std::size_t i) { return static_cast<char>(kLowerAscii[byte(i)]); };
+    if (m_mode == Mode::Anywhere) {
+        if (n == 0)
+            return true;
+        // The search and the check for other characters together.
+        unsigned char any = 0;
+        std::size_t next = 0;
+        if (n > 0 && size >= n) {
+            const char first = needle[0];
+            for (std::size_t start = 0; start + n <= size; ++start) {
+                any |= byte(start);
+                if (lower(start) != first)
+                    continue;
+                std::size_t i = 1;
+                while (i < n && lower(start + i) == needle[i])
+                    ++i;
+                if (i == n)
+                    return true;
+            }
+            next = size - n + 1;
         }
-        return true;
-    case Mode::Equal:
-        if (cell.size() != n)
-            return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (LowerAscii(cell[i]) != needle[i])
-                return false;
-        }
-        return true;
-    case Mode::Anywhere: {
-        if (cell.size() < n || n == 0)
-            return n == 0;
-        const char first = needle[0];
-        const std::size_t last = cell.size() - n;
-        for (std::size_t start = 0; start <= last; ++start) {
-            if (LowerAscii(cell[start]) != first)
-                continue;
-            std::size_t i = 1;
-            while (i < n && LowerAscii(cell[start + i]) == needle[i])
-                ++i;
-            if (i == n)
-                return true;
-        }
+        for (std::size_t i = next; i < size; ++i)
+            any |= byte(i);
+        nonAscii = (any & 0x80) != 0;
         return false;
     }
-    }
-    return false;
+    bool match = m_mode == Mode::Equal ? size == n : size >= n;
+    for (std::size_t i = 0; match && i < n; ++i)
+        match = lower(i) == needle[i];
+    if (!match)
+        nonAscii = !IsAscii(cell);
+    return match;
 }
 
 bool SearchTextMatcher::MatchesWide(std::string_view cell)

@@ -44,7 +44,9 @@ public:
     static std::size_t GeneralNumberAscii(double value, char decimalPoint, char* out);
 
 private:
-    bool MatchesAscii(std::string_view cell) const;
+    // The byte comparison for an ASCII search text; tells whether the cell has other characters
+    // when it finds no match.
+    bool MatchesAscii(std::string_view cell, bool& nonAscii) const;
     bool MatchesWide(std::string_view cell);
     bool MatchesGeneralNumber(std::string_view cell) const;
     bool Compare(std::string_view haystack) const;
@@ -57,6 +59,7 @@ private:
     std::u16string m_scratch;
     char m_decimalPoint = '.';
     bool m_asciiDecimalPoint = true;
+    bool m_needleAscii = true;
     // Only a search text made of characters a "General Number" form can hold can match one.
     bool m_numberShaped = false;
     std::array<bool, 128> m_currencyLetters{};
