@@ -24,6 +24,7 @@ shot recordviewer viewer
 shot information about
 shot properties-1 properties1
 shot properties-3 properties3
+shot screenshot-search search
 
 # The first printed page of the sample report, as tabulor-cli print draws it.
 cmake --build "$BUILD_DIR" --target tabulor-cli >/dev/null

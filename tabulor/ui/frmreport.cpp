@@ -23,6 +23,7 @@
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
+#include "ui/searchpanel.h"
 #include "ui/statusbarpanels.h"
 #include "ui/tabulorprompter.h"
 #include "ui/twips.h"
@@ -98,6 +99,12 @@ public:
     explicit WindowToolsHost(frmReport& window) : m_window(window) {}
     void SetRecordCount(c_typReportDefinition&, long count) override { m_window.Session().SetRecordCount(count); }
     void FocusGrid() override { m_window.Results()->GridView()->setFocus(); }
+    // A sort moves the rows the match list names.
+    void ClearSearchMatches() override
+    {
+        if (SearchPanel* panel = m_window.SearchTools())
+            panel->ClearMatches(false);
+    }
     // The hierarchy view follows sorts: the whole grid again, or one column whose flag changed.
     void ReapplyHierarchyView() override
     {
@@ -146,17 +153,6 @@ frmReport::frmReport(QWidget* parent)
     m_filterPanel->SetBusyTest([this] { return IsBusy(); });
     m_filterPanel->hide();
 
-    // The search panel's own controls come with the search feature; the window already switches it.
-    m_searchPanel = new QWidget(m_central);
-    m_searchPanel->setObjectName(QStringLiteral("picSearchPanel"));
-    m_searchPanel->setFocusPolicy(Qt::StrongFocus);
-    m_searchPanel->setAutoFillBackground(true);
-    auto* searchLayout = new QVBoxLayout(m_searchPanel);
-    auto* searchNote = new QLabel(tr("Search the grid: the search panel opens here."), m_searchPanel);
-    searchLayout->addWidget(searchNote);
-    m_searchPanel->setFixedHeight(TwipsToPixelsY(1200, this));
-    m_searchPanel->hide();
-
     m_results = new ResultsArea(m_session->ResultsGridModel(), m_central);
     m_results->SetBusyTest([this] { return IsBusy(); });
     m_measurer = std::make_unique<ViewTextMeasurer>(*m_results->GridView());
@@ -189,6 +185,9 @@ frmReport::frmReport(QWidget* parent)
         m_gridCommands = std::make_unique<GridCommands>(context, *m_results->GridView(), std::move(hooks));
         m_results->SetToolsBar(&m_gridCommands->Toolbar());
         m_status->addPermanentWidget(m_gridCommands->AggregatesLabel());
+
+        m_searchPanel = new class SearchPanel(m_gridCommands->Context(), *m_prompter, m_central);
+        m_searchPanel->hide();
 
         m_formulaBar = new CellFormulaBar(m_gridCommands->Context(), m_results);
         m_results->SetFormulaBar(m_formulaBar);
@@ -242,6 +241,7 @@ frmReport::frmReport(QWidget* parent)
     connect(&events, &SessionEvents::RecordCountChanged, this, [this] { UpdateCommands(); });
     connect(&events, &SessionEvents::ResultLoaded, this, [this](long rows) {
         m_gridCommands->AfterLoad();
+        m_searchPanel->AfterLoad();
         RunStepsAfterLoad(rows);
     });
     connect(&events, &SessionEvents::FocusRuleWanted, this, [this] { FocusRule(); });
@@ -270,6 +270,11 @@ frmReport::~frmReport()
     m_searchPanel = nullptr;
     delete m_central;
     m_central = nullptr;
+}
+
+QWidget* frmReport::SearchPanel() const
+{
+    return m_searchPanel;
 }
 
 void frmReport::ApplyMinimumSize()

@@ -29,6 +29,7 @@ class MainToolbar;
 class RecordViewerController;
 class ReportCommands;
 class ResultsArea;
+class SearchPanel;
 class StatusBarPanels;
 class TabulorPrompter;
 
@@ -68,7 +69,9 @@ public:
     TabulorPrompter& Prompter() const { return *m_prompter; }
     MainToolbar* Toolbar() const { return m_toolbar; }
     FilterPanel* Filters() const { return m_filterPanel; }
-    QWidget* SearchPanel() const { return m_searchPanel; }
+    QWidget* SearchPanel() const;
+    // The search panel's own calls (matches, search type).
+    class SearchPanel* SearchTools() const { return m_searchPanel; }
     ResultsArea* Results() const { return m_results; }
     StatusBarPanels* Status() const { return m_status; }
     ReportCommands& Commands() const { return *m_commands; }
@@ -154,7 +157,7 @@ private:
     MainToolbar* m_toolbar = nullptr;
     QWidget* m_central = nullptr;
     FilterPanel* m_filterPanel = nullptr;
-    QWidget* m_searchPanel = nullptr;
+    class SearchPanel* m_searchPanel = nullptr;
     ResultsArea* m_results = nullptr;
     CellFormulaBar* m_formulaBar = nullptr;
     StatusBarPanels* m_status = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/reportcommands.h"
 
+#include "ui/searchpanel.h"
+
 #include "core/run/reportsession.h"
 #include "gridtools/cliptext.h"
 #include "ui/filterpanel.h"
@@ -9,6 +11,7 @@
 #include "ui/reportprinting.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
+#include "ui/searchpanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -109,6 +112,7 @@ void ReportCommands::ToggleFind()
     toolbar->SetPressed(MainToolbar::Find, pressed);
     toolbar->SetButtonEnabled(MainToolbar::Save, session.Report().lngRecordCount > 0);
     m_window.SearchPanel()->setVisible(pressed);
+    m_window.SearchTools()->ClearMatches(false);
     if (!session.Parameters().IsEmpty() && m_window.Filters()->FilterCount() > 0)
         m_window.Filters()->setVisible(!pressed);
     m_window.LayoutWindow();

@@ -5,6 +5,7 @@
 //   viewer     the record viewer beside the grid
 //   about      the information window
 //   properties1..properties4  the properties dialog on that page
+//   search     the search panel with the matches of a text search over every column
 #include "core/grid/resultsgrid.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
@@ -18,12 +19,17 @@
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
 #include "ui/resultsgridview.h"
+#include "ui/maintoolbar.h"
+#include "ui/searchpanel.h"
 #include "ui/tabulorprompter.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTextStream>
 #include <QTimer>
 
@@ -102,6 +108,19 @@ QPixmap Properties(tabulor::ui::frmReport& window, int page)
     return dialog.grab();
 }
 
+QPixmap Search(tabulor::ui::frmReport& window)
+{
+    window.Commands().Execute(tabulor::ui::MainToolbar::Find);
+    Settle();
+    tabulor::ui::SearchPanel* search = window.SearchTools();
+    search->findChild<QRadioButton*>(QStringLiteral("optSearchText1"))->click();
+    search->findChild<QLineEdit*>(QStringLiteral("txtSearchText"))->setText(QStringLiteral("smith"));
+    search->findChild<QToolButton*>(QStringLiteral("tbrSearchColumns1"))->click();
+    search->findChild<QToolButton*>(QStringLiteral("tbrSearchGrid1"))->click();
+    Settle();
+    return window.grab();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -133,6 +152,8 @@ int main(int argc, char* argv[])
         picture = RecordViewer(window);
     else if (mode == QLatin1String("about"))
         picture = Information(window);
+    else if (mode == QLatin1String("search"))
+        picture = Search(window);
     else if (mode.startsWith(QLatin1String("properties")))
         picture = Properties(window, mode.mid(10).toInt());
     else {

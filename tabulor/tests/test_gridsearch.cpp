@@ -1,0 +1,297 @@
+#include "core/report/gridsettings.h"
+#include "gridtools/functionrowkind.h"
+#include "views/gridsearch.h"
+#include "views/searchtextmatcher.h"
+#include "support/gridtoolsfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace tabulor;
+using tabulor::testing::GridToolsFixture;
+
+namespace {
+
+using Cells = std::vector<std::pair<int, int>>;
+
+// name (text), street (text), amount (number), note (text, hidden); row 7 is a sum row.
+void LoadSample(GridToolsFixture& f)
+{
+    f.Load({{"name", 10}, {"street", 10}, {"amount", 7, "#,##0.00"}, {"note", 10}},
+           {{"Apple", "12 Main St", "1,234", "apple"},
+            {"apple pie", "", "(12.50)", "apple"},
+            {"Banana", "Ölstadt", "0.1", ""},
+            {"", "ÖLSTADT east", "", ""},
+            {"APPLE", "Elm", "10", ""},
+            {"Cherry", "", "20", ""},
+            {"", "", "15", ""}});
+    f.grid.SetColWidth(3, 0);
+    f.grid.SetRowData(7, 1);
+    f.grid.SetTextMatrix(7, f.LabelColumn(), QStringLiteral("Sum"));
+}
+
+Cells Found(const std::vector<GridSearch::Match>& matches)
+{
+    Cells cells;
+    for (const GridSearch::Match& m : matches)
+        cells.emplace_back(m.row, m.col);
+    return cells;
+}
+
+struct SearchCase
+{
+    const char* name;
+    int type;
+    int option;
+    const char* columns;
+    const char* text;
+    double first;
+    double second;
+    Cells expected;
+};
+
+class GridSearchCase : public ::testing::TestWithParam<SearchCase>
+{
+};
+
+TEST_P(GridSearchCase, FindsTheCellsOfTickedColumnsInColumnOrder)
+{
+    const SearchCase& c = GetParam();
+    GridToolsFixture f;
+    LoadSample(f);
+    GridSearch search(f.ctx);
+    GridSearch::Request request;
+    request.type = c.type;
+    request.option = c.option;
+    request.columns = QString::fromUtf8(c.columns);
+    request.text = QString::fromUtf8(c.text);
+    request.first = c.first;
+    request.second = c.second;
+    request.highlight = 0x00FFFF;
+    std::vector<GridSearch::Match> matches{{1, 1}};
+    ASSERT_EQ(search.Run(request, matches), GridSearch::Outcome::Searched);
+    EXPECT_EQ(Found(matches), c.expected);
+    EXPECT_TRUE(f.prompter.Prompts().empty());
+}
+
+constexpr int T = GridSearch::TextSearch;
+constexpr int N = GridSearch::NumberSearch;
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, GridSearchCase,
+    ::testing::Values(
+        SearchCase{"StartsWithIgnoresCase", T, 0, ",0,", "apple", 0, 0, {{1, 0}, {2, 0}, {5, 0}}},
+        SearchCase{"StartsWithUpperSearchText", T, 0, ",0,", "APP", 0, 0, {{1, 0}, {2, 0}, {5, 0}}},
+        SearchCase{"EqualToWholeCell", T, 2, ",0,", "Apple", 0, 0, {{1, 0}, {5, 0}}},
+        SearchCase{"AnywhereInTheCell", T, 1, ",0,", "pie", 0, 0, {{2, 0}}},
+        SearchCase{"AnywhereAcrossColumnsColumnByColumn", T, 1, ",1,0,", "e", 0, 0,
+                   {{1, 0}, {2, 0}, {5, 0}, {6, 0}, {4, 1}, {5, 1}}},
+        SearchCase{"NumberFormOfACellAlsoCounts", T, 0, ",1,2,", "12", 0, 0, {{1, 1}, {1, 2}}},
+        SearchCase{"BracketsReadAsMinus", T, 2, ",2,", "-12.5", 0, 0, {{2, 2}}},
+        SearchCase{"ShownTextStillMatches", T, 2, ",2,", "(12.50)", 0, 0, {{2, 2}}},
+        SearchCase{"NonAsciiCaseFolds", T, 0, ",1,", "ölstadt", 0, 0, {{3, 1}, {4, 1}}},
+        SearchCase{"NonAsciiAnywhere", T, 1, ",1,", "STADT", 0, 0, {{3, 1}, {4, 1}}},
+        SearchCase{"FunctionRowsAreSearched", T, 2, ",2,", "15", 0, 0, {{7, 2}}},
+        SearchCase{"UntickedColumnsAreNotRead", T, 2, ",1,", "15", 0, 0, {}},
+        SearchCase{"ListTextNeedsBothCommas", T, 0, "0,2", "apple", 0, 0, {}},
+        SearchCase{"NumberEqualInSinglePrecision", N, 0, ",2,", "", 0.1, 0, {{3, 2}}},
+        SearchCase{"NumberEqualNeverMatchesEmptyCells", N, 0, ",2,", "", 0, 0, {}},
+        SearchCase{"NumberLessSkipsEmptyCells", N, 1, ",2,", "", 1, 0, {{2, 2}, {3, 2}}},
+        SearchCase{"NumberGreaterReadsThousands", N, 2, ",2,", "", 1000, 0, {{1, 2}}},
+        SearchCase{"BetweenExcludesBothBounds", N, 3, ",2,", "", 10, 20, {{7, 2}}},
+        SearchCase{"TextCellsCountByLeadingNumber", N, 0, ",1,", "", 12, 0, {{1, 1}}}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+TEST(GridSearch, OffersVisibleTitledDataColumnsPerType)
+{
+    GridToolsFixture f;
+    LoadSample(f);
+    f.grid.SetTextMatrix(0, 1, QStringLiteral("   "));
+    GridSearch search(f.ctx);
+    std::vector<std::pair<int, QString>> text;
+    for (const GridSearch::Column& c : search.SearchColumns(GridSearch::TextSearch))
+        text.emplace_back(c.col, c.title + QLatin1Char('/') + c.kind);
+    // The untitled street, the hidden note and the function label column are left out.
+    EXPECT_EQ(text, (std::vector<std::pair<int, QString>>{{0, "name/Text"}, {2, "amount/Number"}}));
+    const std::vector<GridSearch::Column> numbers = search.SearchColumns(GridSearch::NumberSearch);
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers[0].col, 2);
+    EXPECT_EQ(GridSearch::ColumnListText({0, 3, 4}), QStringLiteral(",0,3,4,"));
+    EXPECT_EQ(GridSearch::ColumnListText({}), QString());
+    EXPECT_EQ(GridSearch::KindWord(8), QStringLiteral("Date"));
+}
+
+TEST(GridSearch, MissingInputAsksAndLeavesMatchesAlone)
+{
+    GridToolsFixture f;
+    LoadSample(f);
+    GridSearch search(f.ctx);
+    std::vector<GridSearch::Match> matches{{1, 0}};
+    GridSearch::Request request;
+    request.caption = QStringLiteral("Tabulor - sales");
+    // The empty search text is named first, even with no ticked column.
+    EXPECT_EQ(search.Run(request, matches), GridSearch::Outcome::MissingText);
+    request.type = GridSearch::NumberSearch;
+    EXPECT_EQ(search.Run(request, matches), GridSearch::Outcome::MissingColumns);
+    request.type = GridSearch::TextSearch;
+    request.text = QStringLiteral("x");
+    EXPECT_EQ(search.Run(request, matches), GridSearch::Outcome::MissingColumns);
+    ASSERT_EQ(f.prompter.Prompts().size(), 3u);
+    EXPECT_EQ(f.prompter.Prompts()[0].title, QStringLiteral("Tabulor - sales"));
+    EXPECT_EQ(f.prompter.Prompts()[0].text,
+              QStringLiteral("Please supply \"Search For ... (value)\" before starting your data search..."));
+    EXPECT_EQ(f.prompter.Prompts()[1].text,
+              QStringLiteral("Select (tick) \"Search Columns\" before starting your data search..."));
+    EXPECT_EQ(matches.size(), 1u);
+    EXPECT_EQ(f.grid.CellBackColorAt(1, 0), 0u);
+}
+
+TEST(GridSearch, PaintsMatchesWithThePairOrTheInverseColour)
+{
+    GridToolsFixture f;
+    LoadSample(f);
+    f.settings.SetColours(CellKind::Text, ColourPair{0x112233, 0x445566});
+    f.settings.SetColours(CellKind::Numeric, ColourPair{0x778899, 0xAABBCC});
+    GridSearch search(f.ctx);
+    EXPECT_EQ(search.MatchTextColour(GridSearch::TextSearch, 0x445566), 0x112233u);
+    EXPECT_EQ(search.MatchTextColour(GridSearch::NumberSearch, 0xAABBCC), 0x778899u);
+    // The text pair's back colour is just another colour for a number search.
+    EXPECT_EQ(search.MatchTextColour(GridSearch::NumberSearch, 0x445566), 0xBBAA99u);
+    EXPECT_EQ(search.MatchTextColour(GridSearch::TextSearch, 0xFFFFFF), 0x000000u);
+
+    std::vector<GridSearch::Match> matches;
+    GridSearch::Request request;
+    request.text = QStringLiteral("apple");
+    request.columns = QStringLiteral(",0,");
+    request.highlight = 0x445566;
+    search.Run(request, matches);
+    EXPECT_EQ(f.grid.CellBackColorAt(1, 0), 0x445566u);
+    EXPECT_EQ(f.grid.CellForeColorAt(1, 0), 0x112233u);
+    EXPECT_EQ(f.grid.CellBackColorAt(3, 0), 0u); // Banana keeps its look
+    EXPECT_EQ(f.grid.CellBackColorAt(1, 3), 0u); // the hidden note was not ticked
+
+    request.type = GridSearch::NumberSearch;
+    request.columns = QStringLiteral(",2,");
+    request.first = 1000;
+    request.option = GridSearch::NumberGreater;
+    request.highlight = 0xFFFFFF;
+    search.Run(request, matches);
+    EXPECT_EQ(f.grid.CellBackColorAt(1, 2), 0xFFFFFFu);
+    EXPECT_EQ(f.grid.CellForeColorAt(1, 2), 0x000000u);
+}
+
+TEST(GridSearch, MovesToTheFirstMatchOrBackToTheTopRow)
+{
+    GridToolsFixture f;
+    LoadSample(f);
+    GridSearch search(f.ctx);
+    std::vector<GridSearch::Match> matches;
+    GridSearch::Request request;
+    request.text = QStringLiteral("e");
+    request.option = 1;
+    request.columns = QStringLiteral(",0,1,");
+    f.grid.SetTopRow(4);
+    f.grid.SetRow(6);
+    search.Run(request, matches);
+    // The first match (row 1, above the visible rows) comes to the top; the column is the last
+    // match's.
+    EXPECT_EQ(f.grid.TopRow(), 1);
+    EXPECT_EQ(f.grid.Row(), 1);
+    EXPECT_EQ(f.grid.Col(), 1);
+    EXPECT_EQ(f.activity.popups, QStringList{QStringLiteral("Searching for: \"e\" ...")});
+    EXPECT_EQ(f.activity.hides, 1);
+
+    f.grid.SetTopRow(3);
+    f.grid.SetRow(5);
+    request.text = QStringLiteral("nothing like it");
+    search.Run(request, matches);
+    EXPECT_TRUE(matches.empty());
+    EXPECT_EQ(f.grid.TopRow(), 3);
+    EXPECT_EQ(f.grid.Row(), 3);
+    EXPECT_EQ(GridSearch::MatchesHeader(0), QStringLiteral("Matching Values (0)"));
+    EXPECT_EQ(GridSearch::MatchesHeader(12), QStringLiteral("Matching Values (12)"));
+}
+
+TEST(GridSearch, ReadsCellsInTheGridsLocale)
+{
+    GridToolsFixture f;
+    f.grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QLocale::German, QLocale::Germany)));
+    f.Load({{"amount", 7, "#,##0.00"}}, {{"1.234,50"}, {"(7,25)"}, {"1234.5"}, {"12,5 kg"}});
+    GridSearch search(f.ctx);
+    std::vector<GridSearch::Match> matches;
+    GridSearch::Request request;
+    request.columns = QStringLiteral(",0,");
+    request.text = QStringLiteral("1234,5");
+    request.option = 2;
+    search.Run(request, matches);
+    EXPECT_EQ(Found(matches), (Cells{{1, 0}}));
+
+    request.type = GridSearch::NumberSearch;
+    request.option = GridSearch::NumberBetween;
+    request.first = -8;
+    request.second = 2000;
+    search.Run(request, matches);
+    // "1234.5" is no German number: it counts by its leading number, 1234.5 all the same; a text
+    // after a number counts by the number ("12,5 kg" reads 12 the classic way).
+    EXPECT_EQ(Found(matches), (Cells{{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
+}
+
+TEST(SearchTextMatcher, GeneralNumberFormAgreesWithTheCodec)
+{
+    for (const char* localeName : {"C", "de_DE", "fr_FR"}) {
+        const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
+        const char point = static_cast<char>(codec.DecimalPoint().unicode());
+        for (const double v : {0.0, 1.0, -1.0, 1234.5, -12.5, 0.1, 0.0001, 123456789012345.0, 0.1 + 0.2,
+                               2.0 / 3.0, 1e14 + 0.5, -0.00012345}) {
+            char buffer[48];
+            const std::size_t n = SearchTextMatcher::GeneralNumberAscii(v, point, buffer);
+            ASSERT_GT(n, 0u) << v;
+            EXPECT_EQ(QString::fromLatin1(buffer, qsizetype(n)), codec.Format(v, QStringLiteral("General Number")))
+                << localeName << " " << v;
+        }
+        char buffer[48];
+        // Exponent forms are left to the codec.
+        EXPECT_EQ(SearchTextMatcher::GeneralNumberAscii(1e15, point, buffer), 0u);
+        EXPECT_EQ(SearchTextMatcher::GeneralNumberAscii(0.00001, point, buffer), 0u);
+    }
+}
+
+TEST(SearchTextMatcher, MalformedUtf8NeitherCrashesNorMatchesFalsely)
+{
+    const volibrary::CellTextCodec codec{QLocale::c()};
+    SearchTextMatcher matcher(QStringLiteral("ab"), SearchTextMatcher::Mode::Anywhere, codec);
+    EXPECT_FALSE(matcher.Matches(std::string_view("\xC3", 1)));
+    EXPECT_TRUE(matcher.Matches(std::string_view("\xFF" "AB\xE2\x82", 5)));
+    EXPECT_FALSE(matcher.Matches(std::string_view("a\xC3\xA9" "b", 4)));
+}
+
+} // namespace
+
+namespace {
+
+// The number form of a cell can hold digits the cell does not show: a leading 0, the zeros of an
+// exponent written out, a rounded last digit.
+TEST(SearchTextMatcher, NumberFormsWithDigitsTheCellDoesNotShow)
+{
+    const volibrary::CellTextCodec codec{QLocale::c()};
+    SearchTextMatcher zero(QStringLiteral("0.5"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(zero.Matches(".5"));
+    SearchTextMatcher thousand(QStringLiteral("1500"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(thousand.Matches("1.5e3"));
+    EXPECT_TRUE(thousand.Matches("1,500"));
+    EXPECT_FALSE(thousand.Matches("1,500 apples"));
+    SearchTextMatcher rounded(QStringLiteral("0.2"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(rounded.Matches("0.19999999999999999"));
+    // A character outside ASCII that lower-cases into it (the Kelvin sign is a k).
+    SearchTextMatcher ascii(QStringLiteral("tern"), SearchTextMatcher::Mode::Anywhere, codec);
+    EXPECT_TRUE(ascii.Matches("\xC3\x96STERN"));
+    EXPECT_FALSE(ascii.Matches("\xC3\x96STER\xC3\x91"));
+    SearchTextMatcher kelvin(QStringLiteral("5k"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(kelvin.Matches("5\xE2\x84\xAA"));
+    SearchTextMatcher currency(QStringLiteral("-12.5"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(currency.Matches("($12.50)"));
+}
+
+} // namespace

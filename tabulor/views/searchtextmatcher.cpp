@@ -1,0 +1,282 @@
+#include "views/searchtextmatcher.h"
+
+#include <volibrary/celltextcodec.h>
+
+#include <QChar>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+namespace tabulor {
+
+namespace {
+
+char16_t LowerUnit(char16_t unit)
+{
+    return static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(unit)));
+}
+
+// Bytes lower-cased the ASCII way; bytes of other characters stay as they are.
+constexpr std::array<unsigned char, 256> kLowerAscii = [] {
+    std::array<unsigned char, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[std::size_t(i)] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    return table;
+}();
+
+bool IsAscii(std::string_view text)
+{
+    // Eight bytes at a time: cells are short and this runs for every one of them.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        any |= word;
+    }
+    for (; i < text.size(); ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+// UTF-8 to lower-cased UTF-16 in a reused buffer; malformed bytes become U+FFFD.
+void DecodeLower(std::string_view text, std::u16string& out)
+{
+    out.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        char32_t cp = *p;
+        int extra = 0;
+        if (cp < 0x80) {
+            ++p;
+            out.push_back(static_cast<char16_t>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
+            continue;
+        }
+        if ((cp & 0xE0) == 0xC0) {
+            cp &= 0x1F;
+            extra = 1;
+        } else if ((cp & 0xF0) == 0xE0) {
+            cp &= 0x0F;
+            extra = 2;
+        } else if ((cp & 0xF8) == 0xF0) {
+            cp &= 0x07;
+            extra = 3;
+        } else {
+            ++p;
+            out.push_back(u'\uFFFD');
+            continue;
+        }
+        if (end - p <= extra) {
+            out.push_back(u'\uFFFD');
+            break;
+        }
+        bool valid = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (!valid) {
+            ++p;
+            out.push_back(u'\uFFFD');
+            continue;
+        }
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            // Characters outside the basic plane keep their case, as in the search text.
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(LowerUnit(static_cast<char16_t>(cp)));
+        }
+    }
+}
+
+template <typename Char>
+bool CompareMode(std::basic_string_view<Char> haystack, std::basic_string_view<Char> needle,
+                 SearchTextMatcher::Mode mode)
+{
+    switch (mode) {
+    case SearchTextMatcher::Mode::StartsWith:
+        return haystack.substr(0, needle.size()) == needle;
+    case SearchTextMatcher::Mode::Anywhere:
+        return haystack.find(needle) != std::basic_string_view<Char>::npos;
+    case SearchTextMatcher::Mode::Equal:
+        return haystack == needle;
+    }
+    return false;
+}
+
+} // namespace
+
+SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
+                                     const volibrary::CellTextCodec& codec)
+    : m_mode(mode)
+    , m_codec(codec)
+{
+    m_lower.reserve(searchText.size());
+    for (const QChar ch : searchText)
+        m_lower.append(QChar(LowerUnit(ch.unicode())));
+    m_lowerUtf8 = m_lower.toStdString();
+    m_needleAscii = IsAscii(m_lowerUtf8);
+    m_lowerWide = m_lower.toStdU16String();
+    const QChar point = codec.DecimalPoint();
+    m_asciiDecimalPoint = point.unicode() < 0x80;
+    m_decimalPoint = m_asciiDecimalPoint ? static_cast<char>(point.unicode()) : '.';
+    for (const QChar ch : m_lower) {
+        if (ch.unicode() >= u'0' && ch.unicode() <= u'9')
+            m_searchDigits |= 1u << (ch.unicode() - u'0');
+    }
+    for (const QChar ch : codec.Locale().currencySymbol()) {
+        if (ch.unicode() < 0x80)
+            m_currencyLetters[ch.unicode()] = true;
+    }
+    // The search text is lower-cased, so it never meets the "E" of an exponent form.
+    m_numberShaped = !m_lower.isEmpty();
+    for (const QChar ch : m_lower) {
+        const char16_t u = ch.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'-' || u == u'+' || ch == point))
+            m_numberShaped = false;
+    }
+}
+
+bool SearchTextMatcher::Matches(std::string_view cell)
+{
+    if (m_needleAscii) {
+        // A match of the bytes is a match of the characters (ASCII lower-cases to itself); only
+        // a cell with other characters can still match another way (a capital dotted I, the
+        // Kelvin sign).
+        bool nonAscii = false;
+        if (MatchesAscii(cell, nonAscii))
+            return true;
+        if (nonAscii && MatchesWide(cell))
+            return true;
+    } else if (!IsAscii(cell) && MatchesWide(cell)) {
+        return true;
+    }
+    return m_numberShaped && MatchesGeneralNumber(cell);
+}
+
+bool SearchTextMatcher::MatchesAscii(std::string_view cell, bool& nonAscii) const
+{
+    const std::string_view needle = m_lowerUtf8;
+    const std::size_t n = needle.size();
+    const std::size_t size = cell.size();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(cell[i]); };
+    const auto lower = [&](std::size_t i) { return static_cast<char>(kLowerAscii[byte(i)]); };
+    if (m_mode == Mode::Anywhere) {
+        if (n == 0)
+            return true;
+        // The search and the check for other characters together.
+        unsigned char any = 0;
+        std::size_t next = 0;
+        if (n > 0 && size >= n) {
+            const char first = needle[0];
+            for (std::size_t start = 0; start + n <= size; ++start) {
+                any |= byte(start);
+                if (lower(start) != first)
+                    continue;
+                std::size_t i = 1;
+                while (i < n && lower(start + i) == needle[i])
+                    ++i;
+                if (i == n)
+                    return true;
+            }
+            next = size - n + 1;
+        }
+        for (std::size_t i = next; i < size; ++i)
+            any |= byte(i);
+        nonAscii = (any & 0x80) != 0;
+        return false;
+    }
+    bool match = m_mode == Mode::Equal ? size == n : size >= n;
+    for (std::size_t i = 0; match && i < n; ++i)
+        match = lower(i) == needle[i];
+    if (!match)
+        nonAscii = !IsAscii(cell);
+    return match;
+}
+
+bool SearchTextMatcher::MatchesWide(std::string_view cell)
+{
+    DecodeLower(cell, m_scratch);
+    return CompareMode<char16_t>(m_scratch, m_lowerWide, m_mode);
+}
+
+bool SearchTextMatcher::MatchesGeneralNumber(std::string_view cell) const
+{
+    // Most cells are plainly no number: a letter outside the currency symbol and the exponent, or
+    // no digit at all, says so without asking the codec (whose full reading of a text builds a
+    // UTF-16 copy).
+    unsigned digitsSeen = 0;
+    int digitCount = 0;
+    bool exponent = false;
+    for (const char c : cell) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= '0' && u <= '9') {
+            digitsSeen |= 1u << (u - '0');
+            ++digitCount;
+        } else if (u == 'e' || u == 'E') {
+            exponent = true;
+        } else if (u < 0x80 && std::isalpha(u) && !m_currencyLetters[u]) {
+            return false;
+        }
+    }
+    if (digitCount == 0)
+        return false;
+    // Without an exponent and within fifteen digits the number form shows the cell's own digits
+    // (plus perhaps a leading 0): a search digit the cell lacks cannot be in it.
+    if (!exponent && digitCount <= 15 && (m_searchDigits & ~digitsSeen & ~1u) != 0)
+        return false;
+    const std::optional<double> value = m_codec.ReadNumber(cell);
+    if (!value)
+        return false;
+    char buffer[48];
+    const std::size_t length = m_asciiDecimalPoint ? GeneralNumberAscii(*value, m_decimalPoint, buffer) : 0;
+    if (length > 0)
+        return Compare(std::string_view(buffer, length));
+    // Exponent forms and unusual decimal points: rare enough for the codec's own formatting.
+    const QString general = m_codec.Format(*value, QStringLiteral("General Number"));
+    return CompareMode<char16_t>(std::u16string_view(reinterpret_cast<const char16_t*>(general.utf16()),
+                                                     static_cast<std::size_t>(general.size())),
+                                 m_lowerWide, m_mode);
+}
+
+bool SearchTextMatcher::Compare(std::string_view haystack) const
+{
+    return CompareMode<char>(haystack, m_lowerUtf8, m_mode);
+}
+
+std::size_t SearchTextMatcher::GeneralNumberAscii(double value, char decimalPoint, char* out)
+{
+    if (value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude < 1e-4 || magnitude >= 1e15)
+        return 0;
+    // Fifteen significant digits without trailing zeros: the general form of a double.
+    const std::to_chars_result result = std::to_chars(out, out + 40, value, std::chars_format::general, 15);
+    if (result.ec != std::errc())
+        return 0;
+    const auto length = static_cast<std::size_t>(result.ptr - out);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (out[i] == 'e')
+            return 0; // rounding carried it to an exponent form
+        if (out[i] == '.')
+            out[i] = decimalPoint;
+    }
+    return length;
+}
+
+} // namespace tabulor

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace volibrary {
+class CellTextCodec;
+}
+
+namespace tabulor {
+
+// Tests cell texts (UTF-8, straight from the grid's column storage) against one search text the
+// way the search panel compares: the cell lower-cased, or the cell's "General Number" form (a
+// numeric cell "1,234" also reads "1234"), against the lower-cased search text, exactly character
+// by character.
+//
+// Built once per search; Matches() allocates nothing once its scratch buffer has grown to the
+// longest non-ASCII cell. ASCII cells (the common case) are compared byte by byte; other cells
+// are decoded to UTF-16 and lower-cased per character, the same mapping the search text got.
+class SearchTextMatcher
+{
+public:
+    enum class Mode
+    {
+        StartsWith = 0,
+        Anywhere = 1,
+        Equal = 2
+    };
+
+    SearchTextMatcher(const QString& searchText, Mode mode, const volibrary::CellTextCodec& codec);
+
+    bool Matches(std::string_view cell);
+
+    // The lower-cased search text (what the hour-glass message shows is the text as typed).
+    const QString& LowerText() const { return m_lower; }
+
+    // A number as "General Number" shows it under the codec's locale, written into `out`
+    // (at least 32 bytes); returns the length, or 0 when the value needs the codec's own
+    // formatting (exponent forms, a decimal point outside ASCII).
+    static std::size_t GeneralNumberAscii(double value, char decimalPoint, char* out);
+
+private:
+    // The byte comparison for an ASCII search text; tells whether the cell has other characters
+    // when it finds no match.
+    bool MatchesAscii(std::string_view cell, bool& nonAscii) const;
+    bool MatchesWide(std::string_view cell);
+    bool MatchesGeneralNumber(std::string_view cell) const;
+    bool Compare(std::string_view haystack) const;
+
+    Mode m_mode;
+    const volibrary::CellTextCodec& m_codec;
+    QString m_lower;
+    std::string m_lowerUtf8;
+    std::u16string m_lowerWide;
+    std::u16string m_scratch;
+    char m_decimalPoint = '.';
+    bool m_asciiDecimalPoint = true;
+    bool m_needleAscii = true;
+    // Only a search text made of characters a "General Number" form can hold can match one.
+    bool m_numberShaped = false;
+    std::array<bool, 128> m_currencyLetters{};
+    unsigned m_searchDigits = 0; // bit d: the search text holds digit d
+};
+
+} // namespace tabulor
