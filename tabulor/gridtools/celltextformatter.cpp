@@ -3,6 +3,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 
+#include <volibrary/stringutilities.h>
 #include <volibrary/prompter.h>
 
 #include <cmath>
@@ -75,13 +76,7 @@ QString CellTextFormatter::CleanSpaces(const QString& text)
         out.append(ch);
         lastSpace = space;
     }
-    qsizetype begin = 0;
-    qsizetype end = out.size();
-    while (begin < end && out.at(begin) == u' ')
-        ++begin;
-    while (end > begin && out.at(end - 1) == u' ')
-        --end;
-    return out.mid(begin, end - begin);
+    return volibrary::TrimSpaces(out);
 }
 
 QString CellTextFormatter::Rewrite(int index, const QString& text, const QString& replacement)

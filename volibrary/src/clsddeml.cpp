@@ -1,4 +1,5 @@
 #include "volibrary/clsddeml.h"
+#include "volibrary/stringutilities.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -44,17 +45,6 @@ bool IsValidWellKnownName(const QString& name)
         }
     }
     return true;
-}
-
-QString TrimSpaces(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 QDBusMessage CallBus(const QDBusConnection& bus, const QString& method, const QVariantList& arguments,
@@ -282,7 +272,7 @@ std::int32_t clsDDEML::DDECommand(int p_intDDECmdType, std::int32_t p_lngDDETime
     if (reply.signature() != (request ? QLatin1String("s") : QLatin1String("")))
         return Fail(DMLERR_NOTPROCESSED);
     if (request)
-        emit DDEReturnBuffer(TrimSpaces(reply.arguments().front().toString()));
+        emit DDEReturnBuffer(volibrary::TrimSpaces(reply.arguments().front().toString()));
     return DMLERR_NO_ERROR;
 }
 

@@ -2,6 +2,18 @@
 
 namespace volibrary {
 
+// Only spaces are trimmed: tabs and line breaks are content that callers substitute themselves.
+QString TrimSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
 QString ClipString(const QString& p_strStringToClip)
 {
     QString clipped;
@@ -30,22 +42,6 @@ QString GetSubString(const QString& p_strStringToAnalyse, const QString& p_strSt
         end = p_strStringToAnalyse.size();
     return p_strStringToAnalyse.mid(from, end - from);
 }
-
-namespace {
-
-// Only spaces are trimmed: tabs and line breaks are content that callers substitute themselves.
-QString TrimSpaces(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
-} // namespace
 
 QString StringSubstitute(const QString& p_strStringToRebuild, const QString& p_strFind,
                          const QString& p_strReplace)

@@ -19,6 +19,9 @@ VOLIBRARY_EXPORT QString GetSubString(const QString& p_strStringToAnalyse,
                                       const QString& p_strStartAfterString,
                                       const QString& p_strEndBeforeString);
 
+// Removes leading and trailing spaces only: tabs and line breaks are content.
+VOLIBRARY_EXPORT QString TrimSpaces(const QString& text);
+
 // Trims leading and trailing spaces (always), then replaces every occurrence of the search text,
 // ignoring case, resuming right after each inserted replacement so that a replacement containing
 // the search text cannot loop:  StringSubstitute("banana", "A", "aa") == "baanaanaa".
