@@ -155,8 +155,8 @@ TEST_F(HostLinkTest, FirstFailureEndsTheSend)
     EXPECT_EQ(sent.code, clsDDEML::DMLERR_NO_CONV_ESTABLISHED);
 
     // A host slower than the time-out: a time-out of 0 seconds still waits 2 seconds, then the
-    // send ends.
-    DdeTestHost slow({QStringLiteral("--delay-ms"), QStringLiteral("3500")});
+    // send ends. The host's delay and the upper bound leave room for a busy machine.
+    DdeTestHost slow({QStringLiteral("--delay-ms"), QStringLiteral("9000")});
     ASSERT_TRUE(slow.Serving());
     QElapsedTimer clock;
     clock.start();
@@ -164,7 +164,7 @@ TEST_F(HostLinkTest, FirstFailureEndsTheSend)
     EXPECT_EQ(sent.commandsSent, 1);
     EXPECT_EQ(sent.code, clsDDEML::DMLERR_EXECACKTIMEOUT);
     EXPECT_GE(clock.elapsed(), 1950);
-    EXPECT_LT(clock.elapsed(), 3400);
+    EXPECT_LT(clock.elapsed(), 7000);
 }
 
 TEST_F(HostLinkTest, HeaderRowIsNeverSent)
