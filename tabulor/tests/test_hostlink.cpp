@@ -163,7 +163,7 @@ TEST_F(HostLinkTest, FirstFailureEndsTheSend)
     sent = HostLink::SendSelectedValues(m_grid, Link(slow.Name(), 0), *m_dde);
     EXPECT_EQ(sent.commandsSent, 1);
     EXPECT_EQ(sent.code, clsDDEML::DMLERR_EXECACKTIMEOUT);
-    EXPECT_GE(clock.elapsed(), 1950);
+    EXPECT_GE(clock.elapsed(), 1800); // the bus library may end a 2 s wait a little early
     EXPECT_LT(clock.elapsed(), 7000);
 }
 

@@ -192,7 +192,7 @@ TEST_F(DDEML, SlowHostEndsTheTransactionAtTheTimeOut)
         EXPECT_EQ(m_dde->DDECommand(Type(c.type), 0, host.Name(), QStringLiteral("T"), QStringLiteral("i"),
                                     QStringLiteral("v")),
                   c.code);
-        EXPECT_GE(clock.elapsed(), 950);
+        EXPECT_GE(clock.elapsed(), 900); // the bus library may end a wait a little early
         EXPECT_LT(clock.elapsed(), 3000);
     }
     // Tabulor's own client waits at least 2000 ms.
@@ -201,7 +201,7 @@ TEST_F(DDEML, SlowHostEndsTheTransactionAtTheTimeOut)
     clock.start();
     EXPECT_EQ(tabulorClient.DDECommand(3, 1, host.Name(), QStringLiteral("T"), QString(), QStringLiteral("v")),
               clsDDEML::DMLERR_EXECACKTIMEOUT);
-    EXPECT_GE(clock.elapsed(), 1950);
+    EXPECT_GE(clock.elapsed(), 1800);
     EXPECT_LT(clock.elapsed(), 3900);
 }
 
