@@ -440,12 +440,6 @@ void GridCommands::CellFormulaAction()
         m_formulaBar->CellFormulaAction();
 }
 
-void GridCommands::ShowInterimForm(const QString& name)
-{
-    if (m_ctx.prompter)
-        m_ctx.prompter->Form(name, QVariantMap());
-}
-
 void GridCommands::ShowGridProperties()
 {
     if (m_hooks.showProperties) {

@@ -78,7 +78,8 @@ public:
     void UpdateAggregates();
     // After every load: the hierarchy view of the columns saved with it, and the switches.
     void AfterLoad();
-    // The interim grid settings form (double-click action 1, toolbar item 2, "Grid properties").
+    // The properties dialog on its grid page (double-click action 1, toolbar item 2, "Grid
+    // properties"); a plain settings form where the window gives no dialog.
     void ShowGridProperties();
     // Double-click action 2 and toolbar item 31: the selected cell's file, folder or address.
     void OpenCellResource();
@@ -96,7 +97,6 @@ private:
     void SortCurrentColumn(bool descending);
     void MultiColumnSort();
     void ShowMenuUnderToolbar(QMenu* menu);
-    void ShowInterimForm(const QString& name);
     QString Caption() const;
 
     GridToolsContext m_ctx;
