@@ -4,7 +4,7 @@
 set -euo pipefail
 BUILD_DIR=${1:-build}
 cd "$(dirname "$0")/.."
-cmake --build "$BUILD_DIR" --target tabulor-screenshot tabulor-lookup-screenshot sample_database >/dev/null
+cmake --build "$BUILD_DIR" --target tabulor-screenshot sample_database >/dev/null
 mkdir -p docs
 HOME_DIR=$(mktemp -d)
 trap 'rm -rf "$HOME_DIR"' EXIT
@@ -25,6 +25,7 @@ shot information about
 shot properties-1 properties1
 shot properties-3 properties3
 shot screenshot-search search
+shot lookup lookup
 
 # The first printed page of the sample report, as tabulor-cli print draws it.
 cmake --build "$BUILD_DIR" --target tabulor-cli >/dev/null
@@ -33,9 +34,4 @@ CLI="$(cd "$BUILD_DIR" && pwd)/bin/tabulor-cli"
 (cd examples/reports && "$CLI" print sales.tqf --pdf "$PRINT_PDF" --landscape)
 pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$PRINT_PDF" docs/print-page
 echo "wrote docs/print-page.png"
-
-# A filter's look-up window (voBrowse) open over the window.
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/tabulor-lookup-screenshot" examples/reports/sales.tqf docs/lookup.png 1400 900 \
-    2> >(grep -v propagateSizeHints >&2)
-echo "wrote docs/lookup.png"
 

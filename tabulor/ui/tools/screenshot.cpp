@@ -6,6 +6,7 @@
 //   about      the information window
 //   properties1..properties4  the properties dialog on that page
 //   search     the search panel with the matches of a text search over every column
+//   lookup     a filter's look-up window (voBrowse) open over the window
 #include "core/grid/resultsgrid.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
@@ -30,6 +31,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -121,6 +123,41 @@ QPixmap Search(tabulor::ui::frmReport& window)
     return window.grab();
 }
 
+// The look-up window is modal: it is grabbed from a timer while its button's click runs it.
+QPixmap Lookup(tabulor::ui::frmReport& window)
+{
+    auto* button = window.findChild<QToolButton*>(QStringLiteral("cmdBrowse1"));
+    if (!button || !button->isEnabled()) {
+        QTextStream(stderr) << "the report has no look-up button\n";
+        return {};
+    }
+    QPixmap picture;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* lookup = QApplication::activeModalWidget();
+        if (!lookup)
+            return;
+        poll.stop();
+        Settle();
+        if (auto* list = lookup->findChild<QTreeWidget*>(QStringLiteral("ListView")))
+            list->setCurrentItem(list->topLevelItem(1));
+        picture = window.grab();
+        const QPixmap dialog = lookup->grab();
+        QPainter painter(&picture);
+        const QPoint at((picture.width() - dialog.width()) / 2, (picture.height() - dialog.height()) / 2);
+        painter.fillRect(QRect(at + QPoint(6, 6), dialog.size()), QColor(0, 0, 0, 60));
+        painter.drawPixmap(at, dialog);
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawRect(QRect(at, dialog.size()).adjusted(-1, -1, 0, 0));
+        painter.end();
+        lookup->close();
+    });
+    poll.start();
+    button->click();
+    return picture;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -152,6 +189,8 @@ int main(int argc, char* argv[])
         picture = RecordViewer(window);
     else if (mode == QLatin1String("about"))
         picture = Information(window);
+    else if (mode == QLatin1String("lookup"))
+        picture = Lookup(window);
     else if (mode == QLatin1String("search"))
         picture = Search(window);
     else if (mode.startsWith(QLatin1String("properties")))
