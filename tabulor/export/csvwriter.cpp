@@ -61,17 +61,10 @@ ExportResult CsvWriter::Write(const ExportSource& source, const QString& path,
                 AppendQuoted(file, text);
         }
         file.EndLine();
-        ++result.count;
-        if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
-            file.Cancel();
-            result.cancelled = true;
+        if (!CountExportedRow(result, row, progress, file))
             return result;
-        }
     }
-    result.complete = file.Commit();
-    if (!result.complete)
-        result.error = file.ErrorString();
-    return result;
+    return FinishExport(result, file);
 }
 
 } // namespace tabulor

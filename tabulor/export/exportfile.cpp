@@ -62,4 +62,23 @@ QString ExportFile::ErrorString() const
     return m_file.errorString();
 }
 
+bool CountExportedRow(ExportResult& result, int row, const ExportProgress& progress, ExportFile& file)
+{
+    ++result.count;
+    if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
+        file.Cancel();
+        result.cancelled = true;
+        return false;
+    }
+    return true;
+}
+
+ExportResult FinishExport(ExportResult result, ExportFile& file)
+{
+    result.complete = file.Commit();
+    if (!result.complete)
+        result.error = file.ErrorString();
+    return result;
+}
+
 } // namespace tabulor

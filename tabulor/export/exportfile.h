@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/exportsource.h"
+
 #include <QSaveFile>
 #include <QString>
 
@@ -48,5 +50,11 @@ private:
     std::string m_buffer;
     bool m_failed = false;
 };
+
+// One data row written: counts it and shows every 20th to the caller's progress; false (the file
+// abandoned, the result marked cancelled) when the progress asks to stop.
+bool CountExportedRow(ExportResult& result, int row, const ExportProgress& progress, ExportFile& file);
+// Puts the finished file in place, recording why when it could not be.
+ExportResult FinishExport(ExportResult result, ExportFile& file);
 
 } // namespace tabulor

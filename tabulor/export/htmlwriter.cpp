@@ -190,12 +190,8 @@ ExportResult HtmlWriter::Write(const ExportSource& source, const QString& path,
             file.Append(out);
         }
         file.Append(std::string_view("</TR>\r\n"));
-        ++result.count;
-        if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
-            file.Cancel();
-            result.cancelled = true;
+        if (!CountExportedRow(result, row, progress, file))
             return result;
-        }
     }
     line(QStringLiteral("</TABLE>"));
     line(QStringLiteral("<P>&nbsp;</P>"));
@@ -206,10 +202,7 @@ ExportResult HtmlWriter::Write(const ExportSource& source, const QString& path,
                   Escaped(now)));
     line(QStringLiteral("</BODY>"));
     line(QStringLiteral("</HTML>"));
-    result.complete = file.Commit();
-    if (!result.complete)
-        result.error = file.ErrorString();
-    return result;
+    return FinishExport(result, file);
 }
 
 } // namespace tabulor

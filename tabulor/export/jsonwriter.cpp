@@ -112,18 +112,11 @@ ExportResult JsonWriter::Write(const ExportSource& source, const QString& path,
         }
         line += '}';
         file.Append(line);
-        ++result.count;
-        if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
-            file.Cancel();
-            result.cancelled = true;
+        if (!CountExportedRow(result, row, progress, file))
             return result;
-        }
     }
     file.Append(std::string_view("\n]\n"));
-    result.complete = file.Commit();
-    if (!result.complete)
-        result.error = file.ErrorString();
-    return result;
+    return FinishExport(result, file);
 }
 
 } // namespace tabulor
