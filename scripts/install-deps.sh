@@ -20,6 +20,7 @@ PACKAGES=(
     python3-openpyxl libxml2-utils
     locales
     qt6-image-formats-plugins libasound2-dev python3
+    qt6-svg-dev
 )
 if [ "${1:-}" = "fuzz" ]; then
     PACKAGES+=(clang libclang-rt-14-dev)
