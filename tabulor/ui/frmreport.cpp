@@ -13,6 +13,8 @@
 #include "ui/cellformulabar.h"
 #include "ui/gridcommands.h"
 #include "ui/gridtoolbar.h"
+#include "ui/graphchart.h"
+#include "ui/graphviewcontroller.h"
 #include "ui/filterlookup.h"
 #include "ui/filterpanel.h"
 #include "ui/frmproperties.h"
@@ -205,6 +207,9 @@ frmReport::frmReport(QWidget* parent)
         });
     }
     m_recordView = std::make_unique<RecordViewerController>(*this);
+    m_graphView = std::make_unique<GraphViewController>(*this);
+    connect(&m_graphView->Chart(), &GraphChart::focusReceived, this,
+            [this] { m_lastFocused = &m_graphView->Chart(); });
     // The group engine's ask-first run asks for the "Report Totals" page of the properties dialog.
     m_prompter->SetFormAnswer([this](const QString& form, const QVariantMap&) -> std::optional<QVariantMap> {
         if (form != GroupFunctions::kTotalsForm || !ShowProperties(frmProperties::TotalsPage))
@@ -265,6 +270,7 @@ frmReport::~frmReport()
     m_session->SetTextMeasurer(nullptr);
     m_formulaBar = nullptr;
     m_recordView.reset();
+    m_graphView.reset();
     m_results = nullptr;
     m_filterPanel = nullptr;
     m_searchPanel = nullptr;
@@ -651,7 +657,8 @@ bool frmReport::ShowProperties(int page)
 {
     GridToolsContext context = ToolsContext();
     volibrary::clsRegistryData registry;
-    return frmProperties::ShowPage(frmProperties::Page(page), context, m_graphOptions, nullptr, &registry, this);
+    return frmProperties::ShowPage(frmProperties::Page(page), context, m_graphOptions, m_graphView.get(), &registry,
+                                   this);
 }
 
 void frmReport::closeEvent(QCloseEvent* event)

@@ -24,6 +24,7 @@ namespace tabulor::ui {
 class FilterPanel;
 class CellFormulaBar;
 class GridCommands;
+class GraphViewController;
 class KeyboardRules;
 class MainToolbar;
 class RecordViewerController;
@@ -86,6 +87,8 @@ public:
     // window; true when its settings were applied.
     bool ShowProperties(int page);
     GraphOptions& Graph() { return m_graphOptions; }
+    // The graph mode: the chart, its menu and toolbar, and the properties dialog's graph steps.
+    GraphViewController& GraphView() const { return *m_graphView; }
 
     // Places the panels and the results area for the current size.
     void LayoutWindow();
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<GridToolsHost> m_toolsHost;
     std::unique_ptr<GridCommands> m_gridCommands;
     std::unique_ptr<RecordViewerController> m_recordView;
+    std::unique_ptr<GraphViewController> m_graphView;
     // f_objDDE: created on the first send.
     std::unique_ptr<volibrary::clsDDEML> m_objDDE;
     bool m_sendingToHost = false;

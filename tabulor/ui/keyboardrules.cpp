@@ -4,6 +4,7 @@
 
 #include "ui/frmreport.h"
 #include "ui/gridcommands.h"
+#include "ui/graphviewcontroller.h"
 #include "ui/maintoolbar.h"
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
@@ -72,7 +73,9 @@ bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
     const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::AltModifier) {
         if (key.key() == Qt::Key_M) {
-            if (m_window.GridTools() && m_window.Results()->GridView()->isVisible())
+            if (m_window.GraphView().IsGraphShown())
+                m_window.GraphView().ShowGraphMenu();
+            else if (m_window.GridTools() && m_window.Results()->GridView()->isVisible())
                 m_window.GridTools()->ShowGridMenu();
             return true;
         }
@@ -83,7 +86,9 @@ bool KeyboardRules::HandleKey(const QKeyEvent& key, QObject* receiver)
         switch (key.key()) {
         case Qt::Key_C:
         case Qt::Key_Insert:
-            if (m_window.Results()->isVisible())
+            if (m_window.GraphView().IsGraphShown())
+                m_window.GraphView().CopyGraph();
+            else if (m_window.Results()->isVisible())
                 commands.CopySelection();
             return true;
         case Qt::Key_F:

@@ -6,6 +6,7 @@
 #include "gridtools/cliptext.h"
 #include "ui/filterpanel.h"
 #include "ui/frmreport.h"
+#include "ui/graphviewcontroller.h"
 #include "ui/maintoolbar.h"
 #include "ui/recordviewercontroller.h"
 #include "ui/reportprinting.h"
@@ -37,6 +38,7 @@ bool ReportCommands::IsBuilt(int index)
     case MainToolbar::Info:
     case MainToolbar::Print:
     case MainToolbar::Export:
+    case MainToolbar::Graph:
         return true;
     default:
         return false;
@@ -64,7 +66,9 @@ void ReportCommands::Execute(int index)
         m_window.QueryFileSave();
         break;
     case MainToolbar::Refresh:
-        if (m_window.IsQueryRunning())
+        if (m_window.GraphView().IsGraphShown())
+            m_window.GraphView().Redraw();
+        else if (m_window.IsQueryRunning())
             m_window.StopQuery();
         else
             m_window.RefreshReport();
@@ -76,7 +80,9 @@ void ReportCommands::Execute(int index)
         ToggleFind();
         break;
     case MainToolbar::View:
-        m_window.RecordView().ToggleViewer();
+        // The viewer sits beside the grid; the chart has the whole area.
+        if (!m_window.GraphView().IsGraphShown())
+            m_window.RecordView().ToggleViewer();
         break;
     case MainToolbar::Info:
         m_window.RecordView().ShowInformation();
@@ -87,8 +93,10 @@ void ReportCommands::Execute(int index)
     case MainToolbar::Export:
         m_window.ShowExportOptions();
         break;
+    case MainToolbar::Graph:
+        m_window.GraphView().ToggleGraph();
+        break;
     default:
-        // The graph arrives with its own window.
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/grid/resultsgridprintsource.h"
 #include "core/run/reportsession.h"
 #include "ui/frmreport.h"
+#include "ui/graphviewcontroller.h"
 #include "ui/resultsarea.h"
 #include "ui/tabulorprompter.h"
 #include "views/reportsummary.h"
@@ -11,13 +12,15 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tabulor::ui {
 
-void ReportPrinting::PaintChart(QPrinter& printer, QWidget& chart, const QString& title)
+void ReportPrinting::PaintChart(QPrinter& printer, const std::function<QImage(QSize)>& picture,
+                                const QString& title)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -25,13 +28,17 @@ void ReportPrinting::PaintChart(QPrinter& printer, QWidget& chart, const QString
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRectF area(page.width() * 0.05, page.height() * 0.05, page.width() * 0.95 - page.width() * 0.05,
                       page.height() * 0.95 - page.height() * 0.05);
-    const QPixmap picture = chart.grab();
-    if (!picture.isNull()) {
-        QSizeF size = picture.size();
+    // Drawn at about screen size in the page's proportions: the chart's texts keep the size they
+    // have on screen relative to the chart instead of shrinking to the printer's resolution.
+    constexpr int drawnWidth = 1400;
+    const QSize drawn(drawnWidth, std::max(1, int(drawnWidth * area.height() / std::max(1.0, area.width()))));
+    const QImage image = picture ? picture(drawn) : QImage();
+    if (!image.isNull()) {
+        QSizeF size = image.size();
         size.scale(area.size(), Qt::KeepAspectRatio);
         const QRectF target(area.left() + (area.width() - size.width()) / 2, area.top(), size.width(),
                             size.height());
-        painter.drawPixmap(target, picture, QRectF(picture.rect()));
+        painter.drawImage(target, image, QRectF(image.rect()));
     }
     QFont font = painter.font();
     font.setPointSizeF(18);
@@ -50,15 +57,14 @@ void ReportPrinting::PrintReport(frmReport& window)
     const QString status = window.Activity();
     window.ShowActivity(QStringLiteral("Printing report..."));
     const QString title = ReportSummary::DisplayTitle(session.Report());
-    QWidget* graph = window.Results()->Graph();
-    if (graph && graph->isVisible()) {
+    GraphViewController& graph = window.GraphView();
+    if (graph.IsGraphShown()) {
+        // The chart is one page: it goes to the chosen printer (or PDF file) at once.
         std::unique_ptr<QPrinter> printer = volibrary::PrintDialogs::SetPrinter(&window);
         if (printer) {
             printer->setPageOrientation(QPageLayout::Landscape);
-            QPrintPreviewDialog preview(printer.get(), &window);
-            QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                             [graph, &title](QPrinter* p) { PaintChart(*p, *graph, title); });
-            preview.exec();
+            PaintChart(*printer, [&graph](QSize size) { return graph.PrintImage(size); }, title);
+            printer->setPageOrientation(QPageLayout::Portrait);
         }
     } else {
         const ResultsGridPrintSource grid(session.ResultsGridModel());

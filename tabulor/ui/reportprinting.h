@@ -2,8 +2,12 @@
 
 #include <QString>
 
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
 class QPrinter;
-class QWidget;
 
 namespace tabulor::ui {
 
@@ -17,9 +21,11 @@ class ReportPrinting
 public:
     static void PrintReport(frmReport& window);
 
-    // Draws a widget's picture on the page: at 5 % of the printable width and height, 95 % of
-    // both in size (keeping its proportions), with the title centred at the top.
-    static void PaintChart(QPrinter& printer, QWidget& chart, const QString& title);
+    // Draws the chart's picture on the page: at 5 % of the printable width and height, filling
+    // the printable area up to 95 % of both, with the title centred at the top. `picture` is
+    // asked for the size it is drawn at (the page's proportions, at least screen size), so the
+    // chart is drawn for the page rather than stretched.
+    static void PaintChart(QPrinter& printer, const std::function<QImage(QSize)>& picture, const QString& title);
 };
 
 } // namespace tabulor::ui

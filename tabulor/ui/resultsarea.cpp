@@ -117,11 +117,25 @@ void ResultsArea::SetFormulaBarOpen(bool open)
 
 void ResultsArea::SetToolsBar(QWidget* toolsBar)
 {
+    if (m_toolsBar && m_toolsBar != toolsBar)
+        m_toolsBar->hide();
     m_toolsBar = toolsBar;
     m_toolsBar->setParent(this);
     // isVisible() says false for every child until the window is first shown: the wanted state
     // decides, or the toolbar would cover the title from the start.
     m_toolsBar->setVisible(!m_titleBoxWanted && !m_formulaBarOpen);
+    LayoutArea();
+}
+
+void ResultsArea::SetGraph(QWidget* graph)
+{
+    if (!graph || graph == m_graph)
+        return;
+    delete m_graph;
+    m_graph = graph;
+    m_graph->setParent(this);
+    m_graph->setObjectName(QStringLiteral("chtGraph"));
+    m_graph->hide();
     LayoutArea();
 }
 

@@ -45,8 +45,11 @@ public:
     // Shows the title (without emitting TitleEdited).
     void SetTitleText(const QString& title);
     void SetTitleBoxVisible(bool visible);
-    // The grid toolbar, shown in the title box's place while the tools mode is on.
+    // The grid toolbar, shown in the title box's place while the tools mode is on (the graph
+    // toolbar instead while the graph shows; the bar it replaces is hidden).
     void SetToolsBar(QWidget* toolsBar);
+    // The chart `chtGraph` in the place kept for it (hidden until the graph mode shows it).
+    void SetGraph(QWidget* graph);
     // The formula bar shows in the title box's place (over the grid toolbar too) while open.
     void SetFormulaBar(QWidget* formulaBar);
     void SetFormulaBarOpen(bool open);
