@@ -580,13 +580,19 @@ void frmReport::UpdateCommands()
         return;
     const c_typReportDefinition& report = m_session->Report();
     const bool records = report.lngRecordCount > 0;
-    const bool graph = m_results->Graph()->isVisible();
+    const bool graph = !m_results->Graph()->isHidden();
     for (int i = 1; i <= MainToolbar::ButtonCount; ++i) {
         if (MainToolbar::IsSeparator(i))
             continue;
         bool enabled = ReportCommands::IsBuilt(i);
         switch (i) {
         case MainToolbar::Close:
+            break;
+        case MainToolbar::Open:
+            // The graph holds Open off while it shows.
+            if (graph)
+                continue;
+            enabled = enabled && !m_queryRunning;
             break;
         case MainToolbar::Refresh:
             // Stop while a query runs; without a query there is nothing to refresh.

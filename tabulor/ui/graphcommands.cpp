@@ -184,7 +184,7 @@ void GraphCommands::RunMenu(const QString& menu, int index)
         ChooseChartType(index);
     } else if (menu == u"mnuGraphDataLabels") {
         m_menu->CheckDataLabels(index);
-        SetGraphDataLabels(index);
+        SetGraphDataLabels(GraphMenu::DataLabelKind(index));
     } else if (menu == u"mnuGraphDataLabelLocation") {
         m_menu->CheckLocation(index);
         SetGraphDataLabels(m_chart.State().dataLabelKind);

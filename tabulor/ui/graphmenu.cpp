@@ -121,11 +121,20 @@ void GraphMenu::CheckType(int code)
         Type(each)->setChecked(each == code);
 }
 
-void GraphMenu::CheckDataLabels(int kind)
+int GraphMenu::DataLabelKind(int index)
+{
+    switch (index) {
+    case 1: return 2;
+    case 2: return 1;
+    default: return 0;
+    }
+}
+
+void GraphMenu::CheckDataLabels(int index)
 {
     for (int i = 0; i <= 2; ++i)
-        DataLabel(i)->setChecked(i == kind);
-    m_location->menuAction()->setEnabled(kind == 1 || kind == 2);
+        DataLabel(i)->setChecked(i == index);
+    m_location->menuAction()->setEnabled(DataLabelKind(index) != 0);
 }
 
 void GraphMenu::CheckLocation(int index)

@@ -38,9 +38,12 @@ public:
 
     // Checks the entry of chart type `code` and unchecks the others.
     void CheckType(int code);
-    // Checks data-label entry `kind` (0 none, 1 values, 2 percentages) and unchecks the others;
-    // the location menu is enabled for kinds 1 and 2.
-    void CheckDataLabels(int kind);
+    // The data-label kind of entry `index` of the "Data labels" menu: 0 "No data labels" is
+    // kind 0 (none), 1 "Display data %" kind 2 (percentages), 2 "Display data values" kind 1.
+    static int DataLabelKind(int index);
+    // Checks data-label entry `index` and unchecks the other two; the location menu is enabled
+    // while labels are shown.
+    void CheckDataLabels(int index);
     // Checks location 0 (inside) or 1 (outside) and unchecks the other.
     void CheckLocation(int index);
     bool LabelsOutside() const;

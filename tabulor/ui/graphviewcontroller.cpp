@@ -67,21 +67,25 @@ void GraphViewController::ShowGraph()
 {
     MainToolbar* toolbar = m_window.Toolbar();
     ResultsArea* results = m_window.Results();
-    for (const int command : {MainToolbar::Open, MainToolbar::Save, MainToolbar::Export, MainToolbar::View,
-                              MainToolbar::Find})
-        toolbar->SetButtonEnabled(command, false);
-    if (CellFormulaBar* bar = m_window.FormulaBar(); bar && bar->IsOpen())
-        bar->ShowFormulaBar(false);
-
     // The chart takes the grid's place and the whole window: the panels step aside until the
-    // grid comes back.
+    // grid comes back. The chart takes the focus first: a grid view losing it by being hidden
+    // would move its current cell on.
     m_filterPanelWasShown = !m_window.Filters()->isHidden();
     m_searchPanelWasShown = !m_window.SearchPanel()->isHidden();
     m_window.Filters()->hide();
     m_window.SearchPanel()->hide();
-    results->GridView()->hide();
     m_chart->show();
     m_chart->raise();
+    m_chart->setFocus();
+    results->GridView()->hide();
+
+    // Closing the formula bar refreshes the record count, which leaves alone the buttons the
+    // graph holds now that it shows.
+    if (CellFormulaBar* bar = m_window.FormulaBar(); bar && bar->IsOpen())
+        bar->ShowFormulaBar(false);
+    for (const int command : {MainToolbar::Open, MainToolbar::Save, MainToolbar::Export, MainToolbar::View,
+                              MainToolbar::Find})
+        toolbar->SetButtonEnabled(command, false);
     // The graph toolbar stands in the tools place; Tools keeps its state.
     results->SetToolsBar(&m_commands->Toolbar());
     results->SetTitleLabel(toolbar->IsPressed(MainToolbar::Tools) ? QStringLiteral("Tools:")
