@@ -157,18 +157,13 @@ private slots:
         LoadSample(w);
         // 13 places, two of them separators.
         QCOMPARE(w.Toolbar()->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^tbrTabulorButton\\d+$"))).size(), 11);
-        for (int i : {1, 2, 3, 5, 6, 8, 10, 11, 12, 13})
+        for (int i : {1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13})
             QVERIFY2(Enabled(w, i), qPrintable(MainToolbar::Caption(i)));
-        // Features that come later are present and off.
-        for (int i : {7}) {
-            QVERIFY(w.Toolbar()->Button(i));
-            QVERIFY2(!Enabled(w, i), qPrintable(MainToolbar::Caption(i)));
-        }
         // A filter change empties the grid: the result commands go off.
         auto* region = w.findChild<QLineEdit*>(QStringLiteral("txtObject1"));
         QTest::keyClicks(region, QStringLiteral("E"));
         QCOMPARE(w.Session().Report().lngRecordCount, 0L);
-        for (int i : {3, 6, 8, 10, 11, 12})
+        for (int i : {3, 6, 7, 8, 10, 11, 12})
             QVERIFY2(!Enabled(w, i), qPrintable(MainToolbar::Caption(i)));
         for (int i : {1, 2, 5, 13})
             QVERIFY(Enabled(w, i));
