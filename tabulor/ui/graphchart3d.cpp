@@ -3,6 +3,9 @@
 #include "ui/graphchartbuilder.h"
 
 #include <Q3DBars>
+#include <Q3DCamera>
+#include <Q3DScene>
+#include <Q3DTheme>
 #include <Q3DInputHandler>
 #include <Q3DSurface>
 #include <QBar3DSeries>
@@ -91,6 +94,9 @@ bool GraphChart3D::ShowBars(const GraphData& data, const GraphChartState& state,
         m_bars->setActiveInputHandler(new CtrlRotateHandler(m_bars));
         m_bars->installEventFilter(m_events);
         m_bars->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+        m_bars->activeTheme()->setType(Q3DTheme::ThemeQt);
+        m_bars->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+        m_bars->setMultiSeriesUniform(true);
         m_barsWidget = QWidget::createWindowContainer(m_bars, m_stack);
         m_barsWidget->setFocusPolicy(Qt::NoFocus);
         m_stack->addWidget(m_barsWidget);
@@ -99,8 +105,7 @@ bool GraphChart3D::ShowBars(const GraphData& data, const GraphChartState& state,
         m_bars->removeSeries(old);
         delete old;
     }
-    // A row of bars per series, behind one another; stacking is a 2D drawing only.
-    auto* array = new QBarDataArray;
+    // A series per value column, side by side in each row's slot; stacking is a 2D drawing only.
     double low = 0, high = 0;
     for (int s = 0; s < data.SeriesCount(); ++s) {
         auto* row = new QBarDataRow(data.RowCount());
@@ -110,14 +115,17 @@ bool GraphChart3D::ShowBars(const GraphData& data, const GraphChartState& state,
             low = std::min(low, value);
             high = std::max(high, value);
         }
+        auto* array = new QBarDataArray;
         array->append(row);
+        auto* series = new QBar3DSeries;
+        series->setName(data.seriesNames.value(s));
+        series->setMesh(flatType == GraphChartBuilder::Step2D ? QAbstract3DSeries::MeshBevelBar
+                                                               : QAbstract3DSeries::MeshBar);
+        series->dataProxy()->resetArray(array, QStringList{QString()}, data.rowLabels);
+        series->setItemLabelFormat(state.dataLabelKind == 1 ? QStringLiteral("@valueLabel") : QString());
+        m_bars->addSeries(series);
     }
-    auto* series = new QBar3DSeries;
-    series->setMesh(flatType == GraphChartBuilder::Step2D ? QAbstract3DSeries::MeshBevelBar : QAbstract3DSeries::MeshBar);
-    series->dataProxy()->resetArray(array, data.seriesNames, data.rowLabels);
-    series->setItemLabelFormat(state.dataLabelKind == 1 ? QStringLiteral("@valueLabel") : QString());
     m_bars->setBarSpacing(flatType == GraphChartBuilder::Step2D ? QSizeF(0.0, 0.5) : QSizeF(0.3, 0.5));
-    m_bars->addSeries(series);
     if (!state.options.blnAutoScaleY && state.options.dblMaxScaleY > low)
         m_bars->valueAxis()->setRange(static_cast<float>(low), static_cast<float>(state.options.dblMaxScaleY));
     else
@@ -139,6 +147,8 @@ bool GraphChart3D::ShowRibbons(const GraphData& data, const GraphChartState& sta
         m_surface->setActiveInputHandler(new CtrlRotateHandler(m_surface));
         m_surface->installEventFilter(m_events);
         m_surface->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+        m_surface->activeTheme()->setType(Q3DTheme::ThemeQt);
+        m_surface->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
         m_surfaceWidget = QWidget::createWindowContainer(m_surface, m_stack);
         m_surfaceWidget->setFocusPolicy(Qt::NoFocus);
         m_stack->addWidget(m_surfaceWidget);

@@ -309,6 +309,8 @@ private slots:
             const QImage image = chart.Image(QSize(400, 300));
             QVERIFY(!image.isNull());
             QVERIFY2(Ink(image).second > 8, qPrintable(QString::number(type)));
+            if (qEnvironmentVariableIsSet("TABULOR_TEST_PICTURES"))
+                image.save(qEnvironmentVariable("TABULOR_TEST_PICTURES") + QStringLiteral("/gl_%1.png").arg(type));
         }
         chart.SetState(StateOf(1));
         QVERIFY(!chart.Drawing3D());
