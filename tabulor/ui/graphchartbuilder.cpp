@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QHash>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -32,15 +34,26 @@ double Known(double value)
 }
 
 // Category axes keep only distinct texts; rows with the same label ("Sub-Total" twice, empty
-// labels) stay apart by trailing zero-width spaces that do not show.
+// labels, a region on every row) stay apart by a suffix of zero-width characters that do not
+// show: the label's repeat count written in binary with two of them.
 QStringList DistinctCategories(const QStringList& labels)
 {
     QStringList categories;
     categories.reserve(labels.size());
+    QHash<QString, int> repeats;
+    QSet<QString> taken;
+    taken.reserve(labels.size());
     for (const QString& label : labels) {
         QString category = label;
-        while (category.isEmpty() || categories.contains(category))
+        int repeat = repeats[label]++;
+        if (repeat > 0 || category.isEmpty()) {
+            category += QChar(0x200D);
+            for (; repeat > 0; repeat >>= 1)
+                category += QChar((repeat & 1) ? 0x200C : 0x200B);
+        }
+        while (taken.contains(category))
             category += QChar(0x200B);
+        taken.insert(category);
         categories << category;
     }
     return categories;

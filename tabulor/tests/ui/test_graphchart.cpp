@@ -9,6 +9,7 @@
 
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -206,6 +207,24 @@ private slots:
         chart.SetState(state);
         QCOMPARE(VerticalAxis(chart.Chart())->max(), 250.0);
         QCOMPARE(VerticalAxis(chart.Chart())->min(), 0.0);
+    }
+
+    // Rows with the same label keep a category each (a category axis drops repeated texts).
+    void repeatedLabelsKeepTheirCategories()
+    {
+        GraphData data;
+        data.seriesNames = {"Amount"};
+        for (int row = 0; row < 600; ++row) {
+            data.rowLabels << (row % 3 == 0 ? QStringLiteral("East") : row % 3 == 1 ? QString() : QStringLiteral("Sub-Total"));
+            data.values.push_back(row);
+        }
+        GraphChart chart;
+        chart.SetData(data);
+        const auto* axis = qobject_cast<QBarCategoryAxis*>(chart.Chart()->axes(Qt::Horizontal).first());
+        QVERIFY(axis);
+        QCOMPARE(axis->count(), 600);
+        QCOMPARE(axis->at(3).trimmed().left(4), QStringLiteral("East"));
+        QCOMPARE(Drawn(chart.Chart()), QStringList{"bar:600"});
     }
 
     void unsetValuesLeaveGaps()
