@@ -77,6 +77,7 @@ int RunChart(const QStringList& args)
     int page = 1;
     int width = 800;
     int height = 500;
+    GraphChartState state;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -114,6 +115,40 @@ int RunChart(const QStringList& args)
                 }
                 (arg == u"--width" ? width : height) = *number;
             }
+        } else if (arg == u"--labels" || arg == u"--y-max") {
+            if (i + 1 >= args.size()) {
+                PrintError(QStringLiteral("%1 needs a value").arg(arg));
+                return ExitUsage;
+            }
+            const QString value = args[++i];
+            if (arg == u"--labels") {
+                const QStringList kinds{QStringLiteral("none"), QStringLiteral("values"), QStringLiteral("percent")};
+                if (!kinds.contains(value)) {
+                    PrintError(QStringLiteral("--labels takes none, values or percent, not '%1'").arg(value));
+                    return ExitUsage;
+                }
+                // Kind 1 shows values, kind 2 percentages.
+                state.dataLabelKind = value == kinds[1] ? 1 : value == kinds[2] ? 2 : 0;
+            } else {
+                bool ok = false;
+                const double maximum = value.toDouble(&ok);
+                if (!ok || !(maximum > 0)) {
+                    PrintError(QStringLiteral("--y-max wants a number above 0, not '%1'").arg(value));
+                    return ExitUsage;
+                }
+                state.options.blnAutoScaleY = false;
+                state.options.dblMaxScaleY = maximum;
+            }
+        } else if (arg == u"--outside") {
+            state.labelsOutside = true;
+        } else if (arg == u"--pivot") {
+            state.options.blnPivot = true;
+        } else if (arg == u"--stack") {
+            state.options.blnStacking = true;
+        } else if (arg == u"--markers") {
+            state.options.blnValueMarkers = true;
+        } else if (arg == u"--no-legend") {
+            state.options.blnShowLegend = false;
         } else {
             rest << arg;
         }
@@ -121,7 +156,8 @@ int RunChart(const QStringList& args)
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (out.isEmpty() || (suffix != u"png" && suffix != u"svg")) {
         PrintError(QStringLiteral("usage: tabulor-cli chart REPORT --out FILE.png|FILE.svg [--type N] "
-                                  "[--page P] [--width W --height H] [run options]"));
+                                  "[--page P] [--width W --height H] [--labels none|values|percent] [--outside] "
+                                  "[--pivot] [--stack] [--markers] [--no-legend] [--y-max N] [run options]"));
         return ExitUsage;
     }
 
@@ -149,7 +185,6 @@ int RunChart(const QStringList& args)
             GraphPager::SelectGraphPage(grid, perPage);
 
         const GraphData data = GraphFill::FillGraph(grid, settings, grid.Row(), grid.RowSel());
-        GraphChartState state;
         state.chartType = type;
         QString error;
         if (!ChartRenderer::WriteFile(data, state, QSize(width, height), out, &error)) {

@@ -16,12 +16,14 @@ namespace {
 using tabulor::testing::CliResult;
 using tabulor::testing::TestEnvironment;
 
-// Pixels that differ from the white background.
-int Ink(const QImage& image)
+// Pixels that differ from the white background, in the whole picture or a part of it.
+int Ink(const QImage& image, QRect part = QRect())
 {
+    if (part.isNull())
+        part = image.rect();
     int ink = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
             if (qRed(pixel) < 240 || qGreen(pixel) < 240 || qBlue(pixel) < 240)
                 ++ink;
@@ -78,6 +80,26 @@ TEST_F(CliChart, PagesTypesAndTheDrawnDepthOf3D)
     // The 3D type adds the faces of its bars.
     EXPECT_GT(Ink(QImage(depth)), Ink(QImage(flat)) + 1000);
     EXPECT_LT(Ink(QImage(line)), Ink(QImage(page1)));
+}
+
+TEST_F(CliChart, ChartSwitchesChangeThePicture)
+{
+    const auto ink = [this](const QStringList& options, QRect part = QRect()) {
+        const QString png = dir.filePath("switch.png");
+        const CliResult r = Chart(QStringList{"sales.tqf", "--out", png} + options);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return Ink(QImage(png), part);
+    };
+    const int plain = ink({});
+    // Value labels over ten bars.
+    EXPECT_GT(ink({"--labels", "values", "--outside"}), plain + 200);
+    // A low fixed maximum makes the bars run to the top of the plot.
+    EXPECT_GT(ink({"--y-max", "200"}), plain + 5000);
+    // Without the legend the plot takes its room: the right edge gets bars instead of the legend.
+    const QRect plotEnd(700, 40, 100, 400);
+    EXPECT_GT(ink({"--no-legend"}, plotEnd), ink({}, plotEnd) + 1000);
+    // One series pivoted: ten series of one bar each, told apart by colour in a longer legend.
+    EXPECT_NE(ink({"--pivot"}), plain);
 }
 
 TEST_F(CliChart, SvgIsWellFormedXml)
@@ -138,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadChartCase{"PagePastTheEnd", {"--out", "OUT", "--page", "9999"}, 2, "page 9999 is past the last page"},
         BadChartCase{"TinyWidth", {"--out", "OUT", "--width", "5"}, 2, "--width wants pixels"},
         BadChartCase{"HeightWithoutValue", {"--out", "OUT", "--height"}, 2, "--height needs a value"},
+        BadChartCase{"UnknownLabels", {"--out", "OUT", "--labels", "all"}, 2, "--labels takes none, values or percent"},
+        BadChartCase{"YMaxZero", {"--out", "OUT", "--y-max", "0"}, 2, "--y-max wants a number above 0"},
         BadChartCase{"NoOut", {"--type", "1"}, 2, "usage: tabulor-cli chart"},
         BadChartCase{"UnknownSuffix", {"--out", "chart.gif"}, 2, "usage: tabulor-cli chart"}),
     [](const ::testing::TestParamInfo<BadChartCase>& info) { return info.param.name; });

@@ -187,7 +187,8 @@ private:
                 m_extent.Add(top);
                 if (m_depth && !std::isnan(value))
                     m_overlay->AddBar(series, sets[static_cast<std::size_t>(k)], x, half, base, top);
-                m_overlay->AddLabel(series, QPointF(x, top), GraphChartBuilder::LabelText(m_state.dataLabelKind, value, total));
+                m_overlay->AddLabel(series, QPointF(x, top), GraphChartBuilder::LabelText(m_state.dataLabelKind, value, total),
+                                    sets[static_cast<std::size_t>(k)]);
             }
         }
     }
@@ -356,7 +357,9 @@ QString GraphChartBuilder::LabelText(int kind, double value, double total)
 {
     if (std::isnan(value))
         return {};
-    const QLocale locale;
+    // "0.00" and "0%": the locale's decimal point, no grouping.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     switch (kind) {
     case 1:
         return locale.toString(value, 'f', 2);

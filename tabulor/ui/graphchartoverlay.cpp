@@ -41,10 +41,10 @@ GraphChartOverlay* GraphChartOverlay::Of(const QChart* chart)
     return nullptr;
 }
 
-void GraphChartOverlay::AddLabel(QAbstractSeries* series, QPointF at, const QString& text)
+void GraphChartOverlay::AddLabel(QAbstractSeries* series, QPointF at, const QString& text, QBarSet* set)
 {
     if (!text.isEmpty())
-        m_labels.push_back({series, at, text});
+        m_labels.push_back({series, at, text, set});
 }
 
 void GraphChartOverlay::AddBar(QAbstractSeries* series, QBarSet* set, double x, double halfWidth,
@@ -133,7 +133,7 @@ void GraphChartOverlay::PaintLabels(QPainter* painter) const
     QFont font = m_chart->font();
     font.setPointSizeF(std::max(7.0, font.pointSizeF() * 0.9));
     painter->setFont(font);
-    painter->setPen(m_chart->theme() == QChart::ChartThemeDark ? Qt::white : Qt::black);
+    const QColor ink = m_chart->theme() == QChart::ChartThemeDark ? Qt::white : Qt::black;
     const QFontMetricsF metrics(font);
     const qreal gap = 3 + (m_outside ? m_depth : 0);
     for (const Label& label : m_labels) {
@@ -143,6 +143,9 @@ void GraphChartOverlay::PaintLabels(QPainter* painter) const
         // Outside: beyond the end of the bar or above the point; inside: within the bar's end.
         const bool upward = m_outside != negative;
         const qreal top = upward ? at.y() - gap - size.height() : at.y() + 3;
+        // Written on a dark bar, the label is light.
+        const bool onBar = !m_outside && label.set;
+        painter->setPen(onBar && label.set->color().lightness() < 140 ? QColor(Qt::white) : ink);
         painter->drawText(QRectF(QPointF(at.x() - size.width() / 2, top), size), Qt::AlignCenter, label.text);
     }
 }

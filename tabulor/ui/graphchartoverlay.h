@@ -29,8 +29,9 @@ public:
     static GraphChartOverlay* Of(const QChart* chart);
 
     // A label at the value point `at` of `series`; outside puts it beyond the point (above a
-    // positive value), inside within the bar or below the line.
-    void AddLabel(QAbstractSeries* series, QPointF at, const QString& text);
+    // positive value), inside within the bar (`set`, whose colour it is written on) or below the
+    // line.
+    void AddLabel(QAbstractSeries* series, QPointF at, const QString& text, QBarSet* set = nullptr);
     // The front face of a bar (x centre, half width, from base to top in values).
     void AddBar(QAbstractSeries* series, QBarSet* set, double x, double halfWidth, double base,
                 double top);
@@ -52,6 +53,7 @@ private:
         QAbstractSeries* series;
         QPointF at;
         QString text;
+        QBarSet* set;
     };
     struct Bar
     {

@@ -285,6 +285,21 @@ private slots:
         QVERIFY(Ink(image).first > 400 * 300 / 20);
     }
 
+    // "0.00" and "0%" in the user's locale, without grouping; unset values get no label.
+    void labelTextsFollowTheLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(GraphChartBuilder::LabelText(1, 1234.5, 0), QStringLiteral("1234,50"));
+        QCOMPARE(GraphChartBuilder::LabelText(2, 1, 3), QStringLiteral("33%"));
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(GraphChartBuilder::LabelText(1, -1027.144, 0), QStringLiteral("-1027.14"));
+        QCOMPARE(GraphChartBuilder::LabelText(2, 5, 0), QStringLiteral("0%"));
+        QCOMPARE(GraphChartBuilder::LabelText(1, NAN, 10), QString());
+        QCOMPARE(GraphChartBuilder::LabelText(0, 5, 10), QString());
+        QLocale::setDefault(before);
+    }
+
     // Without OpenGL a 3D type is its 2D type with a drawn depth: never nothing.
     void threeDWithoutOpenGLDrawsTheDepthIn2D()
     {
