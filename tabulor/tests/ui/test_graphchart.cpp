@@ -21,6 +21,9 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QtTest>
+#include <Q3DBars>
+#include <Q3DCamera>
+#include <Q3DScene>
 
 #include <cmath>
 #include <set>
@@ -336,8 +339,9 @@ private slots:
         GraphChart chart;
         chart.resize(500, 350);
         chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
         chart.SetData(Sample());
-        for (int type : {0, 2, 4, 6}) {
+        for (int type : {0, 2, 4, 6, 8}) {
             chart.SetState(StateOf(type));
             QVERIFY(chart.Drawing3D());
             const QImage image = chart.Image(QSize(400, 300));
@@ -346,6 +350,29 @@ private slots:
             if (qEnvironmentVariableIsSet("TABULOR_TEST_PICTURES"))
                 image.save(qEnvironmentVariable("TABULOR_TEST_PICTURES") + QStringLiteral("/gl_%1.png").arg(type));
         }
+        // The 3D window answers like the 2D chart: right click for the menu, double click, and
+        // Ctrl + left button turns the graph.
+        chart.SetState(StateOf(0));
+        Q3DBars* bars = nullptr;
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (auto* found = qobject_cast<Q3DBars*>(window))
+                bars = found;
+        }
+        QVERIFY(bars);
+        QTRY_VERIFY(bars->isExposed());
+        QSignalSpy menus(&chart, &GraphChart::contextMenuRequested);
+        QSignalSpy doubleClicks(&chart, &GraphChart::doubleClicked);
+        QTest::mouseClick(bars, Qt::RightButton, {}, QPoint(100, 100));
+        QCOMPARE(menus.count(), 1);
+        QTest::mouseDClick(bars, Qt::LeftButton, {}, QPoint(120, 100));
+        QCOMPARE(doubleClicks.count(), 1);
+        const float before = bars->scene()->activeCamera()->xRotation();
+        QTest::mousePress(bars, Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100));
+        for (int x = 110; x <= 200; x += 10)
+            QTest::mouseMove(bars, QPoint(x, 100), 5);
+        QTest::mouseRelease(bars, Qt::LeftButton, Qt::ControlModifier, QPoint(200, 100));
+        QTRY_VERIFY(bars->scene()->activeCamera()->xRotation() != before);
+
         chart.SetState(StateOf(1));
         QVERIFY(!chart.Drawing3D());
         qputenv("TABULOR_NO_OPENGL", "1");
@@ -395,12 +422,14 @@ private slots:
     }
 };
 
-// The 3D case needs a real display: TABULOR_TEST_PLATFORM=xcb under Xvfb.
+// The 3D case needs a display with OpenGL: TABULOR_TEST_PLATFORM=xcb under Xvfb (the test run
+// has one); without a display it stays off screen and the case is skipped.
 int main(int argc, char* argv[])
 {
     ::tabulor::uitest::UsePrivateHome();
-    if (qEnvironmentVariableIsSet("TABULOR_TEST_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qgetenv("TABULOR_TEST_PLATFORM"));
+    const QByteArray platform = qgetenv("TABULOR_TEST_PLATFORM");
+    if (!platform.isEmpty() && (platform != "xcb" || qEnvironmentVariableIsSet("DISPLAY")))
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     TestGraphChart test;
     return QTest::qExec(&test, argc, argv);
