@@ -10,6 +10,7 @@ int RunSave(const QStringList& args);
 int RunHelp(const QStringList& args);
 int RunRun(const QStringList& args);
 int RunPrint(const QStringList& args);
+int RunChart(const QStringList& args);
 
 // The usage lines, one command per line as "  <name> ...".
 QString UsageText();

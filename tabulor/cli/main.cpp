@@ -2,6 +2,7 @@
 #include "cli/clioutput.h"
 #include "core/report/programinfo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstring>
@@ -13,7 +14,12 @@ int main(int argc, char* argv[])
     // Printing lays text out with real fonts, which takes a GUI application; it never needs a
     // display, so it runs on the off-screen platform unless told otherwise.
     std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && std::strcmp(argv[1], "print") == 0) {
+    if (argc > 1 && std::strcmp(argv[1], "chart") == 0) {
+        // Charts are drawn off screen: always the off-screen platform, where 3D types take their
+        // 2D form.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else if (argc > 1 && std::strcmp(argv[1], "print") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
@@ -26,6 +32,7 @@ int main(int argc, char* argv[])
     const QList<QPair<QString, Command>> commands{
         {QStringLiteral("run"), tabulor::cli::RunRun},
         {QStringLiteral("print"), tabulor::cli::RunPrint},
+        {QStringLiteral("chart"), tabulor::cli::RunChart},
         {QStringLiteral("info"), tabulor::cli::RunInfo},
         {QStringLiteral("save"), tabulor::cli::RunSave},
         {QStringLiteral("help"), tabulor::cli::RunHelp},

@@ -1,5 +1,9 @@
 #include "ui/graphchart.h"
 
+#include "ui/chartrenderer.h"
+#include "ui/graphchart3d.h"
+#include "ui/graphchartbuilder.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
@@ -9,12 +13,33 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QWindow>
 
 namespace tabulor {
 
-class GraphChart3D
+namespace {
+
+bool ProbeOpenGL()
 {
-};
+    if (!QGuiApplication::instance())
+        return false;
+    // The offscreen and minimal platforms give Qt Data Visualization no context to draw with.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    QOpenGLContext context;
+    if (!context.create())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    context.doneCurrent();
+    return true;
+}
+
+} // namespace
 
 GraphChart::GraphChart(QWidget* parent)
     : QWidget(parent)
@@ -22,7 +47,7 @@ GraphChart::GraphChart(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_chart = new QChart;
+    m_chart = GraphChartBuilder::Build(m_data, m_state, GraphChartBuilder::Flat);
     m_view = new QChartView(m_chart, this);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -46,21 +71,22 @@ void GraphChart::SetState(const GraphChartState& state)
 
 bool GraphChart::Is3D() const
 {
-    return m_state.chartType >= 0 && m_state.chartType <= 8 && m_state.chartType % 2 == 0;
+    return GraphChartBuilder::Is3DType(m_state.chartType);
 }
 
 bool GraphChart::Drawing3D() const
 {
-    return false;
+    return m_drawing3D;
 }
 
 QImage GraphChart::Image(QSize size) const
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    m_view->render(&painter, QRectF(QPointF(0, 0), size));
-    return image;
+    if (m_drawing3D && m_3d) {
+        QImage image = m_3d->Image(size);
+        if (!image.isNull())
+            return image;
+    }
+    return ChartRenderer::RenderImage(m_data, m_state, size);
 }
 
 QChart* GraphChart::Chart() const
@@ -70,11 +96,31 @@ QChart* GraphChart::Chart() const
 
 bool GraphChart::OpenGLAvailable()
 {
-    return false;
+    if (qEnvironmentVariableIntValue("TABULOR_NO_OPENGL") == 1)
+        return false;
+    static const bool available = ProbeOpenGL();
+    return available;
 }
 
 void GraphChart::Rebuild()
 {
+    // The 2D model is always built: it is what tests, the clipboard fallback and a failed 3D
+    // graph show.
+    QChart* const old = m_chart;
+    m_chart = GraphChartBuilder::Build(m_data, m_state, Is3D() ? GraphChartBuilder::DrawnDepth
+                                                                  : GraphChartBuilder::Flat);
+    m_view->setChart(m_chart);
+    delete old;
+
+    m_drawing3D = false;
+    if (Is3D() && OpenGLAvailable()) {
+        if (!m_3d) {
+            m_3d = std::make_unique<GraphChart3D>(this, this);
+            m_stack->addWidget(m_3d->Widget());
+        }
+        m_drawing3D = m_3d->Show(m_data, m_state);
+    }
+    m_stack->setCurrentWidget(m_drawing3D ? m_3d->Widget() : static_cast<QWidget*>(m_view));
 }
 
 void GraphChart::mouseDoubleClickEvent(QMouseEvent* event)
@@ -97,6 +143,27 @@ void GraphChart::focusInEvent(QFocusEvent* event)
 
 bool GraphChart::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        emit doubleClicked();
+        return true;
+    case QEvent::ContextMenu:
+        emit contextMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    case QEvent::MouseButtonPress:
+        // The 3D windows: a right click opens the menu, a click takes the focus.
+        if (qobject_cast<QWindow*>(watched)) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                emit contextMenuRequested(mouse->globalPosition().toPoint());
+                return true;
+            }
+            setFocus(Qt::MouseFocusReason);
+        }
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -70,6 +70,7 @@ private:
     QChartView* m_view = nullptr;
     QChart* m_chart = nullptr;
     std::unique_ptr<GraphChart3D> m_3d;
+    bool m_drawing3D = false;
 };
 
 } // namespace tabulor
