@@ -26,6 +26,8 @@ shot properties-1 properties1
 shot properties-3 properties3
 shot screenshot-search search
 shot lookup lookup
+shot graph graph
+shot graph-3d graph3d
 
 # The first printed page of the sample report, as tabulor-cli print draws it.
 cmake --build "$BUILD_DIR" --target tabulor-cli >/dev/null

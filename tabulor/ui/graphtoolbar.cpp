@@ -13,7 +13,7 @@ QString Face(int item)
     switch (item) {
     case GraphToolbar::GraphMenuItem: return QStringLiteral("\u2630");
     case GraphToolbar::Properties: return QStringLiteral("\u2699");
-    case GraphToolbar::Copy: return QStringLiteral("\u2398");
+    case GraphToolbar::Copy: return QStringLiteral("\u2750");
     case GraphToolbar::Bar: return QStringLiteral("\u2581\u2583\u2586");
     case GraphToolbar::Line: return QStringLiteral("\u2571\u2572\u2571");
     case GraphToolbar::Area: return QStringLiteral("\u25e2\u25e3");

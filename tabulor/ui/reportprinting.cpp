@@ -30,7 +30,7 @@ void ReportPrinting::PaintChart(QPrinter& printer, const std::function<QImage(QS
                       page.height() * 0.95 - page.height() * 0.05);
     // Drawn at about screen size in the page's proportions: the chart's texts keep the size they
     // have on screen relative to the chart instead of shrinking to the printer's resolution.
-    constexpr int drawnWidth = 1400;
+    constexpr int drawnWidth = 1000;
     const QSize drawn(drawnWidth, std::max(1, int(drawnWidth * area.height() / std::max(1.0, area.width()))));
     const QImage image = picture ? picture(drawn) : QImage();
     if (!image.isNull()) {

@@ -414,8 +414,11 @@ private slots:
         QVERIFY(Action(QStringLiteral("mnuGraphDataLabelLocation0"))->isChecked());
         QCOMPARE(Chart().State().dataLabelKind, 0);
 
+        const QImage plain = Chart().Image(QSize(600, 400));
         Action(QStringLiteral("mnuGraphDataLabels1"))->trigger();
         QCOMPARE(Action(QStringLiteral("mnuGraphDataLabels1"))->text(), QStringLiteral("Display data %"));
+        // The labels are drawn, not only stored.
+        QVERIFY(Chart().Image(QSize(600, 400)) != plain);
         QCOMPARE(Chart().State().dataLabelKind, 2);
         QVERIFY(!Chart().State().labelsOutside);
         QVERIFY(location->isEnabled());

@@ -7,7 +7,11 @@
 //   properties1..properties4  the properties dialog on that page
 //   search     the search panel with the matches of a text search over every column
 //   lookup     a filter's look-up window (voBrowse) open over the window
+//   graph      the graph view: 2D bars of a page with their values, the graph toolbar shown
+//   graph3d    the graph view as a 3D line chart of two value columns (drawn with depth where
+//              there is no OpenGL, as offscreen)
 #include "core/grid/resultsgrid.h"
+#include "core/report/gridsettings.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
 #include "gridtools/groupfunctions.h"
@@ -16,6 +20,9 @@
 #include "ui/frmreport.h"
 #include "ui/gridcommands.h"
 #include "ui/gridmenu.h"
+#include "ui/graphcommands.h"
+#include "ui/graphtoolbar.h"
+#include "ui/graphviewcontroller.h"
 #include "ui/recordviewercontroller.h"
 #include "ui/reportcommands.h"
 #include "ui/resultsarea.h"
@@ -158,6 +165,32 @@ QPixmap Lookup(tabulor::ui::frmReport& window)
     return picture;
 }
 
+// The sample's second page of orders, labelled by their order date.
+QPixmap Graph(tabulor::ui::frmReport& window, bool threeD)
+{
+    tabulor::c_typGridSettings& settings = window.Session().Grid();
+    settings.ResetGraphColumns();
+    settings.intGraphLabelColumns = {5, -1, -1};
+    settings.intGraphValueColumns = {8, -1, -1, -1, -1};
+    if (threeD)
+        settings.intGraphValueColumns = {7, 8, -1, -1, -1};
+    settings.SetGraphItemsPerPage(10);
+    tabulor::ResultsGrid& grid = window.Session().ResultsGridModel();
+    grid.SetRow(11);
+    grid.SetCol(0);
+    window.Commands().ToggleTools();
+    window.Commands().Execute(tabulor::ui::MainToolbar::Graph);
+    tabulor::ui::GraphCommands& graph = window.GraphView().Commands();
+    if (threeD) {
+        graph.RunToolbarItem(tabulor::ui::GraphToolbar::Line);
+        graph.RunToolbarItem(tabulor::ui::GraphToolbar::Switch3D);
+    } else {
+        graph.RunMenu(QStringLiteral("mnuGraphDataLabels"), 2); // "Display data values"
+    }
+    Settle();
+    return window.grab();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -193,6 +226,8 @@ int main(int argc, char* argv[])
         picture = Lookup(window);
     else if (mode == QLatin1String("search"))
         picture = Search(window);
+    else if (mode == QLatin1String("graph") || mode == QLatin1String("graph3d"))
+        picture = Graph(window, mode == QLatin1String("graph3d"));
     else if (mode.startsWith(QLatin1String("properties")))
         picture = Properties(window, mode.mid(10).toInt());
     else {
