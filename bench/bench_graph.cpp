@@ -129,6 +129,16 @@ int main(int argc, char** argv)
         }
         Report(c.name, times);
     }
+    // A selection far larger than a page (the graph draws whatever rows are selected).
+    for (const int selected : {1000, 10000}) {
+        tabulor::GraphChartState state;
+        const Clock::time_point start = Clock::now();
+        const tabulor::GraphData data = tabulor::GraphFill::FillGraph(grid, settings, 1, selected);
+        const QImage image = tabulor::ChartRenderer::RenderImage(data, state, size);
+        std::printf("%-40s %7.2f ms\n", qPrintable(QStringLiteral("selection of %1 rows -> image").arg(selected)), Ms(start));
+        if (image.isNull())
+            return 1;
+    }
     std::printf("goal: one page to PNG under 100 ms\n");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QBarDataProxy>
 #include <QCategory3DAxis>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QSurface3DSeries>
 #include <QSurfaceDataProxy>
@@ -96,6 +97,8 @@ bool GraphChart3D::ShowBars(const GraphData& data, const GraphChartState& state,
         m_bars->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
         m_bars->activeTheme()->setType(Q3DTheme::ThemeQt);
         m_bars->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+        // A little back from the preset, so the value labels at the top stay in the window.
+        m_bars->scene()->activeCamera()->setZoomLevel(85);
         m_bars->setMultiSeriesUniform(true);
         m_barsWidget = QWidget::createWindowContainer(m_bars, m_stack);
         m_barsWidget->setFocusPolicy(Qt::NoFocus);
@@ -149,6 +152,7 @@ bool GraphChart3D::ShowRibbons(const GraphData& data, const GraphChartState& sta
         m_surface->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
         m_surface->activeTheme()->setType(Q3DTheme::ThemeQt);
         m_surface->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+        m_surface->scene()->activeCamera()->setZoomLevel(85);
         m_surfaceWidget = QWidget::createWindowContainer(m_surface, m_stack);
         m_surfaceWidget->setFocusPolicy(Qt::NoFocus);
         m_stack->addWidget(m_surfaceWidget);
@@ -190,11 +194,22 @@ bool GraphChart3D::ShowRibbons(const GraphData& data, const GraphChartState& sta
 
 QImage GraphChart3D::Image(QSize size) const
 {
+    // The graph draws itself at its window's size (other sizes come out shifted), and that
+    // picture is fitted into the size asked for.
+    QWidget* const shown = m_showingBars ? m_barsWidget : m_surfaceWidget;
+    QImage frame;
     if (m_showingBars && m_bars)
-        return m_bars->renderToImage(0, size);
-    if (!m_showingBars && m_surface)
-        return m_surface->renderToImage(0, size);
-    return {};
+        frame = m_bars->renderToImage(0, shown->size());
+    else if (!m_showingBars && m_surface)
+        frame = m_surface->renderToImage(0, shown->size());
+    if (frame.isNull() || frame.size() == size)
+        return frame;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QImage scaled = frame.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&image);
+    painter.drawImage(QPoint((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2), scaled);
+    return image;
 }
 
 } // namespace tabulor
