@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 namespace tabulor::ui {
 
@@ -45,8 +46,18 @@ int KeyboardRules::CommandForAltLetter(int key)
 
 bool KeyboardRules::IsOurs(QObject* receiver) const
 {
-    auto* widget = qobject_cast<QWidget*>(receiver);
-    return widget && widget->window() == &m_window;
+    if (auto* widget = qobject_cast<QWidget*>(receiver))
+        return widget->window() == &m_window;
+    // A window embedded in one of ours (the 3D chart) gets its keys directly, not through a
+    // widget. The window's own top-level window passes every key on to its widgets, which
+    // are handled above.
+    auto* window = qobject_cast<QWindow*>(receiver);
+    if (!window || !window->parent() || receiver->inherits("QWidgetWindow"))
+        return false;
+    QWindow* top = window;
+    while (top->parent())
+        top = top->parent();
+    return top == m_window.windowHandle();
 }
 
 bool KeyboardRules::IsWindowKey(const QKeyEvent& key, QObject* receiver)

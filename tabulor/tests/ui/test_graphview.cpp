@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -474,6 +475,27 @@ private slots:
         QVERIFY(!copied().isNull());
         Action(QStringLiteral("mnuGraphOptions7"))->trigger();
         QVERIFY(!copied().isNull());
+    }
+
+    void windowKeysReachAnEmbeddedChartWindow()
+    {
+        // The 3D chart is a window of its own inside the chart widget; the window's keys work
+        // while it has the keyboard as they do for the 2D chart.
+        ChooseColumns();
+        ShowGraph();
+        auto* inner = new QWindow;
+        QWidget* container = QWidget::createWindowContainer(inner, &Chart());
+        container->setGeometry(0, 0, 200, 150);
+        container->show();
+        QVERIFY(QTest::qWaitForWindowExposed(inner));
+        auto* menu = W().findChild<QMenu*>(QStringLiteral("mnuGraph"));
+        QTest::keyClick(inner, Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(inner, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!QApplication::clipboard()->image().isNull());
+        delete container;
     }
 
     void menuKeyRightClickAndDoubleClick()
