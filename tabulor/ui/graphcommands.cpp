@@ -97,7 +97,9 @@ void GraphCommands::FillGraph()
 
     const bool chart3D = m_chart.Is3D();
     m_toolbar->SetPressed(GraphToolbar::Mark3D, chart3D);
-    m_ctx.ShowActivity(chart3D ? kRotateHint : kMenuHint);
+    // The rotation hint only where the chart can rotate: a 3D type drawn flat with a depth
+    // effect (no OpenGL) answers to the menu like a 2D chart.
+    m_ctx.ShowActivity(m_chart.Drawing3D() ? kRotateHint : kMenuHint);
     SetGraphDataLabels(m_chart.State().dataLabelKind);
 }
 

@@ -422,17 +422,7 @@ private slots:
     }
 };
 
-// The 3D case needs a display with OpenGL: TABULOR_TEST_PLATFORM=xcb under Xvfb (the test run
-// has one); without a display it stays off screen and the case is skipped.
-int main(int argc, char* argv[])
-{
-    ::tabulor::uitest::UsePrivateHome();
-    const QByteArray platform = qgetenv("TABULOR_TEST_PLATFORM");
-    if (!platform.isEmpty() && (platform != "xcb" || qEnvironmentVariableIsSet("DISPLAY")))
-        qputenv("QT_QPA_PLATFORM", platform);
-    QApplication app(argc, argv);
-    TestGraphChart test;
-    return QTest::qExec(&test, argc, argv);
-}
+TABULOR_QTEST_MAIN(TestGraphChart)
+
 
 #include "test_graphchart.moc"

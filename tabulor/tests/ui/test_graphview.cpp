@@ -386,8 +386,8 @@ private slots:
                 QVERIFY2(Pressed(item) == (item == step.pressedTypeButton), qPrintable(where));
             QVERIFY2(Pressed(GraphToolbar::Switch3D) == step.threeD, qPrintable(where));
             QVERIFY2(Pressed(GraphToolbar::Mark3D) == step.threeD, qPrintable(where));
-            QVERIFY2(W().Activity() == (step.threeD ? GraphCommands::kRotateHint : GraphCommands::kMenuHint),
-                     qPrintable(where));
+            // Drawn flat here, so the rotation hint would promise what the chart cannot do.
+            QVERIFY2(W().Activity() == GraphCommands::kMenuHint, qPrintable(where));
             // Never an empty chart: the 3D types are drawn in their 2D form here.
             QVERIFY2(!Chart().Drawing3D(), qPrintable(where));
             QVERIFY2(DrawnPixels(Chart().Image(QSize(400, 300))) > 1000, qPrintable(where));
@@ -398,11 +398,33 @@ private slots:
         QCOMPARE(ChartType(), 2);
         QVERIFY(Action(QStringLiteral("mnuGraphTypes2"))->isChecked());
         QVERIFY(!Action(QStringLiteral("mnuGraphTypes14"))->isChecked());
-        QCOMPARE(W().Activity(), GraphCommands::kRotateHint);
+        QCOMPARE(W().Activity(), GraphCommands::kMenuHint);
         QVERIFY(Pressed(GraphToolbar::Mark3D));
         // The type survives paging; a fill replaces rows and values only.
         Button(GraphToolbar::NextPage)->click();
         QCOMPARE(ChartType(), 2);
+    }
+
+    // Run on its own on the test run's X display (see CMakeLists.txt): where OpenGL works the
+    // 3D types really turn, and only then does the status bar say how.
+    void rotationHintOnlyWhereTheChartTurns()
+    {
+        qunsetenv("TABULOR_NO_OPENGL");
+        const bool available = GraphChart::OpenGLAvailable();
+        qputenv("TABULOR_NO_OPENGL", "1");
+        if (!available)
+            QSKIP("No OpenGL context on this platform: the drawn form is tested above");
+        qunsetenv("TABULOR_NO_OPENGL");
+        ChooseColumns();
+        ShowGraph();
+        Button(GraphToolbar::Switch3D)->click();
+        QCOMPARE(ChartType(), 0);
+        QVERIFY(Chart().Drawing3D());
+        QCOMPARE(W().Activity(), GraphCommands::kRotateHint);
+        Button(GraphToolbar::Switch3D)->click();
+        QCOMPARE(ChartType(), 1);
+        QCOMPARE(W().Activity(), GraphCommands::kMenuHint);
+        qputenv("TABULOR_NO_OPENGL", "1");
     }
 
     void dataLabelsAndTheirLocation()

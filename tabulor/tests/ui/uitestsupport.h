@@ -87,6 +87,15 @@ private:
     bool m_seen = false;
 };
 
+// TABULOR_TEST_PLATFORM=xcb puts a test on the test run's X display (Xvfb, where Mesa gives an
+// OpenGL context) instead of off screen; without a display the test stays off screen.
+inline void UseTestPlatform()
+{
+    const QByteArray platform = qgetenv("TABULOR_TEST_PLATFORM");
+    if (!platform.isEmpty() && (platform != "xcb" || qEnvironmentVariableIsSet("DISPLAY")))
+        qputenv("QT_QPA_PLATFORM", platform);
+}
+
 } // namespace tabulor::uitest
 
 // A QTest main that sets up the private environment before the application object.
@@ -94,6 +103,7 @@ private:
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
         ::tabulor::uitest::UsePrivateHome();                                                       \
+        ::tabulor::uitest::UseTestPlatform();                                                      \
         QApplication app(argc, argv);                                                              \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
