@@ -282,10 +282,12 @@ private:
                 }
             }
             m_chart->addSeries(pie);
-            // The legend names the rows once, not once per pie.
-            if (s > 0) {
-                for (QLegendMarker* marker : m_chart->legend()->markers(pie))
-                    marker->setVisible(false);
+            // The legend names the rows once, not once per pie, and by the row even where the
+            // slice itself shows its value or share.
+            const QList<QLegendMarker*> markers = m_chart->legend()->markers(pie);
+            for (qsizetype row = 0; row < markers.size(); ++row) {
+                markers[row]->setLabel(m_data.rowLabels.value(row));
+                markers[row]->setVisible(s == 0);
             }
         }
     }

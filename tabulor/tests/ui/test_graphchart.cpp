@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -275,6 +276,11 @@ private slots:
             QCOMPARE(slice->label(), first);
             QVERIFY(slice->isLabelVisible());
             QCOMPARE(slice->labelPosition(), outside ? QPieSlice::LabelOutside : QPieSlice::LabelInsideHorizontal);
+            // The legend still names the rows.
+            QStringList legend;
+            for (QLegendMarker* marker : chart.Chart()->legend()->markers(pie))
+                legend << marker->label();
+            QCOMPARE(legend, Sample().rowLabels);
             return;
         }
         const QStringList texts = GraphChartOverlay::Of(chart.Chart())->LabelTexts();
