@@ -264,8 +264,8 @@ private:
                           void (*edit)(GridCellStyle&, const void*), const void* arg);
     void ApplyStyle(void (*edit)(GridCellStyle&, const void*), const void* arg);
     void SetCellsText(std::string_view utf8);
-    void FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block,
-                    bool append);
+    void FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block);
+    void AppendColumn(Column& column, std::uint32_t firstId, int count, const ColumnBlock& block);
     void Notify(GridChange::Kind kind, int firstRow, int lastRow, int firstCol, int lastCol);
     void NotifyCells(int firstRow, int lastRow, int firstCol, int lastCol)
     {
