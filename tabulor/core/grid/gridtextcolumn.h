@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grid/hugepageallocator.h"
+#include "core/grid/largearray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -106,7 +107,7 @@ private:
     void MaybeCompact();
 
     std::vector<Chunk> m_chunks;
-    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> m_refs; // per row id: chunk << 48 | offset << 24 | length
+    LargeArray<std::uint64_t> m_refs; // per row id: chunk << 48 | offset << 24 | length
     std::size_t m_used = 0;            // bytes handed out in all chunks
     std::size_t m_waste = 0;           // of which no cell refers to any more
 };
