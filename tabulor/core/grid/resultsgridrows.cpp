@@ -122,36 +122,10 @@ void ResultsGrid::ReserveRows(int rows)
 
 // --- Bulk load -----------------------------------------------------------------------------------
 
-namespace {
-
-// Row i of a block as text; NULL reads as the empty text.
-inline std::string_view BlockText(const ColumnBlock& block, int i)
-{
-    if ((block.nulls && block.nulls[i]) || (block.lengths && block.lengths[i] < 0))
-        return {};
-    const char* p = block.values ? block.values[i] : block.data ? block.data + block.stride * i : nullptr;
-    if (!p)
-        return {};
-    std::size_t length = 0;
-    if (block.lengths) {
-        length = static_cast<std::size_t>(block.lengths[i]);
-        // A value longer than its slot was truncated by the driver, which ends character data
-        // with a NUL inside the slot.
-        if (block.stride > 0 && !block.values && length > static_cast<std::size_t>(block.stride))
-            length = ::strnlen(p, static_cast<std::size_t>(block.stride));
-    } else {
-        length = block.stride > 0 && !block.values ? ::strnlen(p, static_cast<std::size_t>(block.stride))
-                                                   : std::strlen(p);
-    }
-    return std::string_view(p, length);
-}
-
-} // namespace
-
 void ResultsGrid::FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block)
 {
     for (int i = 0; i < count; ++i)
-        column.text.SetText(m_order[firstPos + static_cast<std::size_t>(i)], BlockText(block, i));
+        column.text.SetText(m_order[firstPos + static_cast<std::size_t>(i)], ColumnBlockText(block, i));
 }
 
 void ResultsGrid::AppendColumn(Column& column, std::uint32_t firstId, int count, const ColumnBlock& block)
@@ -169,7 +143,7 @@ void ResultsGrid::AppendColumn(Column& column, std::uint32_t firstId, int count,
         return;
     }
     for (int i = 0; i < count; ++i)
-        column.text.AppendFresh(firstId + static_cast<std::uint32_t>(i), BlockText(block, i));
+        column.text.AppendFresh(firstId + static_cast<std::uint32_t>(i), ColumnBlockText(block, i));
 }
 
 void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, int firstCol)
