@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/grid/hugepageallocator.h"
+#include "core/grid/largearray.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -106,7 +106,7 @@ private:
         m_gapEnd += extra;
     }
 
-    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> m_buffer;
+    LargeArray<std::uint32_t> m_buffer;
     std::size_t m_gapStart = 0;
     std::size_t m_gapEnd = 0;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/grid/hugepageallocator.h"
 #include "core/grid/largearray.h"
 
 #include <cstddef>

@@ -57,6 +57,28 @@ void* Grow(void* block, std::size_t oldBytes, std::size_t& bytes, bool& zeroTail
     return grown;
 }
 
+void* AllocateBlock(std::size_t bytes)
+{
+    if (bytes < MappedBytes) {
+        void* block = std::malloc(bytes == 0 ? 1 : bytes);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return block;
+    }
+    // Whole huge pages: the advice then covers only memory that belongs to this block.
+    const std::size_t rounded = (bytes + MappedBytes - 1) & ~(MappedBytes - 1);
+    void* block = std::aligned_alloc(MappedBytes, rounded);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    AdviseHugePages(block, rounded);
+    return block;
+}
+
+void FreeBlock(void* block) noexcept
+{
+    std::free(block);
+}
+
 void Free(void* block, std::size_t bytes) noexcept
 {
     if (block == nullptr)

@@ -8,13 +8,26 @@
 
 namespace tabulor {
 
-// Block functions behind LargeArray (largearray.cpp).
+// Memory for the grid's large stores (largearray.cpp). Blocks of 2 MiB and more are marked for
+// transparent huge pages, so a load of a million rows touches a few hundred pages instead of
+// tens of thousands: every first touch of a page is a fault, and the faults were the largest
+// single cost of loading rows into the grid. Without huge pages (switched off, or a kernel
+// without them) the marking is ignored and the memory is ordinary. Smaller blocks come from
+// malloc as usual.
 namespace largearray {
 // Grows `block` (nullptr for none) of `oldBytes` to at least `bytes`; `bytes` becomes the size
 // held. `zeroTail` tells whether the bytes past `oldBytes` read as zero. The old contents stay.
 void* Grow(void* block, std::size_t oldBytes, std::size_t& bytes, bool& zeroTail);
 void Free(void* block, std::size_t bytes) noexcept;
+// A block that never grows (a text chunk), 2 MiB aligned from 2 MiB on; freed with FreeBlock.
+void* AllocateBlock(std::size_t bytes);
+void FreeBlock(void* block) noexcept;
 } // namespace largearray
+
+// Frees a block from largearray::AllocateBlock (for unique_ptr).
+struct LargeBlockDeleter {
+    void operator()(void* block) const noexcept { largearray::FreeBlock(block); }
+};
 
 // A growable array of plain values for the grid's per-row stores (a million rows and more).
 // Unlike a std::vector it grows without copying: blocks of 2 MiB and more are mapped memory that
@@ -72,6 +85,12 @@ public:
     }
 
     void clear() { m_size = 0; }
+    void assign(std::size_t n, const T& value)
+    {
+        clear();
+        resize(n, value);
+    }
+    void swap(LargeArray& other) noexcept { Swap(other); }
 
 private:
     static bool IsZero(const T& value)

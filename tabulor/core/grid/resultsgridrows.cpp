@@ -88,8 +88,10 @@ void ResultsGrid::RenumberRowIds()
         });
         column.styles = std::move(styles);
     }
-    std::vector<std::int32_t> rowData(m_rowData.empty() ? 0 : rows);
-    std::vector<std::int32_t> rowHeight(m_rowHeight.empty() ? 0 : rows);
+    LargeArray<std::int32_t> rowData;
+    LargeArray<std::int32_t> rowHeight;
+    rowData.resize(m_rowData.empty() ? 0 : rows);
+    rowHeight.resize(m_rowHeight.empty() ? 0 : rows);
     for (std::size_t r = 0; r < rows; ++r) {
         if (!m_rowData.empty())
             rowData[r] = m_rowData[m_order[r]];
