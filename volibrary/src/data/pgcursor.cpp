@@ -1,13 +1,16 @@
 // Block fetching for the PostgreSQL backend.
 //
-// Rows come from a server-side cursor (DECLARE ... CURSOR inside the statement's READ ONLY
-// transaction) read with FETCH a few thousand rows at a time, so memory stays bounded whatever
-// the size of the result, and a cancel or time-out is seen between blocks. The next FETCH is
-// sent before the rows of the last one are converted, so the server and this side work at the
-// same time (measured: the load then takes about the time of `psql \copy`). Values come
-// in the server's text form: integers, numerics and character data are already the shown text
-// and are copied as they stand; the few types whose text differs from the shown one are
-// converted in one pass without allocating.
+// A whole result comes from COPY (query) TO STDOUT: the server streams its rows as text lines,
+// read one at a time into blocks, so memory stays bounded whatever the size of the result (the
+// server waits while this side is busy), and a cancel or time-out is seen between blocks.
+// Measured on 1,000,000 rows, the server sends them that way in under half the time of a
+// cursor's FETCHes (whatever their size, text or binary). Queries with parameters and loads with
+// a row limit use a server-side cursor (DECLARE ... CURSOR inside the statement's READ ONLY
+// transaction) read with FETCH a few thousand rows at a time; the next FETCH is sent before the
+// rows of the last one are converted. Either way values come in the server's text form:
+// integers, numerics and character data are already the shown text and are copied as they
+// stand; the few types whose text differs from the shown one are converted in one pass without
+// allocating (PgValueText).
 
 #include "pgcursor.h"
 #include "pgbackend.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// Fetching for the PostgreSQL backend: a server-side cursor read in blocks, each value turned
-// into the one text form of the data layer straight from the server's text.
+// Fetching for the PostgreSQL backend: COPY (query) TO STDOUT, or a server-side cursor read in
+// blocks, each value turned into the one text form of the data layer straight from the server's
+// text.
 
 #include "backend.h"
 #include "pgcopytext.h"
