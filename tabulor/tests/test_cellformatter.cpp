@@ -1,4 +1,6 @@
+#include "core/run/cellblockformatter.h"
 #include "core/run/cellformatter.h"
+#include "core/grid/gridtextcolumn.h"
 #include "core/grid/celltextcleaner.h"
 #include "core/grid/resultsgrid.h"
 
@@ -6,6 +8,9 @@
 #include <volibrary/formatvalue.h>
 
 #include <QLocale>
+
+#include <cstring>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +85,62 @@ TEST(CellFormatter, FormatsStoredValuesInTheGridsLocale)
             ASSERT_TRUE(back.has_value()) << c.locale << " " << c.stored;
         }
     }
+}
+
+// A load formats each block before storing it; the cells must read exactly as when the block is
+// stored first and its column formatted in the grid, in every locale, for numbers, words, dates,
+// NULLs and empty texts, with and without exact digits.
+TEST(CellBlockFormatter, GivesTheTextsOfFormattingInTheGrid)
+{
+    const char* values[] = {"1234.5", "-0.001", "0.30000000000000004", "9007199254740993", "abc",
+                            "2024-02-29", nullptr, "", "12", "1e20", "-7.25", "123456789012345678901234567.89",
+                            "  42 ", "1,5"};
+    constexpr int count = int(sizeof values / sizeof values[0]);
+    std::int64_t lengths[count];
+    for (int r = 0; r < count; ++r)
+        lengths[r] = values[r] ? std::int64_t(std::strlen(values[r])) : -1;
+    tabulor::ColumnBlock block;
+    block.values = values;
+    block.lengths = lengths;
+    for (const char* locale : {"en_US", "de_DE", "fr_FR", "C"}) {
+        for (const char* pattern : {"General Number", "Currency", "#,##0.00", "0.00", "Percent"}) {
+            for (const bool exact : {false, true}) {
+                const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(locale))};
+                tabulor::ResultsGrid inGrid;
+                tabulor::ResultsGrid beforehand;
+                for (tabulor::ResultsGrid* grid : {&inGrid, &beforehand}) {
+                    grid->SetTextCodec(codec);
+                    grid->SetCols(1);
+                    grid->SetRows(1);
+                }
+                inGrid.AppendRows(count, std::span<const tabulor::ColumnBlock>(&block, 1), 0);
+                CellFormatter::FormatColumn(inGrid, 0, QString::fromLatin1(pattern), exact);
+                tabulor::CellBlockFormatter formatter;
+                bool longCells = true;
+                const tabulor::ColumnBlock formatted =
+                    formatter.Format(block, count, codec, QString::fromLatin1(pattern), exact, longCells);
+                EXPECT_FALSE(longCells);
+                beforehand.AppendRows(count, std::span<const tabulor::ColumnBlock>(&formatted, 1), 0);
+                for (int r = 1; r <= count; ++r)
+                    EXPECT_EQ(beforehand.TextUtf8(r, 0), inGrid.TextUtf8(r, 0))
+                        << locale << " " << pattern << " " << exact << " " << (values[r - 1] ? values[r - 1] : "NULL");
+            }
+        }
+    }
+    // A text longer than a cell keeps is left to the grid, which cuts it first.
+    const std::string huge(tabulor::GridTextColumn::MaxCellBytes + 10, '7');
+    const char* hugeValues[] = {"1.5", huge.c_str()};
+    const std::int64_t hugeLengths[] = {3, std::int64_t(huge.size())};
+    tabulor::ColumnBlock hugeBlock;
+    hugeBlock.values = hugeValues;
+    hugeBlock.lengths = hugeLengths;
+    tabulor::CellBlockFormatter formatter;
+    bool longCells = false;
+    const tabulor::ColumnBlock formatted = formatter.Format(hugeBlock, 2, volibrary::CellTextCodec(QLocale::c()),
+                                                            QStringLiteral("0.00"), false, longCells);
+    EXPECT_TRUE(longCells);
+    EXPECT_EQ(tabulor::ColumnBlockText(formatted, 0), "1.50");
+    EXPECT_EQ(tabulor::ColumnBlockText(formatted, 1).size(), huge.size());
 }
 
 TEST(CellTextCleaner, LineBreaksAndTabsBecomeSemicolons)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -662,15 +663,16 @@ TEST(PostgresPaths, TypeTableMatchesTheOdbcPath)
     if (PgConnectionString().isEmpty())
         GTEST_SKIP() << "no PostgreSQL server in this run";
     const QString sql = QStringLiteral(
-        "SELECT i2, i4, i8, n, n3810, m, r, d, b, dt, t, ts, tz, c, v, tx, by FROM (VALUES"
+        "SELECT i2, i4, i8, n, n3810, m, r, d, b, dt, t, ts, tz, c, v, tx, by, esc FROM (VALUES"
         " (1::int2, 2::int4, 9000000000::int8, 1234.5::numeric, '1234567890123456789012345678.0123456789'::numeric(38,10),"
         "  12.34::money, 0.1::real, 3.25::float8, true, '2024-02-29'::date, '13:45:10.25'::time,"
         "  '2024-02-29 13:45:10.5'::timestamp, '2024-06-01 12:00:00+05'::timestamptz, 'AB'::char(4),"
-        "  'Zürich – 東京 😀'::varchar(40), E'line\\nbreak'::text, '\\x00ff10'::bytea),"
+        "  'Zürich – 東京 😀'::varchar(40), E'line\\nbreak'::text, '\\x00ff10'::bytea,"
+        "  E'tab\\tback\\\\slash cr\\r \\\\N \\001'),"
         " (-32768, -2147483648, -9223372036854775808, -0.000001, '-0.0000000001', '-1234567.89'::money, 1e20, -2.5e-7, false,"
-        "  '1900-01-01', '00:00:00', '1999-12-31 00:00:00', '2024-12-31 23:30:00-08', 'x', '', '', ''::bytea),"
-        " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"
-        ") AS v(i2, i4, i8, n, n3810, m, r, d, b, dt, t, ts, tz, c, v, tx, by)");
+        "  '1900-01-01', '00:00:00', '1999-12-31 00:00:00', '2024-12-31 23:30:00-08', 'x', '', '', ''::bytea, '\\N'),"
+        " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"
+        ") AS v(i2, i4, i8, n, n3810, m, r, d, b, dt, t, ts, tz, c, v, tx, by, esc)");
     std::unique_ptr<Recordset> results[2];
     Connection connections[2];
     const char* paths[2] = {"native", "odbc"};
@@ -697,6 +699,46 @@ TEST(PostgresPaths, TypeTableMatchesTheOdbcPath)
                 << "row " << row << " column " << native.Fields()[c].Name().toStdString();
             EXPECT_EQ(native.IsNull(c), odbc.IsNull(c)) << "row " << row << " column " << c;
         }
+}
+
+// Whole results are read with COPY (query) TO STDOUT on the libpq path. No query text can close
+// the parentheses around it and turn the COPY into one that writes a file or runs a program on
+// the server (the test server's role is a superuser, who could): each is refused, nothing is
+// written, and the connection stays usable.
+TEST(PostgresPaths, QueriesCannotLeaveTheCopyAroundThem)
+{
+    if (PgConnectionString().isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    const QString path = QStringLiteral("/tmp/tabulor_copy_escape_%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(path);
+    const QStringList attempts = {
+        QStringLiteral("SELECT 1) TO '%1' --").arg(path),
+        QStringLiteral("SELECT 1) TO '%1' /*").arg(path),
+        QStringLiteral("SELECT (1)) TO '%1' --\n").arg(path),
+        QStringLiteral("SELECT 1) TO PROGRAM 'touch %1' --").arg(path),
+        QStringLiteral("SELECT 1) TO '%1';").arg(path),
+        QStringLiteral("SELECT 1 AS \"x\") TO '%1' WITH (FORMAT text --").arg(path),
+    };
+    Connection cn;
+    cn.Open(PgConnectionString());
+    for (const QString& sql : attempts) {
+        Command cmd;
+        cmd.SetActiveConnection(&cn);
+        cmd.SetCommandText(sql);
+        EXPECT_THROW(cmd.Execute(), DataError) << sql.toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << sql.toStdString();
+    }
+    QFile::remove(path);
+    // Parentheses that close inside the query, a trailing ";" and a closing line comment are
+    // ordinary queries.
+    for (const QString& sql : {QStringLiteral("SELECT (1) AS x;"), QStringLiteral("(SELECT 1 AS x) -- done"),
+                               QStringLiteral("SELECT ')' AS x /* ( */")}) {
+        Command cmd;
+        cmd.SetActiveConnection(&cn);
+        cmd.SetCommandText(sql);
+        auto rs = cmd.Execute();
+        ASSERT_EQ(rs->RecordCount(), 1) << sql.toStdString();
+    }
 }
 
 // Values no date form can carry (psqlODBC turned them into other dates): infinities and BC dates

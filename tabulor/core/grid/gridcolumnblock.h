@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace tabulor {
 
@@ -20,5 +22,27 @@ struct ColumnBlock {
     const std::int64_t* lengths = nullptr;
     const std::uint8_t* nulls = nullptr;
 };
+
+// The text of row `row` of a block as the grid stores it; NULL reads as the empty text.
+inline std::string_view ColumnBlockText(const ColumnBlock& block, int row)
+{
+    if ((block.nulls && block.nulls[row]) || (block.lengths && block.lengths[row] < 0))
+        return {};
+    const char* p = block.values ? block.values[row] : block.data ? block.data + block.stride * row : nullptr;
+    if (!p)
+        return {};
+    std::size_t length = 0;
+    if (block.lengths) {
+        length = static_cast<std::size_t>(block.lengths[row]);
+        // A value longer than its slot was truncated by the driver, which ends character data
+        // with a NUL inside the slot.
+        if (block.stride > 0 && !block.values && length > static_cast<std::size_t>(block.stride))
+            length = ::strnlen(p, static_cast<std::size_t>(block.stride));
+    } else {
+        length = block.stride > 0 && !block.values ? ::strnlen(p, static_cast<std::size_t>(block.stride))
+                                                   : std::strlen(p);
+    }
+    return std::string_view(p, length);
+}
 
 } // namespace tabulor

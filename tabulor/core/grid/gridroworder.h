@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/grid/largearray.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -104,7 +106,7 @@ private:
         m_gapEnd += extra;
     }
 
-    std::vector<std::uint32_t> m_buffer;
+    LargeArray<std::uint32_t> m_buffer;
     std::size_t m_gapStart = 0;
     std::size_t m_gapEnd = 0;
 };

@@ -35,7 +35,7 @@ std::uint64_t GridTextColumn::Store(std::string_view text)
                                                   : std::min(LargestChunkBytes, m_chunks.back().size * 2);
         Chunk chunk;
         chunk.size = std::max(next, text.size());
-        chunk.data = std::make_unique_for_overwrite<char[]>(chunk.size);
+        chunk.data.reset(static_cast<char*>(largearray::AllocateBlock(chunk.size)));
         m_chunks.push_back(std::move(chunk));
     }
     Chunk& chunk = m_chunks.back();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/grid/largearray.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -50,6 +53,34 @@ public:
     void SetText(std::uint32_t rowId, std::string_view text);
     // Stores the text of a row id whose cell is empty (the bulk-load path).
     void AppendText(std::uint32_t rowId, std::string_view text);
+    // The bulk load's own form: ids below `rowIdCount` exist, then the texts of fresh ids
+    // (empty cells at the end of the arena) are stored one by one with AppendFresh.
+    void ExtendIds(std::size_t rowIdCount)
+    {
+        if (rowIdCount > m_refs.size())
+            m_refs.resize(rowIdCount, 0);
+    }
+    void AppendFresh(std::uint32_t rowId, std::string_view text)
+    {
+        if (m_refs[rowId] != 0) {
+            AppendText(rowId, text); // not fresh after all: the old text becomes waste
+            return;
+        }
+        if (text.empty())
+            return;
+        if (!m_chunks.empty() && text.size() <= m_chunks.back().size - m_chunks.back().used
+            && text.size() <= MaxCellBytes) {
+            // The common case inline: the text fits the current chunk.
+            Chunk& chunk = m_chunks.back();
+            std::memcpy(chunk.data.get() + chunk.used, text.data(), text.size());
+            m_refs[rowId] = (std::uint64_t(m_chunks.size() - 1) << (2 * FieldBits))
+                            | (std::uint64_t(chunk.used) << FieldBits) | text.size();
+            chunk.used += text.size();
+            m_used += text.size();
+            return;
+        }
+        AppendText(rowId, text);
+    }
     void Clear(std::uint32_t rowId) { SetText(rowId, {}); }
     void ClearAll();
     void ReserveIds(std::size_t rowIdCount) { m_refs.reserve(rowIdCount); }
@@ -65,7 +96,7 @@ private:
     static constexpr std::size_t MaxChunks = std::size_t(1) << 16;
 
     struct Chunk {
-        std::unique_ptr<char[]> data;
+        std::unique_ptr<char[], LargeBlockDeleter> data;
         std::size_t size = 0;
         std::size_t used = 0;
     };
@@ -75,7 +106,7 @@ private:
     void MaybeCompact();
 
     std::vector<Chunk> m_chunks;
-    std::vector<std::uint64_t> m_refs; // per row id: chunk << 48 | offset << 24 | length
+    LargeArray<std::uint64_t> m_refs; // per row id: chunk << 48 | offset << 24 | length
     std::size_t m_used = 0;            // bytes handed out in all chunks
     std::size_t m_waste = 0;           // of which no cell refers to any more
 };

@@ -5,6 +5,7 @@
 #include "core/grid/gridcolumnblock.h"
 #include "core/grid/gridfont.h"
 #include "core/grid/gridroworder.h"
+#include "core/grid/largearray.h"
 #include "core/grid/gridstylecolumn.h"
 #include "core/grid/gridtextcolumn.h"
 
@@ -264,8 +265,8 @@ private:
                           void (*edit)(GridCellStyle&, const void*), const void* arg);
     void ApplyStyle(void (*edit)(GridCellStyle&, const void*), const void* arg);
     void SetCellsText(std::string_view utf8);
-    void FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block,
-                    bool append);
+    void FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block);
+    void AppendColumn(Column& column, std::uint32_t firstId, int count, const ColumnBlock& block);
     void Notify(GridChange::Kind kind, int firstRow, int lastRow, int firstCol, int lastCol);
     void NotifyCells(int firstRow, int lastRow, int firstCol, int lastCol)
     {
@@ -276,8 +277,8 @@ private:
     std::vector<std::uint32_t> m_freeIds;
     std::size_t m_rowIdCount = 0;            // ids handed out so far (live and free)
     std::size_t m_rowIdCapacity = 0;         // ids the per-id stores have room for
-    std::vector<std::int32_t> m_rowData;     // by row id; empty while every mark is 0
-    std::vector<std::int32_t> m_rowHeight;   // by row id; empty while every height is the default
+    LargeArray<std::int32_t> m_rowData;      // by row id; empty while every mark is 0
+    LargeArray<std::int32_t> m_rowHeight;    // by row id; empty while every height is the default
     std::vector<Column> m_columns;
 
     std::vector<GridCellStyle> m_styles;     // index 0 is the untouched look

@@ -88,8 +88,10 @@ void ResultsGrid::RenumberRowIds()
         });
         column.styles = std::move(styles);
     }
-    std::vector<std::int32_t> rowData(m_rowData.empty() ? 0 : rows);
-    std::vector<std::int32_t> rowHeight(m_rowHeight.empty() ? 0 : rows);
+    LargeArray<std::int32_t> rowData;
+    LargeArray<std::int32_t> rowHeight;
+    rowData.resize(m_rowData.empty() ? 0 : rows);
+    rowHeight.resize(m_rowHeight.empty() ? 0 : rows);
     for (std::size_t r = 0; r < rows; ++r) {
         if (!m_rowData.empty())
             rowData[r] = m_rowData[m_order[r]];
@@ -122,36 +124,28 @@ void ResultsGrid::ReserveRows(int rows)
 
 // --- Bulk load -----------------------------------------------------------------------------------
 
-void ResultsGrid::FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block,
-                             bool append)
+void ResultsGrid::FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block)
 {
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t id = m_order[firstPos + static_cast<std::size_t>(i)];
-        std::string_view text;
-        const bool isNull = (block.nulls && block.nulls[i]) || (block.lengths && block.lengths[i] < 0);
-        if (!isNull) {
-            const char* p = block.values ? block.values[i] : block.data ? block.data + block.stride * i : nullptr;
-            if (p) {
-                std::size_t length = 0;
-                if (block.lengths) {
-                    length = static_cast<std::size_t>(block.lengths[i]);
-                    // A value longer than its slot was truncated by the driver, which ends
-                    // character data with a NUL inside the slot.
-                    if (block.stride > 0 && !block.values && length > static_cast<std::size_t>(block.stride))
-                        length = ::strnlen(p, static_cast<std::size_t>(block.stride));
-                } else {
-                    length = block.stride > 0 && !block.values
-                                 ? ::strnlen(p, static_cast<std::size_t>(block.stride))
-                                 : std::strlen(p);
-                }
-                text = std::string_view(p, length);
-            }
+    for (int i = 0; i < count; ++i)
+        column.text.SetText(m_order[firstPos + static_cast<std::size_t>(i)], ColumnBlockText(block, i));
+}
+
+void ResultsGrid::AppendColumn(Column& column, std::uint32_t firstId, int count, const ColumnBlock& block)
+{
+    // Fresh ids in a row: no row-order look-up and no size check per cell.
+    column.text.ExtendIds(std::size_t(firstId) + static_cast<std::size_t>(count));
+    if (block.values && block.lengths && !block.nulls) {
+        // The fetch path's form (pointer and length per row, negative for NULL).
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t length = block.lengths[i];
+            if (length > 0 && block.values[i])
+                column.text.AppendFresh(firstId + static_cast<std::uint32_t>(i),
+                                        std::string_view(block.values[i], static_cast<std::size_t>(length)));
         }
-        if (append)
-            column.text.AppendText(id, text);
-        else
-            column.text.SetText(id, text);
+        return;
     }
+    for (int i = 0; i < count; ++i)
+        column.text.AppendFresh(firstId + static_cast<std::uint32_t>(i), ColumnBlockText(block, i));
 }
 
 void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, int firstCol)
@@ -159,7 +153,6 @@ void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, in
     if (count <= 0 || firstCol < 0)
         return;
     const int firstRow = Rows();
-    const auto first = static_cast<std::size_t>(firstRow);
     m_order.grow(static_cast<std::size_t>(count));
     // Appended rows take fresh ids so their text lands in id order at the end of each arena.
     const auto firstId = static_cast<std::uint32_t>(m_rowIdCount);
@@ -170,7 +163,7 @@ void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, in
         const std::size_t col = static_cast<std::size_t>(firstCol) + b;
         if (col >= m_columns.size())
             break;
-        FillColumn(m_columns[col], first, count, columns[b], true);
+        AppendColumn(m_columns[col], firstId, count, columns[b]);
     }
     Notify(GridChange::Kind::RowsInserted, firstRow, firstRow + count - 1, 0, Cols() - 1);
 }
@@ -185,7 +178,7 @@ void ResultsGrid::WriteRows(int firstRow, int count, std::span<const ColumnBlock
         const std::size_t col = static_cast<std::size_t>(firstCol) + b;
         if (col >= m_columns.size())
             break;
-        FillColumn(m_columns[col], static_cast<std::size_t>(firstRow), count, columns[b], false);
+        FillColumn(m_columns[col], static_cast<std::size_t>(firstRow), count, columns[b]);
         lastCol = static_cast<int>(col);
     }
     if (lastCol >= firstCol)

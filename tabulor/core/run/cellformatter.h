@@ -2,6 +2,13 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
+
+namespace volibrary {
+class CellTextCodec;
+}
+
 namespace tabulor {
 
 class ResultsGrid;
@@ -17,6 +24,10 @@ public:
     // arrives, so the rows on screen are already formatted while the fetch goes on.
     static void FormatColumn(ResultsGrid& grid, int col, const QString& pattern, bool exactDigits,
                              int firstRow = 1, int lastRow = -1);
+    // The display text of one stored cell text into `out`; false when the text stays as it is
+    // (empty texts always do).
+    static bool FormatCell(const volibrary::CellTextCodec& codec, std::string_view text,
+                           const QString& pattern, bool exactDigits, std::string& out);
 };
 
 } // namespace tabulor

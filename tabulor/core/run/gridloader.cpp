@@ -130,6 +130,7 @@ void GridLoader::Begin(std::span<const ResultField> fields, long recordCount)
 
     m_cleaners.resize(std::size_t(n));
     m_clean.resize(std::size_t(n));
+    m_formatters.resize(std::size_t(n));
     for (int i = 0; i < n; ++i)
         if (!m_columns[std::size_t(i)].strFormat.isEmpty())
             m_formatted.push_back(i);
@@ -145,6 +146,20 @@ bool GridLoader::Append(int rows, std::span<const ColumnBlock> columns)
         const int count = std::min(BlockRows, rows - first);
         for (std::size_t c = 0; c < columns.size() && c < m_clean.size(); ++c)
             m_clean[c] = m_cleaners[c].Clean(OffsetBlock(columns[c], first), count);
+        // Formatted before they are stored, so each cell is stored once.
+        m_formatInGrid.clear();
+        for (int col : m_formatted) {
+            if (std::size_t(col) >= columns.size())
+                continue;
+            const c_typColumnInfo& info = m_columns[std::size_t(col)];
+            bool longCells = false;
+            const ColumnBlock formatted = m_formatters[std::size_t(col)].Format(
+                m_clean[std::size_t(col)], count, m_grid.TextCodec(), info.strFormat, info.exactDigits, longCells);
+            if (longCells)
+                m_formatInGrid.push_back(col); // the grid cuts them first: formatted there, as stored
+            else
+                m_clean[std::size_t(col)] = formatted;
+        }
         AppendBlock(count, std::span<const ColumnBlock>(m_clean.data(),
                                                         std::min(columns.size(), m_clean.size())));
     }
@@ -155,7 +170,7 @@ void GridLoader::AppendBlock(int rows, std::span<const ColumnBlock> columns)
 {
     const int firstRow = m_grid.Rows();
     m_grid.AppendRows(rows, columns, 0);
-    for (int col : m_formatted)
+    for (int col : m_formatInGrid)
         CellFormatter::FormatColumn(m_grid, col, m_columns[std::size_t(col)].strFormat,
                                     m_columns[std::size_t(col)].exactDigits, firstRow,
                                     firstRow + rows - 1);

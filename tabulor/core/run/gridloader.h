@@ -3,6 +3,7 @@
 #include "core/grid/celltextcleaner.h"
 #include "core/grid/columninfo.h"
 #include "core/grid/gridcolumnblock.h"
+#include "core/run/cellblockformatter.h"
 
 #include <QString>
 
@@ -79,11 +80,13 @@ private:
     ProgressPacer& m_pacer;
     int m_fieldCount = 0;
     std::vector<int> m_formatted; // columns with a display format, formatted block by block
+    std::vector<int> m_formatInGrid; // of those, the ones this block formats in the grid
     long m_expected = -1;
     long m_loaded = 0;
     int m_blocks = 0;
     std::vector<CellTextCleaner> m_cleaners;
     std::vector<ColumnBlock> m_clean;
+    std::vector<CellBlockFormatter> m_formatters; // per column
 };
 
 } // namespace tabulor

@@ -1,17 +1,19 @@
 // Block fetching for the PostgreSQL backend.
 //
-// Rows come from a server-side cursor (DECLARE ... CURSOR inside the statement's READ ONLY
-// transaction) read with FETCH a few thousand rows at a time, so memory stays bounded whatever
-// the size of the result, and a cancel or time-out is seen between blocks. The next FETCH is
-// sent before the rows of the last one are converted, so the server and this side work at the
-// same time (measured: the load then takes about the time of `psql \copy`). Values come
-// in the server's text form: integers, numerics and character data are already the shown text
-// and are copied as they stand; the few types whose text differs from the shown one are
-// converted in one pass without allocating.
+// A whole result comes from COPY (query) TO STDOUT: the server streams its rows as text lines,
+// read one at a time into blocks, so memory stays bounded whatever the size of the result (the
+// server waits while this side is busy), and a cancel or time-out is seen between blocks.
+// Measured on 1,000,000 rows, the server sends them that way in under half the time of a
+// cursor's FETCHes (whatever their size, text or binary). Queries with parameters and loads with
+// a row limit use a server-side cursor (DECLARE ... CURSOR inside the statement's READ ONLY
+// transaction) read with FETCH a few thousand rows at a time; the next FETCH is sent before the
+// rows of the last one are converted. Either way values come in the server's text form:
+// integers, numerics and character data are already the shown text and are copied as they
+// stand; the few types whose text differs from the shown one are converted in one pass without
+// allocating (PgValueText).
 
 #include "pgcursor.h"
 #include "pgbackend.h"
-#include "valuetext.h"
 
 #include <volibrary/data/dataerror.h>
 
@@ -32,79 +34,46 @@ enum Oid : unsigned {
     kTimestamp = 1114, kTimestampTz = 1184, kTimeTz = 1266, kNumeric = 1700, kUuid = 2950,
 };
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t digits, int& value)
-{
-    if (pos + digits > text.size())
-        return false;
-    value = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        const char c = text[pos + i];
-        if (!IsDigit(c))
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    pos += digits;
-    return true;
-}
-
-// "Y-MM-DD[ HH:MM:SS[.ffffff][+zz[:mm]]]" as the ISO DateStyle writes dates and timestamps,
-// with years of four digits or more. BC dates and anything else are left to the caller.
-bool ParseIsoDateTime(std::string_view text, int (&part)[6], bool& hasTime)
-{
-    std::size_t pos = 0;
-    while (pos < text.size() && IsDigit(text[pos]))
-        ++pos;
-    if (pos < 4 || pos > 9)
-        return false;
-    std::size_t at = 0;
-    if (!ReadNumber(text, at, pos, part[0]) || at >= text.size() || text[at] != '-')
-        return false;
-    ++at;
-    if (!ReadNumber(text, at, 2, part[1]) || at >= text.size() || text[at] != '-')
-        return false;
-    ++at;
-    if (!ReadNumber(text, at, 2, part[2]))
-        return false;
-    hasTime = false;
-    part[3] = part[4] = part[5] = 0;
-    if (at == text.size())
-        return true;
-    if (text[at] != ' ')
-        return false;
-    ++at;
-    if (!ReadNumber(text, at, 2, part[3]) || at >= text.size() || text[at++] != ':' || !ReadNumber(text, at, 2, part[4])
-        || at >= text.size() || text[at++] != ':' || !ReadNumber(text, at, 2, part[5]))
-        return false;
-    hasTime = true;
-    // Fractions of a second and the zone offset are not shown (the value is in the session's
-    // time zone already).
-    for (; at < text.size(); ++at)
-        if (!(IsDigit(text[at]) || text[at] == '.' || text[at] == '+' || text[at] == '-' || text[at] == ':'))
-            return false;
-    return true;
-}
-
 // The statement as the server gets it: "?" marks become $1, $2, ... (the extended protocol's
 // numbered parameters); everything else is sent as written, so the server reads exactly the
 // text the lexer checked (an unterminated comment at the end stays and is refused there).
-// `cursor` tells whether a cursor can be declared for it.
-QString StatementText(const QString& sql, int placeholderCount, bool& cursor)
+// `cursor` tells whether a cursor can be declared for it. `copyBody` is the query alone (up to
+// its last token, without a closing ";") when it can stand inside "COPY (...) TO STDOUT": no
+// parameters, and every parenthesis closed inside the query in the order opened, so the query
+// can never close the parenthesis around it; empty otherwise.
+QString StatementText(const QString& sql, int placeholderCount, bool& cursor, QString& copyBody)
 {
     QString out;
     out.reserve(sql.size() + 8);
     int mark = 0;
     qsizetype copied = 0;
     QString first;
+    int depth = 0;
+    bool nested = true;       // parentheses closed in order so far
+    bool semicolon = false;   // a ";" seen after the first token
+    qsizetype lastEnd = 0;    // end of the last token that is neither blank nor ";"
     SqlLexer lexer(sql, SqlDialect::PostgreSql);
     SqlToken token;
     while (lexer.Next(token)) {
-        if (token.IsBlank() || token.kind == SqlToken::Kind::Semicolon)
+        // A quote or comment left open is the server's to refuse as it reads the whole text;
+        // cutting the query at its last token would quietly drop it.
+        if (!token.terminated)
+            nested = false;
+        if (token.IsBlank())
             continue;
+        if (token.kind == SqlToken::Kind::Semicolon) {
+            semicolon = semicolon || !first.isEmpty();
+            continue;
+        }
+        if (semicolon)
+            nested = false; // anything after a ";": not wrapped
+        if (token.kind == SqlToken::Kind::Symbol && token.length == 1) {
+            if (sql[token.start] == QLatin1Char('('))
+                ++depth;
+            else if (sql[token.start] == QLatin1Char(')') && --depth < 0)
+                nested = false;
+        }
+        lastEnd = token.End();
         if (first.isEmpty())
             first = token.kind == SqlToken::Kind::Word ? sql.mid(token.start, token.length).toLower()
                                                        : sql.mid(token.start, 1);
@@ -118,6 +87,9 @@ QString StatementText(const QString& sql, int placeholderCount, bool& cursor)
     out += QStringView(sql).mid(copied);
     cursor = first == QLatin1String("select") || first == QLatin1String("with") || first == QLatin1String("values")
         || first == QLatin1String("table") || first == QLatin1String("(");
+    copyBody.clear();
+    if (cursor && placeholderCount == 0 && nested && depth == 0)
+        copyBody = sql.left(lastEnd);
     return first.isEmpty() ? QString() : out;
 }
 
@@ -157,7 +129,9 @@ PgStatement PgStatement::Prepare(const ExecuteRequest& request)
         if (!SqlLexer::IsSingleStatement(request.text, SqlDialect::PostgreSql))
             throw DataError(DataError::PermissionDenied, QStringLiteral("Only one SQL statement is allowed in a query."));
         CheckPlaceholdersFilled(request.text, SqlDialect::PostgreSql, count);
-        text = StatementText(request.text, count, statement.cursor);
+        QString copyBody;
+        text = StatementText(request.text, count, statement.cursor, copyBody);
+        statement.copyBody = copyBody.toUtf8();
         if (text.isEmpty())
             throw DataError(DataError::SyntaxError, QStringLiteral("Command text was not set for the command object."));
     }
@@ -184,78 +158,14 @@ PgCursor::Conversion PgCursor::ConversionFor(unsigned oid)
     }
 }
 
-void PgCursor::AppendValue(std::string& out, Conversion conversion, std::string_view text)
-{
-    switch (conversion) {
-    case Conversion::Copy:
-        out.append(text);
-        return;
-    case Conversion::Double: {
-        // The server writes the shortest exact digits; the shown form is the data layer's one
-        // (plain notation for everyday magnitudes).
-        double value = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec == std::errc() && end == text.data() + text.size())
-            AppendDouble(out, value);
-        else
-            out.append(text);
-        return;
-    }
-    case Conversion::Decimal:
-        AppendDecimalText(out, text);
-        return;
-    case Conversion::Money: {
-        // Money comes formatted by the server's lc_monetary ("$1,234.50", "-$0.75"); the number
-        // is kept.
-        char digits[64];
-        std::size_t n = 0;
-        for (const char c : text)
-            if ((IsDigit(c) || c == '-' || c == '.') && n < sizeof digits)
-                digits[n++] = c;
-        AppendDecimalText(out, std::string_view(digits, n));
-        return;
-    }
-    case Conversion::Boolean:
-        AppendBoolean(out, !text.empty() && text[0] == 't');
-        return;
-    case Conversion::Date:
-    case Conversion::Timestamp: {
-        int part[6];
-        bool hasTime = false;
-        if (!ParseIsoDateTime(text, part, hasTime)) {
-            // 'infinity', '-infinity' and BC dates: the server's own words, which no date form
-            // can carry.
-            out.append(text);
-            return;
-        }
-        if (hasTime)
-            AppendDateTime(out, part[0], part[1], part[2], part[3], part[4], part[5]);
-        else
-            AppendDate(out, part[0], part[1], part[2]);
-        return;
-    }
-    case Conversion::Time:
-        AppendDateText(out, text);
-        return;
-    case Conversion::Bytea: {
-        // "\x00ff10" (bytea_output = hex): the digits, upper case.
-        if (text.size() < 2 || text[0] != '\\' || text[1] != 'x') {
-            out.append(text);
-            return;
-        }
-        const std::size_t start = out.size();
-        out.append(text.substr(2));
-        for (std::size_t i = start; i < out.size(); ++i)
-            if (out[i] >= 'a' && out[i] <= 'f')
-                out[i] = char(out[i] - 'a' + 'A');
-        return;
-    }
-    }
-}
-
 PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_t maxRecords)
     : m_backend(backend), m_maxRecords(maxRecords)
 {
+    // A whole result is read fastest with COPY (measured on 1,000,000 rows: the server sends
+    // them in well under half the time a cursor's FETCHes take). A cursor stays for queries with
+    // parameters (COPY takes none) and for a row limit (it asks only for the rows wanted).
+    if (statement.cursor && !statement.copyBody.isEmpty() && maxRecords <= 0 && StartCopy(statement))
+        return;
     PGconn* connection = m_backend.Handle();
     std::vector<const char*> values;
     for (std::size_t i = 0; i < statement.values.size(); ++i)
@@ -301,8 +211,115 @@ PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_
     PQclear(description);
 }
 
+void PgCursor::ThrowAndClear(PGresult* result, std::int32_t fallback) const
+{
+    try {
+        m_backend.Throw(result, fallback);
+    } catch (...) {
+        PQclear(result);
+        throw;
+    }
+}
+
+bool PgCursor::StartCopy(const PgStatement& statement)
+{
+    PGconn* connection = m_backend.Handle();
+    // The query is parsed alone first (the unnamed statement, nothing runs): this gives its
+    // columns and types, and proves it one complete query before it is put inside the COPY, so
+    // nothing in it can end the parentheses around it.
+    PGresult* prepared = PQprepare(connection, "", statement.copyBody.constData(), 0, nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+        ThrowAndClear(prepared, DataError::SyntaxError);
+    PQclear(prepared);
+    PGresult* description = PQdescribePrepared(connection, "");
+    if (PQresultStatus(description) != PGRES_COMMAND_OK)
+        ThrowAndClear(description, DataError::SyntaxError);
+    if (PQnfields(description) == 0) {
+        PQclear(description); // a result without columns has no COPY lines to tell its rows apart
+        return false;
+    }
+    Describe(description);
+    PQclear(description);
+    // The line break ends a "--" comment at the end of the query. The extended protocol takes
+    // this one statement only; it runs inside the statement's READ ONLY transaction.
+    const QByteArray copy = QByteArrayLiteral("COPY (\n") + statement.copyBody + QByteArrayLiteral("\n) TO STDOUT");
+    PGresult* started = PQexecParams(connection, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (PQresultStatus(started) != PGRES_COPY_OUT)
+        ThrowAndClear(started, DataError::SyntaxError);
+    PQclear(started);
+    m_hasRowset = true;
+    m_copy = true;
+    return true;
+}
+
+bool PgCursor::FetchCopy(RowBlock& block, int maxRows)
+{
+    PGconn* connection = m_backend.Handle();
+    while (!m_copyEnded && block.RowCount() < maxRows) {
+        char* line = nullptr;
+        const int length = PQgetCopyData(connection, &line, 0);
+        if (length < 0) {
+            // -1: every row was sent; -2: the connection failed. The rows read so far are handed
+            // on first; the command's result (or its error) comes with the next call.
+            m_copyEnded = true;
+            break;
+        }
+        struct Freed
+        {
+            char* line;
+            ~Freed() { PQfreemem(line); }
+        } freed{line};
+        PgCopyText::AppendRow(block, std::string_view(line, std::size_t(length)), m_conversions, m_scratch);
+        ++m_delivered;
+    }
+    if (block.RowCount() > 0)
+        return true;
+    FinishCopy();
+    return false;
+}
+
+void PgCursor::FinishCopy()
+{
+    if (m_serverDone)
+        return;
+    m_serverDone = true;
+    // How the COPY ended: success, or what stopped it (time-out, cancel, a failing expression,
+    // the connection lost).
+    PGconn* connection = m_backend.Handle();
+    PGresult* result = PQgetResult(connection);
+    while (PGresult* extra = PQgetResult(connection))
+        PQclear(extra);
+    if (!result)
+        m_backend.Throw(nullptr, DataError::DataSourceNotFound);
+    if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        ThrowAndClear(result, DataError::SyntaxError);
+    PQclear(result);
+}
+
+void PgCursor::AbandonCopy()
+{
+    // Rows no longer wanted: the server is asked to stop, and what it sent meanwhile is read
+    // away, so the connection is free for the next statement.
+    PGconn* connection = m_backend.Handle();
+    if (!m_copyEnded)
+        m_backend.CancelRunning();
+    char* line = nullptr;
+    while (!m_copyEnded) {
+        const int length = PQgetCopyData(connection, &line, 0);
+        if (length < 0)
+            break;
+        PQfreemem(line);
+    }
+    m_copyEnded = true;
+    m_serverDone = true;
+    while (PGresult* rest = PQgetResult(connection))
+        PQclear(rest);
+}
+
 PgCursor::~PgCursor()
 {
+    if (m_copy && !m_serverDone)
+        AbandonCopy();
     PQclear(m_current);
     // A FETCH still under way is not waited for: its rows are not wanted.
     if (m_pending)
@@ -367,7 +384,7 @@ void PgCursor::AppendRows(RowBlock& block, const PGresult* result, int first, in
                 continue;
             }
             std::string& out = block.Bytes(col);
-            AppendValue(out, m_conversions[std::size_t(col)],
+            PgValueText::Append(out, m_conversions[std::size_t(col)],
                         std::string_view(PQgetvalue(result, row, col), std::size_t(PQgetlength(result, row, col))));
             block.FinishCell(col, false);
         }
@@ -416,6 +433,8 @@ bool PgCursor::Fetch(RowBlock& block, int maxRows)
     block.Reset(int(m_conversions.size()));
     if (!m_hasRowset || maxRows <= 0)
         return false;
+    if (m_copy)
+        return FetchCopy(block, maxRows);
     if (m_fetchRows == 0) {
         // Rows asked of the server at a time: a few hundred kilobytes of values, at least a block.
         const int columns = std::max(1, int(m_conversions.size()));

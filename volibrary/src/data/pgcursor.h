@@ -1,9 +1,12 @@
 #pragma once
 
-// Fetching for the PostgreSQL backend: a server-side cursor read in blocks, each value turned
-// into the one text form of the data layer straight from the server's text.
+// Fetching for the PostgreSQL backend: COPY (query) TO STDOUT, or a server-side cursor read in
+// blocks, each value turned into the one text form of the data layer straight from the server's
+// text.
 
 #include "backend.h"
+#include "pgcopytext.h"
+#include "pgvaluetext.h"
 
 #include <QByteArray>
 
@@ -25,6 +28,9 @@ struct PgStatement
     // A query a cursor can be declared for (SELECT, WITH, VALUES, TABLE); other statements
     // (SHOW, EXPLAIN, ...) are answered whole.
     bool cursor = false;
+    // The query alone when it can be read with COPY (query) TO STDOUT (a cursor query without
+    // parameters whose parentheses all close inside it); empty otherwise.
+    QByteArray copyBody;
 
     static PgStatement Prepare(const ExecuteRequest& request);
 };
@@ -40,12 +46,16 @@ public:
     bool Fetch(RowBlock& block, int maxRows) override;
     void Interrupt() override;
 
+    using Conversion = PgValueText::Conversion;
     // How the server's text of a value of type `oid` becomes the shown text.
-    enum class Conversion : unsigned char { Copy, Double, Decimal, Money, Boolean, Date, Time, Timestamp, Bytea };
     static Conversion ConversionFor(unsigned oid);
-    static void AppendValue(std::string& out, Conversion conversion, std::string_view text);
 
 private:
+    bool StartCopy(const PgStatement& statement);
+    bool FetchCopy(RowBlock& block, int maxRows);
+    void FinishCopy();
+    void AbandonCopy();
+    [[noreturn]] void ThrowAndClear(PGresult* result, std::int32_t fallback) const;
     void Describe(const PGresult* description);
     void AppendRows(RowBlock& block, const PGresult* result, int first, int count);
     void SendFetch();
@@ -66,6 +76,11 @@ private:
     std::int64_t m_requested = 0; // rows asked of the server so far
     std::int64_t m_maxRecords;
     std::int64_t m_delivered = 0;
+    // Rows read from COPY ... TO STDOUT instead of a cursor: its lines, the conversions for them,
+    // the last line read (m_copyEnded; the command's result is read next) and an unescaped value.
+    bool m_copy = false;
+    bool m_copyEnded = false;
+    std::string m_scratch;
 };
 
 } // namespace volibrary::data::internal
