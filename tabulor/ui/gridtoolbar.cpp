@@ -12,7 +12,7 @@ QString Face(int item)
     switch (item) {
     case GridToolbar::GridMenuItem: return QStringLiteral("\u2630");
     case GridToolbar::Properties: return QStringLiteral("\u2699");
-    case GridToolbar::Copy: return QStringLiteral("\u2398");
+    case GridToolbar::Copy: return QStringLiteral("\u2750");
     case GridToolbar::GridLines: return QStringLiteral("#");
     case GridToolbar::CellMarker: return QStringLiteral("\u2718");
     case GridToolbar::AutoSizeRows: return QStringLiteral("\u2195");
