@@ -295,3 +295,43 @@ TEST(SearchTextMatcher, NumberFormsWithDigitsTheCellDoesNotShow)
 }
 
 } // namespace
+
+namespace {
+
+// The 16-byte scan reads past a cell's end where the grid's storage allows it: it must give the
+// byte-by-byte reading's answer for every cell length around its steps, with bytes after the
+// cell that would match if they counted, in both decimal-point conventions.
+TEST(SearchTextMatcher, WordScanAgreesWithTheByteByByteReading)
+{
+    const volibrary::CellTextCodec codecs[] = {volibrary::CellTextCodec(QLocale::c()),
+                                               volibrary::CellTextCodec(QLocale(QStringLiteral("de_DE")))};
+    const QString searches[] = {QStringLiteral("zeta"), QStringLiteral("Z"), QStringLiteral("ta"),
+                                QStringLiteral("tern"), QStringLiteral("99.9"), QStringLiteral("9,5"),
+                                QStringLiteral("1"), QStringLiteral("xz"), QStringLiteral("a b"),
+                                QStringLiteral("\u00f6st"), QStringLiteral("k")};
+    std::vector<std::string> cells = {"", "zeta", "ZETA", "ZetaWorks 12", "\xC3\x96STERN", "x\xE2\x84\xAA",
+                                      "99.95", "1.099,95", "(99.90)", "a b", "A  B", "Customer 4999",
+                                      std::string("ze\0ta", 5), "\xFF" "ZE\xE2\x82"};
+    // Every length from 0 to 40 with the search text at the end, across the 16-byte steps.
+    const std::string line = "xxxxxxxxxxxxxZeTaxxxxxxxxxxxxxxxxxxzetA99.9x\xC3\x96st";
+    for (std::size_t length = 0; length <= line.size(); ++length)
+        cells.push_back(line.substr(0, length));
+    const std::string trap = "zetaZETAternTERN99.9\xC3\x96ST" "a bzetazetazetazeta";
+    for (const volibrary::CellTextCodec& codec : codecs) {
+        for (const QString& search : searches) {
+            for (int mode = 0; mode < 3; ++mode) {
+                SearchTextMatcher matcher(search, SearchTextMatcher::Mode(mode), codec);
+                for (const std::string& cell : cells) {
+                    const std::string stored = cell + trap;
+                    const std::string_view view(stored.data(), cell.size());
+                    const bool general = matcher.Matches(view);
+                    EXPECT_EQ(matcher.Matches(view, stored.size()), general)
+                        << search.toStdString() << " mode " << mode << " in \"" << cell << "\" "
+                        << codec.Locale().name().toStdString();
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -161,22 +161,32 @@ GridSearch::Outcome GridSearch::Run(const Request& request, std::vector<Match>& 
     grid.SetRedraw(false);
     const int rows = grid.Rows();
     int sinceStep = 0;
+    const auto paint = [&](int row, int col) {
+        GridCellStyle style = grid.StyleAt(row, col);
+        style.backColor = request.highlight;
+        style.foreColor = textColour;
+        grid.SetStyleAt(row, col, style);
+        matches.push_back(Match{row, col});
+    };
     for (const int col : TickedColumns(request.columns)) {
-        for (int row = 1; row < rows; ++row) {
-            const std::string_view cell = grid.TextUtf8(row, col);
-            bool hit = false;
-            if (matcher)
-                hit = matcher->Matches(cell);
-            else
-                hit = !cell.empty() && NumberMatches(CellNumber(cell, codec), request.option, first, second);
-            if (hit) {
-                GridCellStyle style = grid.StyleAt(row, col);
-                style.backColor = request.highlight;
-                style.foreColor = textColour;
-                grid.SetStyleAt(row, col, style);
-                matches.push_back(Match{row, col});
+        // Runs of rows up to the next chance to repaint, each one inline pass over the column.
+        for (int row = 1; row < rows;) {
+            const int last = std::min(rows - 1, row + (kRowsPerStep - sinceStep) - 1);
+            if (matcher) {
+                grid.VisitColumnCells(col, row, last, [&](int r, const GridTextColumn::CellBytes& cell) {
+                    if (matcher->Matches(cell.text, cell.readable))
+                        paint(r, col);
+                });
+            } else {
+                grid.VisitColumnCells(col, row, last, [&](int r, const GridTextColumn::CellBytes& cell) {
+                    if (!cell.text.empty()
+                        && NumberMatches(CellNumber(cell.text, codec), request.option, first, second))
+                        paint(r, col);
+                });
             }
-            if (++sinceStep == kRowsPerStep) {
+            sinceStep += last - row + 1;
+            row = last + 1;
+            if (sinceStep == kRowsPerStep) {
                 sinceStep = 0;
                 m_ctx.ProcessEvents();
             }

@@ -12,6 +12,10 @@
 #include <cmath>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tabulor {
 
 namespace {
@@ -129,6 +133,16 @@ SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
     m_lowerUtf8 = m_lower.toStdString();
     m_needleAscii = IsAscii(m_lowerUtf8);
     m_lowerWide = m_lower.toStdU16String();
+    const auto bothCases = [this](std::size_t i) {
+        const char c = i < m_lowerUtf8.size() ? m_lowerUtf8[i] : '\0';
+        return std::array<char, 2>{c, c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c};
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::array<char, 2> cases = bothCases(i);
+        std::memset(m_wordBytes[2 * i], cases[0], 16);
+        std::memset(m_wordBytes[2 * i + 1], cases[1], 16);
+    }
+    m_wordScan = m_needleAscii && mode == Mode::Anywhere && !m_lowerUtf8.empty();
     const QChar point = codec.DecimalPoint();
     m_asciiDecimalPoint = point.unicode() < 0x80;
     m_decimalPoint = m_asciiDecimalPoint ? static_cast<char>(point.unicode()) : '.';
@@ -149,8 +163,64 @@ SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
     }
 }
 
-bool SearchTextMatcher::Matches(std::string_view cell)
+inline SearchTextMatcher::WordScan SearchTextMatcher::ScanWords(std::string_view cell) const
 {
+#if defined(__SSE2__)
+    // Sixteen starts at a time: the starts whose first two bytes are the search text's in either
+    // case, then the rest of the text at those starts only. Each step reads 17 bytes (the second
+    // byte of the last start); bytes past the cell's end are masked off.
+    const char* data = cell.data();
+    const std::size_t size = cell.size();
+    const std::size_t n = m_lowerUtf8.size();
+    const auto vector = [this](int i) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m_wordBytes[i])); };
+    const __m128i first0 = vector(0);
+    const __m128i first1 = vector(1);
+    const __m128i second0 = vector(2);
+    const __m128i second1 = vector(3);
+    unsigned high = 0;
+    for (std::size_t from = 0; from < size; from += 16) {
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const std::size_t left = size - from;
+        const unsigned inCell = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+        high |= static_cast<unsigned>(_mm_movemask_epi8(word)) & inCell;
+        if (left < n)
+            continue;
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(word, first0), _mm_cmpeq_epi8(word, first1));
+        if (n > 1) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
+            hit = _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(next, second0), _mm_cmpeq_epi8(next, second1)));
+        }
+        const std::size_t starts = left - n + 1;
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)) & (starts >= 16 ? 0xFFFFu : (1u << starts) - 1);
+        while (mask != 0) {
+            const std::size_t start = from + static_cast<std::size_t>(__builtin_ctz(mask));
+            std::size_t i = 2;
+            while (i < n && static_cast<char>(kLowerAscii[static_cast<unsigned char>(data[start + i])]) == m_lowerUtf8[i])
+                ++i;
+            if (i >= n)
+                return WordScan::Found;
+            mask &= mask - 1;
+        }
+    }
+    return high != 0 ? WordScan::AbsentWide : WordScan::Absent;
+#else
+    bool nonAscii = false;
+    if (MatchesAscii(cell, nonAscii))
+        return WordScan::Found;
+    return nonAscii ? WordScan::AbsentWide : WordScan::Absent;
+#endif
+}
+
+bool SearchTextMatcher::Matches(std::string_view cell, std::size_t readable)
+{
+    if (m_wordScan && readable >= cell.size() + 16) {
+        // The common case of a text searched anywhere in cells whose storage lets every
+        // 16-byte step read its 17 bytes.
+        const WordScan scan = ScanWords(cell);
+        if (scan == WordScan::Found || (scan == WordScan::AbsentWide && MatchesWide(cell)))
+            return true;
+        return m_numberShaped && MatchesGeneralNumber(cell);
+    }
     if (m_needleAscii) {
         // A match of the bytes is a match of the characters (ASCII lower-cases to itself); only
         // a cell with other characters can still match another way (a capital dotted I, the
@@ -179,7 +249,7 @@ bool SearchTextMatcher::MatchesAscii(std::string_view cell, bool& nonAscii) cons
         // The search and the check for other characters together.
         unsigned char any = 0;
         std::size_t next = 0;
-        if (n > 0 && size >= n) {
+        if (size >= n) {
             const char first = needle[0];
             for (std::size_t start = 0; start + n <= size; ++start) {
                 any |= byte(start);

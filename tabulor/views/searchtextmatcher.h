@@ -33,7 +33,11 @@ public:
 
     SearchTextMatcher(const QString& searchText, Mode mode, const volibrary::CellTextCodec& codec);
 
-    bool Matches(std::string_view cell);
+    bool Matches(std::string_view cell) { return Matches(cell, cell.size()); }
+    // The same answer; `readable` (at least the cell's length) says how many bytes from the
+    // cell's start may be read, so the search can test 16 bytes at a time where the storage
+    // allows it (GridTextColumn::CellBytes).
+    bool Matches(std::string_view cell, std::size_t readable);
 
     // The lower-cased search text (what the hour-glass message shows is the text as typed).
     const QString& LowerText() const { return m_lower; }
@@ -47,6 +51,10 @@ private:
     // The byte comparison for an ASCII search text; tells whether the cell has other characters
     // when it finds no match.
     bool MatchesAscii(std::string_view cell, bool& nonAscii) const;
+    // An ASCII search text anywhere in a cell, 16 bytes a step; reads up to 16 bytes past the
+    // cell's end.
+    enum class WordScan { Found, Absent, AbsentWide };
+    WordScan ScanWords(std::string_view cell) const;
     bool MatchesWide(std::string_view cell);
     bool MatchesGeneralNumber(std::string_view cell) const;
     bool Compare(std::string_view haystack) const;
@@ -60,6 +68,10 @@ private:
     char m_decimalPoint = '.';
     bool m_asciiDecimalPoint = true;
     bool m_needleAscii = true;
+    // The first two search bytes, each as typed and in capitals (ASCII letters), sixteen times
+    // over, for the 16-byte scan.
+    alignas(16) char m_wordBytes[4][16] = {};
+    bool m_wordScan = false;
     // Only a search text made of characters a "General Number" form can hold can match one.
     bool m_numberShaped = false;
     std::array<bool, 128> m_currencyLetters{};

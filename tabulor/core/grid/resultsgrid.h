@@ -70,6 +70,20 @@ public:
     // next changes.
     std::string_view TextUtf8(int row, int col) const;
     void SetTextMatrixUtf8(int row, int col, std::string_view text);
+    // Whole-column passes (search): visit(row, cell) for rows first..last of column `col` in grid
+    // order, `cell` a GridTextColumn::CellBytes; rows outside the grid are skipped, an invalid
+    // column visits nothing. Inline, so a pass over millions of cells costs no call per cell.
+    template <typename Visit>
+    void VisitColumnCells(int col, int first, int last, Visit&& visit) const
+    {
+        if (col < 0 || col >= Cols())
+            return;
+        first = std::max(first, 0);
+        last = std::min(last, Rows() - 1);
+        const GridTextColumn& text = m_columns[static_cast<std::size_t>(col)].text;
+        for (int row = first; row <= last; ++row)
+            visit(row, text.Cell(m_order[static_cast<std::size_t>(row)]));
+    }
     // Current cell; setting it with FillStyle 1 writes every selected cell.
     QString Text() const { return TextMatrix(m_row, m_col); }
     void SetText(const QString& text);
