@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -255,6 +260,35 @@ TEST(SearchTextMatcher, GeneralNumberFormAgreesWithTheCodec)
         // Exponent forms are left to the codec.
         EXPECT_EQ(SearchTextMatcher::GeneralNumberAscii(1e15, point, buffer), 0u);
         EXPECT_EQ(SearchTextMatcher::GeneralNumberAscii(0.00001, point, buffer), 0u);
+    }
+}
+
+// The short way to the number form (the shortest text that reads back, when it has at most
+// fifteen significant digits) and the rounding way must agree with the codec on cell-like
+// decimals, on doubles with all seventeen digits and around the ends of the plain form.
+TEST(SearchTextMatcher, GeneralNumberFormOfManyValuesAgreesWithTheCodec)
+{
+    std::vector<double> values = {999999999999999.4, 999999999999999.5, 99999999999999.95, 0.0001,
+                                  0.00009999999999999999, 0.000100000000000000005, 1e-4 * (1 + 1e-15),
+                                  123456789012345.6, 0.30000000000000004, 1.0000000000000002, 5e-324};
+    std::mt19937_64 random(17);
+    for (int k = 0; k < 4000; ++k) {
+        // Cell-like decimals ("1234.56"), then doubles of every digit in the plain form's range.
+        values.push_back(double(std::int64_t(random() % 100000000)) / std::pow(10.0, double(random() % 9)));
+        values.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-4.2, 15.2)(random))
+                         * (random() % 2 ? -1 : 1));
+    }
+    for (const char* localeName : {"C", "de_DE"}) {
+        const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
+        const char point = static_cast<char>(codec.DecimalPoint().unicode());
+        for (const double v : values) {
+            char buffer[48];
+            const std::size_t n = SearchTextMatcher::GeneralNumberAscii(v, point, buffer);
+            if (n == 0)
+                continue; // left to the codec
+            EXPECT_EQ(QString::fromLatin1(buffer, qsizetype(n)), codec.Format(v, QStringLiteral("General Number")))
+                << localeName << " " << std::setprecision(17) << v;
+        }
     }
 }
 

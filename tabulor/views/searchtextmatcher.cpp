@@ -335,8 +335,25 @@ std::size_t SearchTextMatcher::GeneralNumberAscii(double value, char decimalPoin
     const double magnitude = std::fabs(value);
     if (!std::isfinite(value) || magnitude < 1e-4 || magnitude >= 1e15)
         return 0;
-    // Fifteen significant digits without trailing zeros: the general form of a double.
-    const std::to_chars_result result = std::to_chars(out, out + 40, value, std::chars_format::general, 15);
+    // Fifteen significant digits without trailing zeros: the general form of a double. When the
+    // shortest text that reads back as the value has at most fifteen significant digits, it is
+    // that form (every decimal of fifteen digits survives the trip through a double, so rounding
+    // the value to fifteen digits gives it back), and it is several times cheaper to write.
+    std::to_chars_result result = std::to_chars(out, out + 40, value, std::chars_format::fixed);
+    if (result.ec == std::errc()) {
+        int significant = 0;
+        bool leading = true;
+        for (const char* p = out; p != result.ptr; ++p) {
+            if (*p >= '1' && *p <= '9')
+                leading = false;
+            if (!leading && *p >= '0' && *p <= '9')
+                ++significant;
+        }
+        if (significant > 15)
+            result.ec = std::errc::value_too_large;
+    }
+    if (result.ec != std::errc())
+        result = std::to_chars(out, out + 40, value, std::chars_format::general, 15);
     if (result.ec != std::errc())
         return 0;
     const auto length = static_cast<std::size_t>(result.ptr - out);

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 namespace volibrary {
@@ -293,18 +294,33 @@ std::optional<double> ReadPlainCell(std::string_view text, char point)
 {
     if (text.empty() || text.size() > 40)
         return std::nullopt;
+    // Powers of ten a double holds exactly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
     char buffer[48];
     std::size_t n = 0;
     std::size_t i = 0;
-    if (text[0] == '-')
+    const bool negative = text[0] == '-';
+    if (negative)
         buffer[n++] = text[i++];
     bool digits = false;
     bool pointSeen = false;
+    // The digits as one integer and the count of them after the point, while that integer stays
+    // below 2^53: such a number is that integer over a power of ten, both exact doubles, and one
+    // correctly rounded division gives the very value from_chars reads.
+    std::uint64_t mantissa = 0;
+    std::size_t decimals = 0;
+    bool exact = true;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             digits = true;
             buffer[n++] = c;
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            exact = exact && mantissa < kExact;
+            decimals += pointSeen ? 1 : 0;
         } else if (c == point && !pointSeen) {
             pointSeen = true;
             buffer[n++] = '.';
@@ -314,6 +330,10 @@ std::optional<double> ReadPlainCell(std::string_view text, char point)
     }
     if (!digits)
         return std::nullopt;
+    if (exact && decimals < std::size(kPowers)) {
+        const double value = double(mantissa) / kPowers[decimals];
+        return negative ? -value : value;
+    }
     double value = 0;
     const auto [end, ec] = std::from_chars(buffer, buffer + n, value);
     if (ec != std::errc() || end != buffer + n)

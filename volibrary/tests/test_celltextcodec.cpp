@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -240,6 +248,51 @@ TEST(CellTextCodec, CollationOrdersAccentsAndIgnoresCase)
         EXPECT_EQ(codec.CompareText(QStringLiteral("abc"), QStringLiteral("ABC")), 0) << name;
         EXPECT_EQ(codec.SortKey(QStringLiteral("Zürich")).compare(codec.SortKey(QStringLiteral("ZÜRICH"))), 0)
             << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Plain number cells ("[-]digits[point digits]") take a short way around the general reader; it
+// must give the value from_chars reads, to the last bit and the sign of zero, in either decimal
+// point convention and on both sides of the limits where the short way stops (2^53, 22 decimals).
+TEST(CellTextCodec, PlainCellsReadToTheBitAsFromChars)
+{
+    std::vector<std::string> texts = {"0", "-0", "0.0", "-0.000", "5.", ".5", "-.5", "007", "1.5",
+                                      "123.45", "-99.99", "0.1", "0.3", "2.675", "1.0000000000000002",
+                                      "9007199254740991", "9007199254740992", "9007199254740993",
+                                      "900719925474099.3", "12345678901234567890.5", "0.1234567890123456789",
+                                      "0.0000000000000000000001", "0.00000000000000000000001",
+                                      "1.7976931348623157", "4.9406564584124654", "1" + std::string(30, '0'),
+                                      "0." + std::string(30, '0') + "1"};
+    // Random digit strings with a point anywhere, a sign, and leading or trailing zeros.
+    std::mt19937 random(17);
+    for (int k = 0; k < 20000; ++k) {
+        const int length = 1 + int(random() % 24);
+        std::string text = random() % 3 == 0 ? "-" : "";
+        for (int d = 0; d < length; ++d)
+            text += char('0' + random() % 10);
+        if (random() % 4 != 0)
+            text.insert(text.size() - random() % (length + 1), 1, '.');
+        texts.push_back(text);
+    }
+    for (const char* name : {"C", "de_DE"}) {
+        const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(name))};
+        const char point = char(codec.DecimalPoint().unicode());
+        for (const std::string& plain : texts) {
+            double expected = 0;
+            const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+            if (ec != std::errc() || end != plain.data() + plain.size())
+                continue;
+            std::string cell = plain;
+            std::replace(cell.begin(), cell.end(), '.', point);
+            const std::optional<double> value = codec.ReadNumber(std::string_view(cell));
+            ASSERT_TRUE(value.has_value()) << name << " " << cell;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected))
+                << name << " " << cell << " read " << *value << " expected " << expected;
+        }
     }
 }
 
