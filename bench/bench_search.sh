@@ -24,3 +24,4 @@ timed "grep -c zeta (case as typed)" grep -c zeta "$WORK/rows.tsv" || true
 timed "grep -ci zeta (case ignored)" grep -ci zeta "$WORK/rows.tsv" || true
 timed "LC_ALL=C grep -ci zeta" env LC_ALL=C grep -ci zeta "$WORK/rows.tsv" || true
 timed "awk amount between 100 and 110" awk -F'\t' '$4 > 100 && $4 < 110 { n++ } END { print n }' "$WORK/rows.tsv"
+timed "grep -cE amount between 100 and 110" grep -cE $'\t(10[1-9]\\.[0-9]{2}|100\\.(0[1-9]|[1-9][0-9]))$' "$WORK/rows.tsv" || true

@@ -369,3 +369,41 @@ TEST(SearchTextMatcher, WordScanAgreesWithTheByteByByteReading)
 }
 
 } // namespace
+
+namespace {
+
+// Number cells already written in their number form skip the codec; every other plain form
+// (leading or trailing zeros, "-0", tiny values, sixteen digits, another decimal point) must
+// still answer by its number form: the answer is always the cell's text or its "General Number"
+// form compared with the search text.
+TEST(SearchTextMatcher, NumberCellsAnswerAsTextOrByTheirNumberForm)
+{
+    const char* const cells[] = {"0", "-0", "0.5", "-0.5", ".5", "5.", "007", "7.50", "0.0001", "0.00010",
+                                 "0.00001", "-0.000123", "123456789012345", "1234567890123456",
+                                 "12345678.9012345", "12345678.90123456", "99.9", "99.90", "099.9",
+                                 "-99.9", "99,9", "99,90", "1.099,9", "1,099.9", "0,0001", "0,00001"};
+    const char* const searches[] = {"0", "-0", "0.5", "5", "7.5", "7", "0.0001", "1e-05", "99.9", "99,9",
+                                    "9", "1234567890123460", "12345678.9012346", "0,0001", "-0,000123"};
+    for (const char* localeName : {"C", "de_DE"}) {
+        const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
+        for (const char* search : searches) {
+            for (int mode = 0; mode < 3; ++mode) {
+                SearchTextMatcher matcher(QString::fromLatin1(search), SearchTextMatcher::Mode(mode), codec);
+                const auto compare = [&](const QString& haystack) {
+                    const QString needle = QString::fromLatin1(search).toLower();
+                    return mode == 0 ? haystack.startsWith(needle)
+                                     : mode == 1 ? haystack.contains(needle) : haystack == needle;
+                };
+                for (const char* cell : cells) {
+                    bool expected = compare(QString::fromLatin1(cell));
+                    if (const std::optional<double> value = codec.ReadNumber(std::string_view(cell)); value && !expected)
+                        expected = compare(codec.Format(*value, QStringLiteral("General Number")));
+                    EXPECT_EQ(matcher.Matches(cell), expected)
+                        << localeName << " \"" << search << "\" mode " << mode << " in \"" << cell << "\"";
+                }
+            }
+        }
+    }
+}
+
+} // namespace

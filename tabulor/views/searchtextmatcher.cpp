@@ -282,16 +282,72 @@ bool SearchTextMatcher::MatchesWide(std::string_view cell)
     return CompareMode<char16_t>(m_scratch, m_lowerWide, m_mode);
 }
 
+bool SearchTextMatcher::IsOwnNumberForm(std::string_view cell) const
+{
+    // "[-]int[<point>fraction]" with no leading zero (but a lone "0" before the point), no
+    // trailing zero after it, at most fifteen significant digits and not below 0.0001: the
+    // fifteen-digit form of its value gives these very digits back, so the cell reads the same
+    // as text and as a number.
+    if (!m_asciiDecimalPoint)
+        return false;
+    std::size_t i = 0;
+    const std::size_t size = cell.size();
+    const bool negative = size > 0 && cell[0] == '-';
+    if (negative)
+        ++i;
+    const std::size_t intStart = i;
+    while (i < size && cell[i] >= '0' && cell[i] <= '9')
+        ++i;
+    const std::size_t intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && cell[intStart] == '0'))
+        return false;
+    const bool zeroInt = cell[intStart] == '0';
+    if (i == size)
+        return intDigits <= 15 && !(zeroInt && negative); // "-0" reads as 0
+    if (cell[i] != m_decimalPoint)
+        return false;
+    ++i;
+    const std::size_t fracStart = i;
+    while (i < size && cell[i] >= '0' && cell[i] <= '9')
+        ++i;
+    if (i != size || i == fracStart || cell[size - 1] == '0')
+        return false;
+    std::size_t significant = intDigits + (size - fracStart);
+    if (zeroInt) {
+        std::size_t zeros = 0;
+        while (cell[fracStart + zeros] == '0')
+            ++zeros;
+        if (zeros > 3)
+            return false; // below 0.0001: an exponent form
+        significant = size - fracStart - zeros;
+    }
+    return significant <= 15;
+}
+
 bool SearchTextMatcher::MatchesGeneralNumber(std::string_view cell) const
 {
+    // A cell already in its number form was compared as text.
+    if (IsOwnNumberForm(cell))
+        return false;
     // Most cells are plainly no number: a letter outside the currency symbol and the exponent, or
     // no digit at all, says so without asking the codec (whose full reading of a text builds a
     // UTF-16 copy).
     unsigned digitsSeen = 0;
     int digitCount = 0;
-    bool exponent = false;
+    // An exponent in the cell, or one its form may get: a value below 0.0001 ("0.00001" shows as
+    // "1E-05"), seen as four zeros after the decimal point.
+    bool exponent = !m_asciiDecimalPoint;
+    int zerosAfterPoint = -1;
     for (const char c : cell) {
         const auto u = static_cast<unsigned char>(c);
+        if (c == m_decimalPoint) {
+            zerosAfterPoint = 0;
+        } else if (c == '0' && zerosAfterPoint >= 0) {
+            if (++zerosAfterPoint == 4)
+                exponent = true;
+        } else {
+            zerosAfterPoint = -1;
+        }
         if (u >= '0' && u <= '9') {
             digitsSeen |= 1u << (u - '0');
             ++digitCount;
@@ -303,8 +359,9 @@ bool SearchTextMatcher::MatchesGeneralNumber(std::string_view cell) const
     }
     if (digitCount == 0)
         return false;
-    // Without an exponent and within fifteen digits the number form shows the cell's own digits
-    // (plus perhaps a leading 0): a search digit the cell lacks cannot be in it.
+    // Without an exponent (in the cell or its form) and within fifteen digits the number form
+    // shows the cell's own digits (plus perhaps a leading 0): a search digit the cell lacks cannot
+    // be in it.
     if (!exponent && digitCount <= 15 && (m_searchDigits & ~digitsSeen & ~1u) != 0)
         return false;
     const std::optional<double> value = m_codec.ReadNumber(cell);

@@ -57,6 +57,7 @@ private:
     WordScan ScanWords(std::string_view cell) const;
     bool MatchesWide(std::string_view cell);
     bool MatchesGeneralNumber(std::string_view cell) const;
+    bool IsOwnNumberForm(std::string_view cell) const;
     bool Compare(std::string_view haystack) const;
 
     Mode m_mode;
