@@ -69,8 +69,8 @@ private:
     char m_decimalPoint = '.';
     bool m_asciiDecimalPoint = true;
     bool m_needleAscii = true;
-    // The first two search bytes, each as typed and in capitals (ASCII letters), sixteen times
-    // over, for the 16-byte scan.
+    // The first two bytes of the lower-cased search text, each also as a capital (ASCII
+    // letters), sixteen times over: the 16-byte scan's comparison words.
     alignas(16) char m_wordBytes[4][16] = {};
     bool m_wordScan = false;
     // Only a search text made of characters a "General Number" form can hold can match one.
