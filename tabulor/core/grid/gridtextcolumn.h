@@ -25,17 +25,6 @@ public:
     GridTextColumn(GridTextColumn&&) noexcept = default;
     GridTextColumn& operator=(GridTextColumn&&) noexcept = default;
 
-    std::string_view Text(std::uint32_t rowId) const
-    {
-        if (rowId >= m_refs.size())
-            return {};
-        const std::uint64_t ref = m_refs[rowId];
-        const std::size_t length = ref & FieldMask;
-        if (length == 0)
-            return {};
-        return {m_chunks[ref >> (2 * FieldBits)].data.get() + ((ref >> FieldBits) & FieldMask), length};
-    }
-
     // A cell's bytes and how many bytes from their start lie inside the chunk's memory (at least
     // the length): scans may read whole 16-byte words past the cell's end and ignore the excess.
     struct CellBytes {
@@ -54,6 +43,8 @@ public:
         const std::size_t offset = (ref >> FieldBits) & FieldMask;
         return {{chunk.data.get() + offset, length}, chunk.size - offset};
     }
+
+    std::string_view Text(std::uint32_t rowId) const { return Cell(rowId).text; }
 
     // Hints for passes that visit rows in an order unrelated to their ids (sorts after sorts):
     // fetch a cell's reference, then its bytes, a few rows ahead of use.
