@@ -3,15 +3,8 @@
 // once per format (and once with "none" for the grid alone) and compares with the peers.
 //
 //   bench_export CONNSTR SQL FORMAT OUT      FORMAT: none, csv, html, xml, xml-standard, xlsx, json, sqlite
-#include "core/grid/columninfo.h"
-#include "core/grid/resultsgrid.h"
-#include "core/grid/textmeasurer.h"
-#include "core/report/gridsettings.h"
-#include "core/report/reportdefinition.h"
+#include "benchgridload.h"
 #include "core/run/activitysink.h"
-#include "core/run/gridloader.h"
-#include "core/run/gridrowsink.h"
-#include "core/run/progresspacer.h"
 #include "export/csvwriter.h"
 #include "export/databasefilewriter.h"
 #include "export/htmlwriter.h"
@@ -23,9 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <volibrary/data/command.h>
-#include <volibrary/data/connection.h>
-#include <volibrary/data/dataerror.h>
 
 using namespace tabulor;
 
@@ -46,21 +36,8 @@ int main(int argc, char* argv[])
     AverageCharTextMeasurer measurer;
     QElapsedTimer timer;
     timer.start();
-    try {
-        volibrary::data::Connection connection;
-        connection.Open(args[0]);
-        GridLoader loader(grid, columns, settings, report, measurer, pacer);
-        GridRowSink rows(loader, -1, nullptr);
-        volibrary::data::Command command;
-        command.SetCommandText(args[1]);
-        command.SetActiveConnection(&connection);
-        command.ExecuteStream(rows);
-        loader.Finish();
-        report.lngRecordCount = loader.RowsLoaded();
-    } catch (const volibrary::data::DataError& e) {
-        std::fprintf(stderr, "query failed: %s\n", qPrintable(e.Message()));
+    if (!bench::LoadQueryIntoGrid(args[0], args[1], grid, columns, settings, report, measurer, pacer))
         return 5;
-    }
     const qint64 loadMs = timer.restart();
     const ExportSource source(grid, columns, report.lngRecordCount);
     const QString& format = args[2];

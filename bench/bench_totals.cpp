@@ -3,15 +3,8 @@
 // --subtotals, timed step by step. bench_totals.sh compares it with pandas on the same data.
 //
 //   bench_totals CONNSTR SQL OUT [--sort 0+ ...] [--subtotals] [--group 0,1] [--values 4,5]
+#include "benchgridload.h"
 #include "core/run/activitysink.h"
-#include "core/grid/columninfo.h"
-#include "core/run/gridloader.h"
-#include "core/run/gridrowsink.h"
-#include "core/run/progresspacer.h"
-#include "core/report/gridsettings.h"
-#include "core/report/reportdefinition.h"
-#include "core/grid/resultsgrid.h"
-#include "core/grid/textmeasurer.h"
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/gridtoolsrequest.h"
 
@@ -21,9 +14,6 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <volibrary/data/command.h>
-#include <volibrary/data/connection.h>
-#include <volibrary/data/dataerror.h>
 
 using namespace tabulor;
 
@@ -56,21 +46,8 @@ int main(int argc, char* argv[])
         cpu = now;
         return ms;
     };
-    try {
-        volibrary::data::Connection connection;
-        connection.Open(args[0]);
-        GridLoader loader(grid, columns, settings, report, measurer, pacer);
-        GridRowSink rows(loader, -1, nullptr);
-        volibrary::data::Command command;
-        command.SetCommandText(args[1]);
-        command.SetActiveConnection(&connection);
-        command.ExecuteStream(rows);
-        loader.Finish();
-        report.lngRecordCount = loader.RowsLoaded();
-    } catch (const volibrary::data::DataError& e) {
-        std::fprintf(stderr, "query failed: %s\n", qPrintable(e.Message()));
+    if (!bench::LoadQueryIntoGrid(args[0], args[1], grid, columns, settings, report, measurer, pacer))
         return 5;
-    }
     const qint64 loadMs = timer.restart();
     const long loadCpu = cpuMs();
 
