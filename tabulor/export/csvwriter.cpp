@@ -29,10 +29,8 @@ ExportResult CsvWriter::Write(const ExportSource& source, const QString& path,
 {
     ExportResult result;
     ExportFile file(path);
-    if (!file.Open()) {
-        result.error = file.ErrorString();
+    if (!file.Open(result))
         return result;
-    }
     const ResultsGrid& grid = source.Grid();
     const std::vector<ExportColumn> columns = source.Columns(true);
     if (options.byteOrderMark)

@@ -19,6 +19,14 @@ bool ExportFile::Open()
     return m_file.open(QIODevice::WriteOnly);
 }
 
+bool ExportFile::Open(ExportResult& result)
+{
+    if (Open())
+        return true;
+    result.error = ErrorString();
+    return false;
+}
+
 void ExportFile::Append(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -21,6 +21,8 @@ public:
     ExportFile& operator=(const ExportFile&) = delete;
 
     bool Open();
+    // Opens the file, recording why not in `result`.
+    bool Open(ExportResult& result);
     void Append(std::string_view bytes)
     {
         m_buffer.append(bytes);

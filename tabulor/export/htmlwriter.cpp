@@ -80,10 +80,8 @@ ExportResult HtmlWriter::Write(const ExportSource& source, const QString& path,
 {
     ExportResult result;
     ExportFile file(path);
-    if (!file.Open()) {
-        result.error = file.ErrorString();
+    if (!file.Open(result))
         return result;
-    }
     const ResultsGrid& grid = source.Grid();
     auto line = [&file](const QString& text) {
         file.Append(text);

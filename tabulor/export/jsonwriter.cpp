@@ -72,10 +72,8 @@ ExportResult JsonWriter::Write(const ExportSource& source, const QString& path,
 {
     ExportResult result;
     ExportFile file(path);
-    if (!file.Open()) {
-        result.error = file.ErrorString();
+    if (!file.Open(result))
         return result;
-    }
     const ResultsGrid& grid = source.Grid();
     const std::vector<ExportColumn> columns = source.Columns(true);
     std::vector<std::string> keys;

@@ -12,10 +12,8 @@ ExportResult TabulorXmlWriter::Write(const ExportSource& source, const QString& 
 {
     ExportResult result;
     ExportFile file(path);
-    if (!file.Open()) {
-        result.error = file.ErrorString();
+    if (!file.Open(result))
         return result;
-    }
     const ResultsGrid& grid = source.Grid();
     file.Append(std::string_view(
         "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\r\n"
