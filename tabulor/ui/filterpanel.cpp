@@ -1,4 +1,5 @@
 #include "ui/filterpanel.h"
+#include "ui/typedkeyfilter.h"
 
 #include "core/filters/filterkeyrules.h"
 #include "core/filters/filterpanellayout.h"
@@ -7,7 +8,6 @@
 #include "ui/nullabledateedit.h"
 #include "ui/twips.h"
 
-#include <volibrary/keypressvalidator.h>
 #include <volibrary/prompter.h>
 
 #include <QCheckBox>
@@ -363,15 +363,7 @@ bool FilterPanel::eventFilter(QObject* watched, QEvent* event)
     const QChar typed = key->text().at(0);
     if (typed.unicode() < 32 && typed.unicode() != 8)
         return false;
-    const int type = KeyPressTypeFor(box->property("Tag").toLongLong());
-    const std::int16_t answer = volibrary::ValidateKeyPress(std::int16_t(typed.unicode()), box->text(), type);
-    if (answer == 0)
-        return true;
-    if (answer != typed.unicode()) {
-        box->insert(QString(QChar(char16_t(answer))));
-        return true;
-    }
-    return false;
+    return FilterTypedKey(box, typed, KeyPressTypeFor(box->property("Tag").toLongLong()));
 }
 
 void FilterPanel::LabelClicked(int n)

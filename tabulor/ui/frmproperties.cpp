@@ -1,4 +1,5 @@
 #include "ui/frmproperties.h"
+#include "ui/typedkeyfilter.h"
 
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
@@ -7,7 +8,6 @@
 #include "ui/propertieschecklist.h"
 #include "ui/twips.h"
 
-#include <volibrary/keypressvalidator.h>
 #include <volibrary/prompter.h>
 
 #include <QCheckBox>
@@ -542,16 +542,9 @@ bool frmProperties::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (text.size() == 1 && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                const std::int16_t code = volibrary::ValidateKeyPress(std::int16_t(text[0].unicode()), m_maxScaleY->text(),
-                                                                      volibrary::int6_DecimalNumeric);
-                if (code == 0)
-                    return true;
-                if (code != text[0].unicode()) {
-                    m_maxScaleY->insert(QString(QChar(char16_t(code))));
-                    return true;
-                }
-            }
+            if (text.size() == 1 && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                && FilterTypedKey(m_maxScaleY, text[0], volibrary::int6_DecimalNumeric))
+                return true;
         }
     }
     return QDialog::eventFilter(watched, event);

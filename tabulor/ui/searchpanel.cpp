@@ -1,11 +1,11 @@
 #include "ui/searchpanel.h"
+#include "ui/typedkeyfilter.h"
 
 #include "core/grid/resultsgrid.h"
 #include "core/report/gridsettings.h"
 #include "ui/searchmatchesmodel.h"
 #include "ui/twips.h"
 
-#include <volibrary/keypressvalidator.h>
 #include <volibrary/leadingnumber.h>
 #include <volibrary/prompter.h>
 
@@ -462,15 +462,7 @@ bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
     const QChar typed = key->text().at(0);
     if (typed.unicode() < 32 && typed.unicode() != 8)
         return false;
-    const std::int16_t answer =
-        volibrary::ValidateKeyPress(std::int16_t(typed.unicode()), box->text(), volibrary::int6_DecimalNumeric);
-    if (answer == 0)
-        return true;
-    if (answer != typed.unicode()) {
-        box->insert(QString(QChar(char16_t(answer))));
-        return true;
-    }
-    return false;
+    return FilterTypedKey(box, typed, volibrary::int6_DecimalNumeric);
 }
 
 void SearchPanel::focusInEvent(QFocusEvent* event)
