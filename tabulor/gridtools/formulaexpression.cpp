@@ -28,6 +28,21 @@ struct Token
     int next = -1;
 };
 
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The "+" or "-" of an exponent ("2.5E-06", "1E+22", as results too small or too large for plain
+// digits are written): part of the number, not an operator. It follows an "E" that follows a
+// digit of the number and comes before the exponent's digits.
+bool IsExponentSign(QStringView text, qsizetype i, const QString& number)
+{
+    return (text[i] == u'-' || text[i] == u'+') && i >= 2 && number.size() >= 2
+        && (text[i - 1] == u'E' || text[i - 1] == u'e') && IsDigit(text[i - 2])
+        && i + 1 < text.size() && IsDigit(text[i + 1]);
+}
+
 std::vector<Token> Tokenize(QStringView text)
 {
     std::vector<Token> tokens;
@@ -43,7 +58,7 @@ std::vector<Token> Tokenize(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const bool sign = c == u'-' && (i == 0 || FormulaExpression::IsOperator(text[i - 1]));
-        if (FormulaExpression::IsOperator(c) && !sign) {
+        if (FormulaExpression::IsOperator(c) && !sign && !(inNumber && IsExponentSign(text, i, number))) {
             flush();
             tokens.push_back(Token{true, c, QString(c)});
         } else {
@@ -73,12 +88,14 @@ QString FormulaExpression::ResultText(double value) const
 {
     const QString general = QStringLiteral("General Number");
     const QString sixDecimals = QStringLiteral("#0.000000");
-    QString text = m_codec.Format(value, general);
+    const QString text = m_codec.Format(value, general);
+    // An exponent form ("2.5E-06", "3.33333333333333E-07") keeps its digits: cut to six
+    // decimals it would read 0.000000.
     if (text.contains(u'E') || text.contains(u'e'))
-        return m_codec.Format(value, std::fabs(value) >= 1.0 ? QStringLiteral("0") : sixDecimals);
+        return text;
     const qsizetype point = text.indexOf(m_codec.DecimalPoint());
     if (point >= 0 && text.size() - point - 1 >= 7)
-        text = m_codec.Format(value, sixDecimals);
+        return m_codec.Format(value, sixDecimals);
     return text;
 }
 

@@ -55,8 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"LastOpenedFirst", "(1)+(2)", "3", ""},
         ExpressionCase{"SingleNumberUnchanged", "42", "42", ""},
         ExpressionCase{"Empty", "", "", ""},
-        ExpressionCase{"LargeWithoutExponent", "100000000000*100000000000", "10000000000000000000000", ""},
-        ExpressionCase{"TinyAsSixDecimals", "1/100000000000", "0.000000", ""},
+        // Results too large or too small for plain digits keep their exponent form, and the
+        // next step reads that form back as one number.
+        ExpressionCase{"LargeKeepsItsExponent", "100000000000*100000000000", "1E+22", ""},
+        ExpressionCase{"TinyKeepsItsExponent", "1/100000000000", "1E-11", ""},
+        ExpressionCase{"SmallKeepsItsDigits", "0.0000025*1", "2.5E-06", ""},
+        ExpressionCase{"SmallIsNotZero", "0.0000001*1", "1E-07", ""},
+        ExpressionCase{"ExponentFormIsNeverCut", "1/3000000", "3.33333333333333E-07", ""},
+        ExpressionCase{"ExponentReadBack", "10/4/1000000*1000000", "2.5", ""},
+        ExpressionCase{"LargeExponentReadBack", "100000000000*100000000000/1000000000000", "10000000000", ""},
+        ExpressionCase{"ExponentThenAdd", "1/1000000*2+1", "1.000002", ""},
+        ExpressionCase{"FourthPlaceStaysPlain", "1/10000", "0.0001", ""},
         ExpressionCase{"DivisionByZeroUsesZero", "5/0", "0", "   - Division by zero (0) not allowed\n"},
         ExpressionCase{"StartsWithOperator", "*2", "*2", "   - Expression must not start with...*\n"},
         ExpressionCase{"EndsWithOperator", "2+", "2+", "   - Expression must not end with...+\n"},
@@ -101,6 +110,11 @@ TEST(Expression, FollowsTheLocalesDecimalPoint)
     QString errors;
     EXPECT_EQ(FormulaExpression(codec).EvaluateWithBrackets(QStringLiteral("1,5*2+10/3"), errors),
               "6,333333");
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(FormulaExpression(codec).EvaluateWithBrackets(QStringLiteral("0,0000025*1"), errors),
+              "2,5E-06");
+    EXPECT_EQ(FormulaExpression(codec).EvaluateWithBrackets(QStringLiteral("10/4/1000000*1000000"), errors),
+              "2,5");
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -167,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "   - Expression must not end with...+\n   - Formula must not end with operator (+).\n"},
         ApplyCase{"StartsWithOperator", "= * R1C1", 2, "=*R1C1",
                   "   - Expression must not start with...*\n   - Formula must not start with operator (*).\n"},
+        ApplyCase{"SmallResultInGeneralNumber", "= 0.0000025 * 1", 0, "2.5E-06", ""},
+        ApplyCase{"TinyResultInGeneralNumber", "= 0.0000001 * 1", 0, "1E-07", ""},
+        ApplyCase{"ExponentStepInGeneralNumber", "= 10 / 4 / 1000000 * 1000000", 0, "2.5", ""},
         ApplyCase{"PlainValueFormatted", "1234.5", 1, "1,234.50", ""},
         ApplyCase{"PlainTextKept", "hello", 2, "hello", ""}),
     [](const auto& info) { return std::string(info.param.name); });
