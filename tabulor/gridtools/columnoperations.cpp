@@ -6,6 +6,7 @@
 #include "gridtools/functionrowkind.h"
 
 #include <volibrary/prompter.h>
+#include <volibrary/rounding.h>
 #include <volibrary/stringutilities.h>
 
 #include <algorithm>
@@ -144,7 +145,7 @@ void ColumnOperations::ResizeColumns(double factor)
         for (int c = firstCol; c <= lastCol; ++c) {
             const int width = grid.ColWidth(c);
             if (width > 10)
-                grid.SetColWidth(c, int(std::lround(width * factor)));
+                grid.SetColWidth(c, int(volibrary::RoundHalfEven(width * factor)));
         }
     }
     m_ctx.HidePopup();
