@@ -3,8 +3,8 @@
 #include "cli/cliprompter.h"
 #include "cli/clireport.h"
 #include "core/report/queryfilewriter.h"
+#include "core/report/reportbasequery.h"
 #include "core/sql/filteredsqlbuilder.h"
-#include "core/sql/sqlclauses.h"
 #include "core/sql/sqlclausesplitter.h"
 #include "core/sql/sqlsessionvariables.h"
 
@@ -16,7 +16,8 @@ namespace {
 
 // The window prepares a report's query when it loads it: the SQL is split into its six clauses
 // (written back joined) and every filter whose placeholder occurs in the query becomes critical.
-// The same preparation here makes the saved file the one the window would save. Nothing is run.
+// The same preparation here, through the same split of the text as loaded, makes the saved file
+// the one the window would save. Nothing is run.
 void PrepareAsTheWindowDoes(CliReport& cli)
 {
     if (cli.loaded.kind != LoadedReport::Kind::QueryFile &&
@@ -24,17 +25,17 @@ void PrepareAsTheWindowDoes(CliReport& cli)
         return;
     const volibrary::data::SqlDialect dialect =
         volibrary::data::DataSource::Parse(cli.report.ConnectionDataSource()).Dialect();
-    SqlClauses clauses;
-    const SqlClauseSplitter::Result split =
-        SqlClauseSplitter::Split(FlattenSql(cli.loaded.sqlText), clauses, dialect);
+    const SqlClauseSplitter::Result split = SetBaseQuery(cli.report, cli.loaded.sqlText, dialect);
     if (split != SqlClauseSplitter::Result::Ok) {
         // The window would not run such a query either; its text is kept as it stands.
         PrintWarning(SqlClauseSplitter::ErrorMessage(split));
         return;
     }
-    cli.report.SetBaseClauses(clauses);
     if (cli.params.IsEmpty())
         return;
+    const SqlClauses clauses{cli.report.strSqlSelect,  cli.report.strSqlFrom,
+                             cli.report.strSqlWhere,   cli.report.strSqlGroupBy,
+                             cli.report.strSqlHaving,  cli.report.strSqlOrderBy};
     const FilteredSql built = FilteredSqlBuilder::Build(clauses, cli.params, SqlSessionVariables{}, dialect);
     for (int key = 1; key <= cli.params.Count(); ++key) {
         if (built.critical[std::size_t(key - 1)])

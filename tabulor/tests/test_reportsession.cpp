@@ -158,6 +158,49 @@ TEST_F(ReportSessionTest, CancelledOpenKeepsTheReportItsResultsAndFormats)
     EXPECT_EQ(sink.recordStatus, QStringLiteral("Records: %1").arg(records));
 }
 
+// However a query text reaches the database — as it stands (a report file, a host's SQLQuery) or
+// put onto one line first — a "--" comment still ends at its line break, a block comment is a
+// space and a quoted "--" stays a value.
+TEST_F(ReportSessionTest, CommentsKeepTheirMeaningWhetherOrNotTheQueryIsFlattened)
+{
+    ASSERT_TRUE(session.OpenAdoConnection("Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath(), false));
+    struct Case
+    {
+        const char* name;
+        const char* sql;
+        long rows; // orders 1 to rows
+    };
+    const Case cases[] = {
+        {"line comments",
+         "SELECT order_id, '-' AS mark -- the order\r\nFROM orders -- every order\r\n"
+         "WHERE order_id <= 2 -- only two\r\nORDER BY order_id",
+         2},
+        {"leading line comment", "-- The first orders\nSELECT order_id, '-' AS mark FROM orders\n"
+                                 "WHERE order_id <= 3\nORDER BY order_id", 3},
+        {"block comments", "SELECT order_id, '-' AS mark /* FROM nowhere */\nFROM orders /* over\n"
+                           "-- two lines */ WHERE order_id <= 4 /* -- */\nORDER BY order_id", 4},
+        {"quoted dashes", "SELECT order_id, '--' AS mark\nFROM orders\n"
+                          "WHERE order_id <> '-- no comment' -- a real one\nAND order_id <= 5\n"
+                          "ORDER BY order_id", 5},
+    };
+    for (const Case& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const QString mark = sql.contains(u"'--' AS") ? QStringLiteral("--") : QStringLiteral("-");
+        for (const bool noFlatten : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (noFlatten ? " as it stands" : " flattened"));
+            session.PrepareAndRunQuery(sql, noFlatten, true);
+            EXPECT_EQ(session.LastPrepareResult(), ReportSession::PrepareResult::Executed);
+            EXPECT_EQ(session.Report().lngRecordCount, c.rows);
+            EXPECT_EQ(session.ResultsGridModel().TextMatrix(1, 1), mark);
+        }
+        // The executor flattens a query it is handed the same way.
+        SCOPED_TRACE(std::string(c.name) + " executed flattened");
+        session.ExecuteQueries(sql, false);
+        EXPECT_EQ(session.Report().lngRecordCount, c.rows);
+        EXPECT_EQ(session.ResultsGridModel().TextMatrix(1, 1), mark);
+    }
+}
+
 TEST_F(ReportSessionTest, XmlSourceRunsWithoutAConnection)
 {
     ASSERT_EQ(session.LoadReport(Sample("regions.xml")), ReportSession::LoadResult::Loaded);

@@ -130,4 +130,38 @@ TEST(SqlClauseSplitter, JoinedAndFlattened)
     EXPECT_EQ(tabulor::FlattenSql(" \tSELECT a\r\nFROM\tt\n "), "SELECT a  FROM t");
 }
 
+// On one line a "--" comment would run on over the clauses after it, and the line breaks inside a
+// literal are part of its value: flattening keeps both, and the flattened text splits as the text.
+TEST(SqlClauseSplitter, FlatteningKeepsCommentEndsAndLiterals)
+{
+    struct Case
+    {
+        const char* text;
+        const char* flat;
+    };
+    const Case cases[] = {
+        {"SELECT a -- note\r\nFROM t", "SELECT a -- note\r\nFROM t"},
+        {"SELECT a -- note\n\tFROM t", "SELECT a -- note\n FROM t"},
+        {"SELECT a -- note\r\r\nFROM t", "SELECT a -- note\r  FROM t"},
+        {"SELECT a -- \t tabbed\nFROM t", "SELECT a --   tabbed\nFROM t"},
+        {"SELECT a /* x\r\n-- y */\tFROM t", "SELECT a /* x  -- y */ FROM t"},
+        {"SELECT 'a\r\n--b'\tFROM t", "SELECT 'a\r\n--b' FROM t"},
+        {"SELECT \"a\tb\"\nFROM t", "SELECT \"a\tb\" FROM t"},
+        {"SELECT '--'\nFROM t", "SELECT '--' FROM t"},
+        {"\r\n-- only a comment\r\n", "-- only a comment"},
+        {"SELECT a FROM t -- last", "SELECT a FROM t -- last"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tabulor::FlattenSql(c.text, SqlDialect::Generic), QString::fromUtf8(c.flat)) << c.text;
+
+    const QString text = "-- heading\r\nSELECT a,\r\nb -- first\r\nFROM t -- all\r\nWHERE b = '--' -- one\r\nORDER BY a";
+    SqlClauses flat;
+    ASSERT_EQ(SqlClauseSplitter::Split(tabulor::FlattenSql(text, SqlDialect::Generic), flat, SqlDialect::Generic),
+              SqlClauseSplitter::Result::Ok);
+    EXPECT_EQ(flat.select, "SELECT a,  b -- first\r\n");
+    EXPECT_EQ(flat.from, "FROM t -- all\r\n");
+    EXPECT_EQ(flat.where, "WHERE b = '--' -- one\r\n");
+    EXPECT_EQ(flat.orderBy, "ORDER BY a");
+}
+
 } // namespace

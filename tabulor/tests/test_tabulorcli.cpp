@@ -1,6 +1,7 @@
 // Runs the built tabulor-cli program end to end.
 #include "support/clirunner.h"
 #include "support/qtprinters.h"
+#include "support/testenvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,7 +141,8 @@ TEST_F(TabulorCli, SaveWritesLayoutByExtension)
     CliRun copy = Cli({"info", tqf});
     ASSERT_EQ(copy.exitCode, 0);
     const auto withoutPaths = [](QString text) {
-        // The copy holds the query as the window saves it: its clauses joined on one line.
+        // The copy holds the query as the window saves it: its clauses joined, so only the
+        // white space between them may differ.
         const qsizetype sql = text.indexOf("sqlText=");
         const qsizetype sqlEnd =
             text.indexOf(QRegularExpression(QStringLiteral("\n(?=[A-Za-z]+=|\n)")), sql);
@@ -186,6 +188,84 @@ TEST_F(TabulorCli, SaveWritesParamCriticalAsTheWindowDoes)
     // Only :min_quantity stands in the sample's query; the others only in their conditions.
     EXPECT_EQ(critical, (QStringList{":region=No", ":min_amount=No", ":min_quantity=Yes",
                                      ":from_date=No", ":discounted=No"}));
+}
+
+// Saving keeps the query's line structure: a "--" comment ends at its line break, so the saved
+// copy, reopened and run, returns the rows the report returns. Every case runs as a query file
+// and as a plain SQL file.
+TEST_F(TabulorCli, SavedCopyRunsToTheSameRows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* sql;
+        int lastOrder; // the query returns orders 1 to lastOrder
+    };
+    const Case cases[] = {
+        {"line comments",
+         "SELECT order_id, quantity -- the order and its size\n"
+         "FROM orders -- every order\n"
+         "WHERE order_id <= 2 -- only the first two\n"
+         "ORDER BY order_id",
+         2},
+        {"leading line comment",
+         "-- The first orders\n"
+         "SELECT order_id FROM orders\n"
+         "WHERE order_id <= 3\n"
+         "ORDER BY order_id",
+         3},
+        {"block comments",
+         "SELECT order_id /* FROM nowhere */\n"
+         "FROM orders /* over\n"
+         "-- two lines */ WHERE order_id <= 4 /* -- */\n"
+         "ORDER BY order_id",
+         4},
+        {"quoted dashes",
+         "SELECT order_id, '--' AS dashes\n"
+         "FROM orders\n"
+         "WHERE order_id <> '-- no comment' -- a real one\n"
+         "AND order_id <= 5\n"
+         "ORDER BY order_id",
+         5},
+    };
+    const QString connection =
+        QStringLiteral("Driver=SQLite3;Database=") + tabulor::testing::TestEnvironment::SampleDatabasePath();
+    int n = 0;
+    for (const Case& c : cases) {
+        const QStringList sql = QString::fromUtf8(c.sql).split(u'\n');
+        const int expected =
+            tabulor::testing::AskSampleDatabase(
+                QStringLiteral("SELECT COUNT(*) FROM orders WHERE order_id <= %1").arg(c.lastOrder))
+                .toInt();
+        ASSERT_EQ(expected, c.lastOrder);
+        for (const QString& extension : {QStringLiteral(".tqf"), QStringLiteral(".sql")}) {
+            SCOPED_TRACE(std::string(c.name) + ' ' + extension.toStdString());
+            const bool queryFile = extension == u".tqf";
+            const QString source = WriteReport(
+                m_dir, QStringLiteral("report%1").arg(++n) + extension,
+                queryFile ? QStringList{"[TABULOR-QUERY-FILE]", "DataSourceName=" + connection,
+                                        "ReportTitle=Comments", "[SQL-QUERY]"} + sql
+                          : sql);
+            const QString copy = m_dir.filePath(QStringLiteral("copy%1").arg(n) + extension);
+            const auto run = [&](const QString& report) {
+                QStringList args{"run", report};
+                if (!queryFile)
+                    args << "--connect" << connection;
+                return Cli(args);
+            };
+            const CliRun original = run(source);
+            ASSERT_EQ(original.exitCode, 0) << original.err.toStdString();
+            EXPECT_EQ(original.Lines().size() - 1, expected);
+
+            const CliRun saved = Cli({"save", source, copy});
+            ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+            EXPECT_EQ(saved.err, QString()) << "the query must split without a syntax warning";
+
+            const CliRun reopened = run(copy);
+            ASSERT_EQ(reopened.exitCode, 0) << reopened.err.toStdString();
+            EXPECT_EQ(reopened.out, original.out);
+        }
+    }
 }
 
 TEST_F(TabulorCli, SaveKeepsUtf8TextBesideAStrayWindows1252Line)

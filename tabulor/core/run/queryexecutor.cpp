@@ -12,7 +12,7 @@
 #include "core/report/sessionstate.h"
 #include "core/grid/resultsgrid.h"
 #include "core/run/resultsstatus.h"
-#include "core/sql/sqlclauses.h"
+#include "core/sql/sqlclausesplitter.h"
 
 #include <volibrary/data/command.h>
 #include <volibrary/data/connection.h>
@@ -36,6 +36,13 @@ namespace tabulor {
 using volibrary::data::DataError;
 
 namespace {
+
+// The lexer that flattening reads the query with: that of the database the query goes to.
+volibrary::data::SqlDialect DialectOf(const ReportConnection& connection)
+{
+    const volibrary::data::Connection* open = connection.Connection();
+    return open != nullptr ? open->Dialect() : volibrary::data::SqlDialect::Generic;
+}
 
 // Loading stops and what was loaded stays.
 constexpr std::int32_t kNoCurrentRecord = 3021;
@@ -120,7 +127,8 @@ bool QueryExecutor::CacheHolds(const QByteArray& key) const
 
 bool QueryExecutor::CacheValidFor(const QString& sql, bool noFlatten) const
 {
-    const QString text = noFlatten ? sql.trimmed() : FlattenSql(sql.trimmed());
+    const QString text =
+        noFlatten ? sql.trimmed() : FlattenSql(sql.trimmed(), DialectOf(m_parts.connection));
     return !text.isEmpty() && CacheHolds(CacheKey(text));
 }
 
@@ -179,7 +187,7 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
     m_parts.pacer.ShowPopup(ProgressPacer::Popup::HourGlass,
                             QStringLiteral("Collecting information..."), 0);
     if (!noFlatten)
-        text = FlattenSql(text);
+        text = FlattenSql(text, DialectOf(m_parts.connection));
 
     while (true) {
         try {

@@ -7,6 +7,7 @@
 #include "core/report/programinfo.h"
 #include "core/run/queryexecutor.h"
 #include "core/report/queryfilereader.h"
+#include "core/report/reportbasequery.h"
 #include "core/run/reportconnection.h"
 #include "core/run/resultsstatus.h"
 #include "core/sql/sqlclausesplitter.h"
@@ -108,9 +109,7 @@ void ReportSession::OnFilterChanged()
 
 bool ReportSession::CheckAndSplitSql(const QString& text)
 {
-    SqlClauses clauses{m_report.strSqlSelect, m_report.strSqlFrom,   m_report.strSqlWhere,
-                       m_report.strSqlGroupBy, m_report.strSqlHaving, m_report.strSqlOrderBy};
-    const SqlClauseSplitter::Result result = SqlClauseSplitter::Split(text, clauses, Dialect());
+    const SqlClauseSplitter::Result result = SetBaseQuery(m_report, text, Dialect());
     if (result != SqlClauseSplitter::Result::Ok) {
         volibrary::MessageRequest message;
         message.title = m_report.WindowCaption();
@@ -119,7 +118,6 @@ bool ReportSession::CheckAndSplitSql(const QString& text)
         m_prompter.Message(message);
         return false;
     }
-    m_report.SetBaseClauses(clauses);
     return true;
 }
 
@@ -155,7 +153,7 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
     m_grid.blnQueryAccepted = true;
 
     if (!text.isEmpty()) {
-        const QString given = noFlatten ? text : FlattenSql(text);
+        const QString given = noFlatten ? text : FlattenSql(text, Dialect());
         if (volibrary::data::DataSource::NamesXmlOrWeb(given)) {
             m_report.strSqlQuery = given.trimmed();
         } else if (!CheckAndSplitSql(given)) {
@@ -211,7 +209,7 @@ ReportSession::PrepareResult ReportSession::GuardAndExecute(bool noFlatten)
 {
     // The text checked above may have been the query before its filter values and session
     // variables went in; what runs is checked again as it stands.
-    const QString runs = noFlatten ? m_report.strSqlQuery : FlattenSql(m_report.strSqlQuery);
+    const QString runs = noFlatten ? m_report.strSqlQuery : FlattenSql(m_report.strSqlQuery, Dialect());
     if (!volibrary::data::DataSource::NamesXmlOrWeb(runs.trimmed()) && SqlReadOnlyGuard::IsRefused(runs, Dialect()))
         return Refuse();
     ExecuteQueries(m_report.strSqlQuery, noFlatten);

@@ -25,4 +25,10 @@ public:
     static QString ErrorMessage(Result result);
 };
 
+// The query on one line: CR, LF and TAB each become one space, then the text is trimmed. Two
+// kinds of line break are not layout and stay: the one that ends a "--" comment (without it the
+// comment would run on over every clause after it) and those inside string literals and quoted
+// names (they are part of the value). The dialect's lexer says where those are.
+QString FlattenSql(const QString& text, volibrary::data::SqlDialect dialect);
+
 } // namespace tabulor
