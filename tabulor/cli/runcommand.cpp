@@ -18,8 +18,11 @@
 #include "gridtools/gridtoolsrequest.h"
 #include "gridtools/groupfunctions.h"
 
+#include <volibrary/dateentry.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -207,21 +210,14 @@ bool SetFilter(FilterValue& value, const QString& name, const QString& text)
         value.SetText(text);
         return true;
     case FilterValue::Kind::Date: {
-        const QString t = text.trimmed();
-        if (t.isEmpty() || t.compare(u"null", Qt::CaseInsensitive) == 0) {
-            value.SetDate(std::nullopt);
-            return true;
-        }
-        if (t.compare(u"now", Qt::CaseInsensitive) == 0) {
-            value.SetDate(QDate::currentDate());
-            return true;
-        }
-        const std::optional<QDate> date = ReportParameters::ParseDate(t);
-        if (!date) {
+        // Read as the window reads a date typed or picked for the filter.
+        const volibrary::DateEntry entry = volibrary::ReadDateEntry(text, QLocale());
+        if (entry.kind == volibrary::DateEntry::Kind::NotADate) {
             PrintError(QStringLiteral("filter '%1' wants a date, not '%2'").arg(name, text));
             return false;
         }
-        value.SetDate(date);
+        value.SetDate(entry.kind == volibrary::DateEntry::Kind::Date ? std::optional<QDate>(entry.date)
+                                                                      : std::nullopt);
         return true;
     }
     case FilterValue::Kind::Check: {

@@ -1,3 +1,4 @@
+#include <volibrary/dateentry.h>
 #include <volibrary/datetext.h>
 
 #include <QString>
@@ -75,4 +76,57 @@ TEST(DateText, CLocaleReadsIsoAndUnitedStatesForms)
         {"1/5/2024", QDate(2024, 1, 5), kMidnight},
         {"05-Jan-2024", QDate(2024, 1, 5), kMidnight},
     });
+}
+
+// A date filter's text names the same day whichever way it comes in; the cases run under several
+// locales, each with its own notation, and the forms every locale reads.
+TEST(DateText, DateEntryReadsTheLocaleIsoAndTheWrittenForm)
+{
+    using Kind = DateEntry::Kind;
+    struct EntryCase
+    {
+        const char* locale;
+        const char* text;
+        Kind kind;
+        QDate date;
+    };
+    const QDate may1(2024, 5, 1);
+    const EntryCase cases[] = {
+        {"en_GB", "01/05/2024", Kind::Date, may1},
+        {"fr_FR", "01/05/2024", Kind::Date, may1},
+        {"de_DE", "01.05.2024", Kind::Date, may1},
+        {"en_US", "01/05/2024", Kind::Date, QDate(2024, 1, 5)},
+        {"de_DE", "01/05/2024", Kind::NotADate, {}},
+        {"en_GB", "5/13/2024", Kind::NotADate, {}}, // no thirteenth month
+        {"en_GB", "2024-05-01", Kind::Date, may1},
+        {"de_DE", "2024-05-01", Kind::Date, may1},
+        {"fr_FR", "01-May-2024", Kind::Date, may1},
+        {"de_DE", "01-May-2024", Kind::Date, may1},
+        {"en_GB", " 01-May-2024 ", Kind::Date, may1},
+        {"fr_FR", "", Kind::NoDate, {}},
+        {"fr_FR", "  ", Kind::NoDate, {}},
+        {"de_DE", "NULL", Kind::NoDate, {}},
+        {"en_GB", "null", Kind::NoDate, {}},
+        {"en_GB", "Now", Kind::Date, QDate::currentDate()},
+        {"en_GB", "14:30", Kind::NotADate, {}},
+        {"en_GB", "someday", Kind::NotADate, {}},
+        {"en_GB", "20240501", Kind::NotADate, {}},
+    };
+    for (const EntryCase& c : cases) {
+        const DateEntry entry = ReadDateEntry(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(entry.kind, c.kind) << c.locale << " \"" << c.text << '"';
+        if (c.kind == Kind::Date)
+            EXPECT_EQ(entry.date, c.date) << c.locale << " \"" << c.text << '"';
+    }
+}
+
+TEST(DateText, DateEntryTextReadsBackUnderEveryLocale)
+{
+    const QDate date(2024, 3, 9);
+    EXPECT_EQ(DateEntryText(date), "09-Mar-2024");
+    for (const char* locale : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "da_DK"}) {
+        const DateEntry entry = ReadDateEntry(DateEntryText(date), QLocale(QString::fromLatin1(locale)));
+        EXPECT_EQ(entry.kind, DateEntry::Kind::Date) << locale;
+        EXPECT_EQ(entry.date, date) << locale;
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "core/filters/filterkeyrules.h"
 
-#include <volibrary/datetext.h>
+#include <volibrary/dateentry.h>
 
 #include <QLocale>
 
@@ -63,8 +63,9 @@ void FilterValue::SetPicked(const QString& picked)
                                          FilterKeyRules::KeyPressTypeFor(m_param.DataType())));
         break;
     case Kind::Date: {
-        const auto date = volibrary::ParseDateText(text, QLocale());
-        SetDate(date && date->date.isValid() ? std::optional<QDate>(date->date) : std::nullopt);
+        const volibrary::DateEntry entry = volibrary::ReadDateEntry(text, QLocale());
+        SetDate(entry.kind == volibrary::DateEntry::Kind::Date ? std::optional<QDate>(entry.date)
+                                                               : std::nullopt);
         break;
     }
     case Kind::Check:

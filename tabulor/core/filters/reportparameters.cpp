@@ -1,7 +1,9 @@
 #include "core/filters/reportparameters.h"
 
-#include <QLocale>
+#include <volibrary/dateentry.h>
 #include <volibrary/prompter.h>
+
+#include <QLocale>
 
 namespace tabulor {
 
@@ -36,27 +38,7 @@ bool IsTickedDefault(const std::optional<QVariant>& value)
 
 QString ReportParameters::DateText(const QDate& date)
 {
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
-std::optional<QDate> ReportParameters::ParseDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    static const char* const formats[] = {"d-MMM-yyyy",  "yyyy-MM-dd", "d MMM yyyy", "d MMMM yyyy",
-                                          "d-MMMM-yyyy", "M/d/yyyy",   "d.M.yyyy",   "yyyyMMdd"};
-    const QLocale c = QLocale::c();
-    for (const char* format : formats) {
-        const QDate d = c.toDate(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    // Dates with a time part.
-    const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-    if (dt.isValid())
-        return dt.date();
-    return std::nullopt;
+    return volibrary::DateEntryText(date);
 }
 
 bool ReportParameters::AddReportParameter(volibrary::Prompter& prompter, const QString& name,
@@ -94,15 +76,15 @@ bool ReportParameters::AddReportParameter(volibrary::Prompter& prompter, const Q
     } else if (dataType == clsTabulorParam::TypeDate) {
         param->SetDataType(clsTabulorParam::TypeDate);
         param->SetInput(clsTabulorParam::InputKind::DatePicker);
-        const QString text = DefaultText(defaultValue);
-        const QString lower = text.toLower();
-        const QDate today = QDate::currentDate();
-        if (lower.isEmpty() || lower == QLatin1String("null"))
+        // A default that names no date at all starts the picker on today.
+        const volibrary::DateEntry entry =
+            volibrary::ReadDateEntry(DefaultText(defaultValue), QLocale());
+        if (entry.kind == volibrary::DateEntry::Kind::NoDate)
             param->SetInputDate(std::nullopt);
-        else if (lower == QLatin1String("now"))
-            param->SetInputDate(today);
+        else if (entry.kind == volibrary::DateEntry::Kind::Date)
+            param->SetInputDate(entry.date);
         else
-            param->SetInputDate(ParseDate(text).value_or(today));
+            param->SetInputDate(QDate::currentDate());
     } else if (dataType == clsTabulorParam::TypeBoolean) {
         param->SetDataType(clsTabulorParam::TypeBoolean);
         param->SetInput(clsTabulorParam::InputKind::CheckBox);

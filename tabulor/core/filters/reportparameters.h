@@ -38,10 +38,9 @@ public:
         return *m_params.at(static_cast<size_t>(key - 1));
     }
 
-    // Date texts of the date pickers: "dd-mmm-yyyy" with English month names.
+    // Date texts of the date pickers: "dd-mmm-yyyy" with English month names (the texts of date
+    // filters are read by volibrary::ReadDateEntry, which reads these back).
     static QString DateText(const QDate& date);
-    // Reads a date the way a default value may give it; nullopt when the text is no date.
-    static std::optional<QDate> ParseDate(const QString& text);
 
 private:
     std::vector<std::unique_ptr<clsTabulorParam>> m_params;
