@@ -6,6 +6,7 @@
 #include "core/report/reportdefinition.h"
 #include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
+#include "core/sql/sqlclausesplitter.h"
 #include "core/sql/sqlreadonlyguard.h"
 #include "ui/filterpanel.h"
 
@@ -17,13 +18,9 @@
 
 namespace tabulor::ui {
 
-QString FilterLookup::Statement(const QString& lookupSql)
+QString FilterLookup::Statement(const QString& lookupSql, volibrary::data::SqlDialect dialect)
 {
-    QString text = lookupSql;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')})
-        text.replace(c, QLatin1Char(' '));
-    return text.trimmed();
+    return FlattenSql(lookupSql, dialect);
 }
 
 void FilterLookup::Run(ReportSession& session, volibrary::Prompter& prompter, FilterPanel& panel,
@@ -31,17 +28,17 @@ void FilterLookup::Run(ReportSession& session, volibrary::Prompter& prompter, Fi
 {
     if (n < 1 || n > session.Parameters().Count())
         return;
-    const QString sql = Statement(session.LookupSql(n));
-    if (sql.isEmpty())
+    if (session.LookupSql(n).trimmed().isEmpty())
         return;
     ReportConnection& connection = session.Connection();
     if (!connection.IsOpen())
         session.OpenAdoConnection(QString(), false);
     volibrary::data::Connection* open = connection.IsOpen() ? connection.Connection() : nullptr;
+    const auto dialect = open ? open->Dialect() : volibrary::data::SqlDialect::Generic;
+    const QString sql = Statement(session.LookupSql(n), dialect);
     // The same refusal as a report's own query: the user hears why, and nothing runs. The
     // connection is a read-only session besides, so a writing statement that slipped past this
     // check is refused by the database.
-    const auto dialect = open ? open->Dialect() : volibrary::data::SqlDialect::Generic;
     if (SqlReadOnlyGuard::IsRefused(sql, dialect)) {
         volibrary::ShowMessage(prompter, ProgramTitle(), SqlReadOnlyGuard::MessageText(),
                                volibrary::MessageIcon::Exclamation);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <volibrary/data/sqllexer.h>
+
 #include <QString>
 
 class QWidget;
@@ -25,8 +27,9 @@ public:
     static void Run(ReportSession& session, volibrary::Prompter& prompter, FilterPanel& panel,
                     QWidget* window, int n);
 
-    // The statement the button runs: line breaks and tabs as spaces, trimmed.
-    static QString Statement(const QString& lookupSql);
+    // The statement the button runs: the look-up SQL on one line (FlattenSql: a "--" comment
+    // still ends at its line break), trimmed.
+    static QString Statement(const QString& lookupSql, volibrary::data::SqlDialect dialect);
 };
 
 } // namespace tabulor::ui

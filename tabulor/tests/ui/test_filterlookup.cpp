@@ -97,6 +97,32 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Ea"));
     }
 
+    // The look-up's lines are joined for the look-up window, but a "--" comment still ends at its
+    // line break: the WHERE after it narrows the list.
+    void lineCommentEndsAtItsLineBreak()
+    {
+        QTemporaryDir dir;
+        frmReport w;
+        w.show();
+        w.Load(LookupReport(dir, QStringLiteral("Text"),
+                            QStringLiteral("SELECT name FROM regions -- every region\r\n"
+                                           "  WHERE name = 'North' -- just one\r\n  ORDER BY name")));
+        QStringList listed;
+        ModalAnswer answer([&](QWidget* modal) {
+            auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("ListView"));
+            if (!list) {
+                modal->close();
+                return;
+            }
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                listed << list->topLevelItem(i)->text(0);
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        w.findChild<QToolButton*>(QStringLiteral("cmdBrowse1"))->click();
+        QVERIFY(answer.Seen());
+        QCOMPARE(listed, QStringList{QStringLiteral("North")});
+    }
+
     void numberFilterKeepsOnlyWhatItsKeysAllow_data()
     {
         QTest::addColumn<QString>("lookup");
