@@ -101,7 +101,9 @@ void SelectionFunctions::RunFunctionMenu(int index)
     ResultsGrid& grid = m_ctx.grid;
     grid.SetRedraw(false);
     const int leftCol = grid.LeftCol();
-    FunctionRowPainter(grid, m_ctx.settings).FindAndWidenLabelColumn();
+    // The label column is widened by whoever writes a function row (Apply, the group engine),
+    // not here: a totals page the user cancels, or answers without a grouping column, must leave
+    // the grid as it was, its hidden "(Function)" column included.
     int firstRow = grid.SelFirstRow();
     int lastRow = grid.SelLastRow();
     const int firstCol = grid.SelFirstCol();

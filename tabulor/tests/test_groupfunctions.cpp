@@ -372,4 +372,59 @@ TEST(FunctionMenu, OneSelectedRowStartsTheGroupEngineAfterAsking)
     EXPECT_EQ(f.grid.Tag(), "Modified");
 }
 
+// Sub-Totals (or a roll-up) from the menu whose totals page is cancelled, or answered without a
+// grouping or value column, writes nothing: not even the hidden "(Function)" column shows.
+struct UnansweredPageCase
+{
+    const char* name;
+    int menu;
+    volibrary::testing::ScriptedPrompter::Answer answer;
+};
+
+class UnansweredTotalsPage : public ::testing::TestWithParam<UnansweredPageCase>
+{
+};
+
+TEST_P(UnansweredTotalsPage, LeavesTheGridAsItWas)
+{
+    const UnansweredPageCase& c = GetParam();
+    GridToolsFixture f;
+    f.Load({{"region", 10}, {"v", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "4"}});
+    const auto snapshot = [&f] {
+        QStringList cells;
+        for (int row = 0; row < f.grid.Rows(); ++row)
+            for (int col = 0; col < f.grid.Cols(); ++col)
+                cells << QStringLiteral("%1,%2:%3|%4|%5")
+                             .arg(row)
+                             .arg(col)
+                             .arg(f.grid.TextMatrix(row, col))
+                             .arg(f.grid.RowData(row))
+                             .arg(f.grid.ColWidth(col));
+        return cells;
+    };
+    const QStringList before = snapshot();
+    ASSERT_EQ(f.grid.ColWidth(f.LabelColumn()), 0);
+    f.grid.SetRow(2);
+    f.prompter.Script(c.answer);
+    SelectionFunctions(f.ctx).RunFunctionMenu(c.menu);
+    ASSERT_EQ(f.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(f.prompter.Prompts()[0].kind, "Form");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(f.grid.Cols(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, UnansweredTotalsPage,
+    ::testing::Values(UnansweredPageCase{"SubTotalsCancelled", SelectionFunctions::MenuSubTotals, std::nullopt},
+                      UnansweredPageCase{"SubTotalsWithoutGrouping", SelectionFunctions::MenuSubTotals,
+                                         QVariantMap{{"GroupingColumns", QVariantList{}},
+                                                     {"ValueColumns", QVariantList{1}}}},
+                      UnansweredPageCase{"SubTotalsWithoutValues", SelectionFunctions::MenuSubTotals,
+                                         QVariantMap{{"GroupingColumns", QVariantList{0}},
+                                                     {"ValueColumns", QVariantList{}}}},
+                      UnansweredPageCase{"RollUpCancelled", SelectionFunctions::MenuRollUp, std::nullopt},
+                      UnansweredPageCase{"GroupAverageCancelled", SelectionFunctions::MenuAverage,
+                                         std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

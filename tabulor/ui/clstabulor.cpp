@@ -107,8 +107,13 @@ void clsTabulor::RunQueued()
     }
     const PendingCall call = m_queue.front();
     m_queue.pop_front();
+    // The call is answered before its error boxes open, and they open without waiting: the host
+    // gets its answer, and the calls after it theirs, while the user reads them.
+    TabulorPrompter& prompter = m_window.Prompter();
+    prompter.HoldNotices();
     const bool result = Run(call);
     QDBusConnection::sessionBus().send(call.message.createReply(result));
+    prompter.ShowHeldNotices();
     if (!m_queue.empty())
         QTimer::singleShot(0, this, &clsTabulor::RunQueued);
 }

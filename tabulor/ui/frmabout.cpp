@@ -9,6 +9,7 @@
 #include "core/report/programinfo.h"
 #include "ui/twips.h"
 
+#include <vobrowse/clsdllinfo.h>
 #include <volibrary/clsgradientfill.h>
 #include <volibrary/clsresourceopen.h>
 #include <volibrary/clswinfunctions.h>
@@ -162,9 +163,20 @@ frmAbout::frmAbout(const PropertyReader& connection, volibrary::Prompter& prompt
     HighlightLink(-1);
 }
 
+ProgramComponents frmAbout::Components()
+{
+    ProgramComponents components = CurrentProgramComponents();
+    const vobrowse::clsDLLInfo browse;
+    components.browsePath = browse.DLLPath();
+    if (!browse.DLLName().isEmpty())
+        components.browseName = browse.DLLName();
+    components.browseVersion = browse.DLLVersion();
+    return components;
+}
+
 void frmAbout::FillList(const PropertyReader& connection)
 {
-    for (const ProgramInformationRow& row : ProgramInformationRows(connection, CurrentProgramComponents()))
+    for (const ProgramInformationRow& row : ProgramInformationRows(connection, Components()))
         new QTreeWidgetItem(m_list, {row.item, row.description, row.version});
 }
 

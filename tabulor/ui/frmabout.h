@@ -27,6 +27,9 @@ public:
 
     frmAbout(const PropertyReader& connection, volibrary::Prompter& prompter, QWidget* parent = nullptr);
 
+    // The components the list shows: the program, voLibrary and voBrowse as loaded.
+    static ProgramComponents Components();
+
     QTreeWidget* List() const { return m_list; }
     // The highlighted link label (-1 when none).
     int HighlightedLink() const;

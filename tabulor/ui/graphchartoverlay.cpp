@@ -9,6 +9,8 @@
 #include <QPolygonF>
 #include <QXYSeries>
 
+#include <algorithm>
+
 namespace tabulor {
 
 namespace {
@@ -126,27 +128,48 @@ void GraphChartOverlay::PaintRibbons(QPainter* painter) const
     }
 }
 
-void GraphChartOverlay::PaintLabels(QPainter* painter) const
+QFont GraphChartOverlay::LabelFont() const
 {
-    if (m_labels.empty())
-        return;
     QFont font = m_chart->font();
     font.setPointSizeF(std::max(7.0, font.pointSizeF() * 0.9));
-    painter->setFont(font);
-    const QColor ink = m_chart->theme() == QChart::ChartThemeDark ? Qt::white : Qt::black;
-    const QFontMetricsF metrics(font);
+    return font;
+}
+
+std::vector<GraphChartOverlay::LabelBox> GraphChartOverlay::LabelBoxes() const
+{
+    std::vector<LabelBox> boxes;
+    const QFontMetricsF metrics(LabelFont());
     const qreal gap = 3 + (m_outside ? m_depth : 0);
+    const QRectF plot = m_chart->plotArea();
     for (const Label& label : m_labels) {
         const QPointF at = m_chart->mapToPosition(label.at, label.series);
         const QSizeF size(metrics.horizontalAdvance(label.text), metrics.height());
         const bool negative = label.at.y() < 0;
         // Outside: beyond the end of the bar or above the point; inside: within the bar's end.
         const bool upward = m_outside != negative;
-        const qreal top = upward ? at.y() - gap - size.height() : at.y() + 3;
+        qreal top = upward ? at.y() - gap - size.height() : at.y() + 3;
+        qreal left = at.x() - size.width() / 2;
+        // Kept within the plot: the label of a bar too short to hold it sits just above (or, below
+        // zero, just under) the axis instead of over the category labels, and the label of the
+        // tallest bar stays below the top edge.
+        top = std::max(plot.top(), std::min(top, plot.bottom() - size.height()));
+        left = std::max(plot.left(), std::min(left, plot.right() - size.width()));
+        boxes.push_back({label.text, QRectF(QPointF(left, top), size), label.set});
+    }
+    return boxes;
+}
+
+void GraphChartOverlay::PaintLabels(QPainter* painter) const
+{
+    if (m_labels.empty())
+        return;
+    painter->setFont(LabelFont());
+    const QColor ink = m_chart->theme() == QChart::ChartThemeDark ? Qt::white : Qt::black;
+    for (const LabelBox& label : LabelBoxes()) {
         // Written on a dark bar, the label is light.
         const bool onBar = !m_outside && label.set;
         painter->setPen(onBar && label.set->color().lightness() < 140 ? QColor(Qt::white) : ink);
-        painter->drawText(QRectF(QPointF(at.x() - size.width() / 2, top), size), Qt::AlignCenter, label.text);
+        painter->drawText(label.box, Qt::AlignCenter, label.text);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QGraphicsItem>
+#include <QRectF>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -42,6 +44,16 @@ public:
     void SetDepth(int pixels) { m_depth = pixels; }
 
     QStringList LabelTexts() const;
+    // Where each data label is written, in the chart's coordinates, at the chart's present
+    // layout: always inside the plot area, so a label never runs over the category labels below
+    // it (a near-zero bar's label goes just above the axis) or off the chart's edges.
+    struct LabelBox
+    {
+        QString text;
+        QRectF box;
+        QBarSet* set;
+    };
+    std::vector<LabelBox> LabelBoxes() const;
     int DepthItemCount() const { return static_cast<int>(m_bars.size() + m_ribbons.size()); }
 
     QRectF boundingRect() const override;
@@ -65,6 +77,7 @@ private:
     void PaintBars(QPainter* painter) const;
     void PaintRibbons(QPainter* painter) const;
     void PaintLabels(QPainter* painter) const;
+    QFont LabelFont() const;
 
     QChart* m_chart;
     std::vector<Label> m_labels;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextCharFormat>
 
 namespace tabulor::ui {
 
@@ -38,6 +39,7 @@ NullableDateEdit::NullableDateEdit(QWidget* parent)
     // and digits typed into the empty field start a date.
     m_date->calendarWidget()->installEventFilter(this);
     m_date->installEventFilter(this);
+    MarkToday();
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
         if (m_updating)
@@ -84,9 +86,12 @@ void NullableDateEdit::SetValue(std::optional<QDate> date)
 
 bool NullableDateEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_date->calendarWidget() && event->type() == QEvent::Show && !Value()) {
-        const QDate today = QDate::currentDate();
-        m_date->calendarWidget()->setCurrentPage(today.year(), today.month());
+    if (watched == m_date->calendarWidget() && event->type() == QEvent::Show) {
+        MarkToday();
+        if (!Value()) {
+            const QDate today = QDate::currentDate();
+            m_date->calendarWidget()->setCurrentPage(today.year(), today.month());
+        }
     } else if (watched == m_date && event->type() == QEvent::KeyPress && !Value()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->text().size() == 1 && key->text().at(0).isDigit()) {
@@ -98,6 +103,21 @@ bool NullableDateEdit::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void NullableDateEdit::MarkToday()
+{
+    QCalendarWidget* calendar = m_date->calendarWidget();
+    const QDate today = QDate::currentDate(); // local time
+    if (today == m_markedToday)
+        return;
+    if (m_markedToday.isValid())
+        calendar->setDateTextFormat(m_markedToday, QTextCharFormat());
+    QTextCharFormat mark;
+    mark.setFontWeight(QFont::Bold);
+    mark.setFontUnderline(true);
+    calendar->setDateTextFormat(today, mark);
+    m_markedToday = today;
 }
 
 void NullableDateEdit::ShowState()

@@ -33,10 +33,15 @@ protected:
 
 private:
     void ShowState();
+    // Marks today's date in the calendar: the user's local date (near midnight the UTC date is
+    // already tomorrow, or still yesterday). Called whenever the calendar shows, so a window left
+    // open over midnight moves the mark.
+    void MarkToday();
 
     QCheckBox* m_check = nullptr;
     QDateEdit* m_date = nullptr;
     bool m_updating = false;
+    QDate m_markedToday;
 };
 
 } // namespace tabulor::ui

@@ -7,6 +7,9 @@
 #include <volibrary/data/connection.h>
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/odbcsources.h>
+#include <volibrary/errorreporter.h>
+
+#include <QMessageBox>
 
 namespace tabulor::ui {
 
@@ -52,5 +55,49 @@ std::optional<QString> TabulorPrompter::ConnectionPrompt(int promptMode, const Q
     return dialog.ConnectionString();
 }
 
+void TabulorPrompter::HoldNotices() { m_holding = true; }
+
+void TabulorPrompter::ShowHeldNotices()
+{
+    m_holding = false;
+    std::vector<HeldNotice> held;
+    held.swap(m_held);
+    for (const HeldNotice& notice : held) {
+        if (notice.report) {
+            volibrary::ErrorReporter::OpenAppError(*notice.report, m_parent);
+            continue;
+        }
+        const volibrary::MessageRequest& request = notice.message;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        switch (request.icon) {
+        case volibrary::MessageIcon::Critical: icon = QMessageBox::Critical; break;
+        case volibrary::MessageIcon::Question: icon = QMessageBox::Question; break;
+        case volibrary::MessageIcon::Exclamation: icon = QMessageBox::Warning; break;
+        case volibrary::MessageIcon::Information: icon = QMessageBox::Information; break;
+        case volibrary::MessageIcon::None: break;
+        }
+        auto* box = new QMessageBox(icon, request.title, request.text, QMessageBox::Ok, m_parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
+volibrary::MessageResult TabulorPrompter::Message(const volibrary::MessageRequest& request)
+{
+    if (m_holding && request.buttons == volibrary::MessageButtons::OkOnly) {
+        m_held.push_back({std::nullopt, request});
+        return volibrary::MessageResult::Ok;
+    }
+    return WidgetPrompter::Message(request);
+}
+
+void TabulorPrompter::AppError(const volibrary::AppErrorReport& report)
+{
+    if (m_holding) {
+        m_held.push_back({report, {}});
+        return;
+    }
+    WidgetPrompter::AppError(report);
+}
 
 } // namespace tabulor::ui

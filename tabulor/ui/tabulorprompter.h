@@ -3,6 +3,8 @@
 #include <volibrary/widgetprompter.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace tabulor::ui {
 
@@ -29,7 +31,25 @@ public:
     // Opens and closes a connection; an empty text when it opened, else the reason.
     static QString TestConnectionString(const QString& connectionString);
 
+    // Error reports and OK-only messages wait while a host's bus call runs: a window shown
+    // inside the call would hold back its answer and, with it, every later call on the bus.
+    // HoldNotices starts keeping them (a kept message answers OK, its only answer);
+    // ShowHeldNotices opens them, modal to the user but without waiting for them to close, and
+    // stops keeping. Questions are still asked at once: their answer decides what the call does.
+    void HoldNotices();
+    void ShowHeldNotices();
+
+    volibrary::MessageResult Message(const volibrary::MessageRequest& request) override;
+    void AppError(const volibrary::AppErrorReport& report) override;
+
 private:
+    struct HeldNotice
+    {
+        std::optional<volibrary::AppErrorReport> report;
+        volibrary::MessageRequest message;
+    };
+    bool m_holding = false;
+    std::vector<HeldNotice> m_held;
     ConnectionAnswer m_answer;
     QWidget* m_parent = nullptr;
     FormAnswer m_formAnswer;

@@ -71,7 +71,7 @@ QVector<ProgramInformationRow> ProgramInformationRows(const PropertyReader& prop
     rows.append({components.programFile, components.programFolder, components.programVersion});
     rows.append({degree + components.libraryName, components.libraryPath, VersionText(components.libraryVersion)});
     rows.append({degree + QStringLiteral("vomessage"), QStringLiteral("Dependency of ") + components.libraryName, na});
-    rows.append({degree + QStringLiteral("libvobrowse.so"), components.browsePath, VersionText(components.browseVersion)});
+    rows.append({degree + components.browseName, components.browsePath, VersionText(components.browseVersion)});
     rows.append(ProgramInformationRow{});
     rows.append({QStringLiteral("Data Provider"),
                  QStringLiteral("(") + read("Provider Name") + QStringLiteral(")  -  ") + read("Provider Friendly Name"),

@@ -31,6 +31,7 @@ struct ProgramComponents
     QString libraryName = QStringLiteral("libvolibrary.so");
     QString libraryPath;     // voLibrary's folder
     float libraryVersion = 0;
+    QString browseName = QStringLiteral("libvobrowse.so");
     QString browsePath;      // voBrowse's folder (empty when it is not loaded)
     float browseVersion = 0;
 };
@@ -41,7 +42,8 @@ using PropertyReader = std::function<QString(const QString& name)>;
 QVector<ProgramInformationRow> ProgramInformationRows(const PropertyReader& property, const ProgramComponents& components);
 // A reader over a connection (empty answers for a null or closed connection).
 PropertyReader ConnectionPropertyReader(const volibrary::data::Connection* connection);
-// The program's own components: this program, voLibrary (clsDLLInfo) and voBrowse when present.
+// The program's own components: this program and voLibrary (clsDLLInfo). voBrowse is a library
+// of the window program, not of this engine: the window fills its fields.
 ProgramComponents CurrentProgramComponents();
 
 } // namespace tabulor

@@ -11,15 +11,30 @@ namespace volibrary {
 
 namespace {
 
-QString LoadedFile()
+// Any function of this library: where it was loaded from names the library's file.
+void Anchor() {}
+
+} // namespace
+
+clsDLLInfo::clsDLLInfo()
+    : m_address(reinterpret_cast<const void*>(&Anchor))
+    , m_versionText(QStringLiteral(VOLIBRARY_VERSION_TEXT))
+{
+}
+
+clsDLLInfo::clsDLLInfo(const void* addressInLibrary, const QString& versionText)
+    : m_address(addressInLibrary)
+    , m_versionText(versionText)
+{
+}
+
+QString clsDLLInfo::LoadedFile() const
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&LoadedFile), &info) == 0 || !info.dli_fname)
+    if (!m_address || dladdr(m_address, &info) == 0 || !info.dli_fname)
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
-
-} // namespace
 
 float clsDLLInfo::VersionNumber(const QString& versionText)
 {
@@ -34,7 +49,7 @@ float clsDLLInfo::VersionNumber(const QString& versionText)
 
 float clsDLLInfo::DLLVersion() const
 {
-    return VersionNumber(QStringLiteral(VOLIBRARY_VERSION_TEXT));
+    return VersionNumber(m_versionText);
 }
 
 QString clsDLLInfo::DLLPath() const

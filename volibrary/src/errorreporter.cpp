@@ -100,6 +100,21 @@ void ErrorReporter::DisplayAppError(const AppErrorReport& report)
     DisplayAppError(number, message, application, procedure);
 }
 
+void ErrorReporter::OpenAppError(const AppErrorReport& report, QWidget* parent)
+{
+    try {
+        if (!HasWidgetApplication()) {
+            WriteToStandardError(Normalised(report));
+            return;
+        }
+        if (MessageProxy::Instance().CurrentState() == MessageProxy::State::Ready)
+            MessageWrappers::MessageHide();
+        frmError::OpenError(report, parent);
+    } catch (...) {
+        // Reporting an error must never raise one of its own.
+    }
+}
+
 void ErrorReporter::Report(Prompter* prompter, const AppErrorReport& report)
 {
     if (prompter)

@@ -205,13 +205,32 @@ void frmError::Fill(std::int32_t& errorNo, QString& errorMsg, QString& applicati
 void frmError::ShowError(std::int32_t& errorNo, QString& errorMsg, QString& applicationName, QString& procedureName)
 {
     Fill(errorNo, errorMsg, applicationName, procedureName);
+    Centre();
+    QCoreApplication::processEvents();
+    exec();
+}
+
+frmError* frmError::OpenError(const AppErrorReport& report, QWidget* parent)
+{
+    auto* window = new frmError(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    std::int32_t number = report.number;
+    QString message = report.message;
+    QString application = report.applicationName;
+    QString procedure = report.procedureName;
+    window->Fill(number, message, application, procedure);
+    window->Centre();
+    window->show();
+    return window;
+}
+
+void frmError::Centre()
+{
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    QCoreApplication::processEvents();
-    exec();
 }
 
 void frmError::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <volibrary/prompter.h>
 #include <volibrary/volibrary_export.h>
 
 #include <QDialog>
@@ -30,6 +31,9 @@ public:
 
     // Fills the window (the arguments get their defaults written back) and shows it modally.
     void ShowError(std::int32_t& errorNo, QString& errorMsg, QString& applicationName, QString& procedureName);
+    // The same window, modal to the user, but returning at once: the caller's event loop goes on
+    // serving (a bus call's answer, for one). The window deletes itself when closed.
+    static frmError* OpenError(const AppErrorReport& report, QWidget* parent = nullptr);
     // The filling part of ShowError, without showing.
     void Fill(std::int32_t& errorNo, QString& errorMsg, QString& applicationName, QString& procedureName);
 
@@ -42,6 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void Centre();
     void AddRow(const QString& item, const QString& value);
     void PrintList();
 

@@ -90,44 +90,57 @@ RegistryFile RegistryFile::Parse(const QByteArray& contents)
             current = &file.KeyFor(NormaliseKeyPath(trimmed.mid(1, trimmed.size() - 2).toString()));
             continue;
         }
-        if (!current)
-            continue; // values before any section have no key: ignored
-        Value value;
-        qsizetype pos = 0;
-        if (trimmed.startsWith(u'@')) {
-            pos = 1;
-        } else {
-            const auto name = Unquote(trimmed, pos);
-            if (!name)
-                continue;
-            value.name = *name;
-        }
-        if (pos >= trimmed.size() || trimmed[pos] != u'=')
+        std::optional<Value> value = ParseValue(trimmed);
+        if (!value || !current) {
+            // Kept as it stands, in its place: below its section, or above the first one (a value
+            // there has no key to belong to).
+            if (current)
+                SetValueOf(*current, {QString(), Type::Unreadable, line.toString(), 0});
+            else
+                file.m_linesBeforeKeys.append(line.toString());
             continue;
-        ++pos;
-        const QStringView data = trimmed.mid(pos);
-        if (data.startsWith(u'"')) {
-            qsizetype textPos = 0;
-            const auto unquoted = Unquote(data, textPos);
-            if (!unquoted)
-                continue;
-            value.type = Type::Text;
-            value.text = *unquoted;
-        } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-            bool ok = false;
-            const uint bits = data.mid(6).toUInt(&ok, 16);
-            if (!ok)
-                continue;
-            value.type = Type::DWord;
-            value.number = static_cast<qint32>(bits);
-        } else {
-            value.type = Type::Other;
-            value.text = data.toString();
         }
         // `current` stays valid: keys are only added when a section line starts one.
-        SetValueOf(*current, std::move(value));
+        SetValueOf(*current, std::move(*value));
     }
     return file;
+}
+
+std::optional<RegistryFile::Value> RegistryFile::ParseValue(QStringView trimmed)
+{
+    Value value;
+    qsizetype pos = 0;
+    if (trimmed.startsWith(u'@')) {
+        pos = 1;
+    } else {
+        const auto name = Unquote(trimmed, pos);
+        if (!name)
+            return std::nullopt;
+        value.name = *name;
+    }
+    if (pos >= trimmed.size() || trimmed[pos] != u'=')
+        return std::nullopt;
+    ++pos;
+    const QStringView data = trimmed.mid(pos);
+    if (data.startsWith(u'"')) {
+        qsizetype textPos = 0;
+        const auto unquoted = Unquote(data, textPos);
+        if (!unquoted)
+            return std::nullopt;
+        value.type = Type::Text;
+        value.text = *unquoted;
+    } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const uint bits = data.mid(6).toUInt(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        value.type = Type::DWord;
+        value.number = static_cast<qint32>(bits);
+    } else {
+        value.type = Type::Other;
+        value.text = data.toString();
+    }
+    return value;
 }
 
 QByteArray RegistryFile::Serialise(const QString& rootName) const
@@ -136,10 +149,16 @@ QByteArray RegistryFile::Serialise(const QString& rootName) const
     out += QStringLiteral("; Registry values of %1, written by voLibrary.\n").arg(rootName);
     out += QStringLiteral(
         "; [key\\path], then \"name\"=\"text\" (REG_SZ) or \"name\"=dword:xxxxxxxx (REG_DWORD); @ is the default value.\n");
+    for (const QString& line : m_linesBeforeKeys)
+        out += line + u'\n';
     for (const Key& key : m_keys) {
         out += u'\n';
         out += u'[' + key.path + QLatin1String("]\n");
         for (const Value& value : key.values) {
+            if (value.type == Type::Unreadable) {
+                out += value.text + u'\n';
+                continue;
+            }
             out += value.name.isEmpty() ? QStringLiteral("@") : Quote(value.name);
             out += u'=';
             switch (value.type) {
@@ -150,6 +169,7 @@ QByteArray RegistryFile::Serialise(const QString& rootName) const
                 out += QStringLiteral("dword:%1").arg(static_cast<quint32>(value.number), 8, 16, QChar(u'0'));
                 break;
             case Type::Other:
+            case Type::Unreadable:
                 out += value.text;
                 break;
             }
@@ -212,6 +232,10 @@ void RegistryFile::SetValue(const QString& path, Value value)
 
 void RegistryFile::SetValueOf(Key& key, Value value)
 {
+    if (value.type == Type::Unreadable) {
+        key.values.push_back(std::move(value)); // a kept line, not a value: no name to find it by
+        return;
+    }
     const QString folded = Folded(value.name);
     const auto it = key.valueIndex.constFind(folded);
     if (it != key.valueIndex.constEnd()) {

@@ -19,14 +19,17 @@ namespace volibrary::Internal {
 //
 // Sections are key paths below the root ("\" separated, no leading "\"; "[]" is the root itself).
 // Key and value names compare ignoring case, as the registry does, and keep their first spelling.
-// A value line of another type is kept as it stands and reads as its text.
+// A value line of another type is kept as it stands and reads as its text. A line that reads as
+// nothing (no "name"=data form, a broken quote or number, a value before any section) is kept
+// unchanged where it stood, so writing the file never loses what someone put there by hand.
 //
 // Keys and values are found through hash indexes of their case-folded names, so parsing a file
 // and every look-up take time in proportion to the text, whatever the number of keys.
 class RegistryFile
 {
 public:
-    enum class Type { Text, DWord, Other };
+    // Unreadable: a line kept as it stood (text), not a value: never found by name.
+    enum class Type { Text, DWord, Other, Unreadable };
 
     struct Value
     {
@@ -58,12 +61,15 @@ public:
     static QString NormaliseKeyPath(const QString& path);
 
 private:
+    // A "name"=data or @=data line (trimmed); nothing when it does not read as one.
+    static std::optional<Value> ParseValue(QStringView trimmed);
     Key* FindKey(const QString& path);
     const Key* FindKey(const QString& path) const;
     Key& KeyFor(const QString& path); // found or added
     static void SetValueOf(Key& key, Value value);
 
     std::vector<Key> m_keys;
+    QStringList m_linesBeforeKeys; // unreadable lines above the first section
     QHash<QString, std::size_t> m_keyIndex; // case-folded path -> position in m_keys
 };
 

@@ -214,6 +214,47 @@ TEST_F(RegistryData, ReadsFilesWrittenByHandAndKeepsForeignLines)
     EXPECT_EQ(Read(kKey, "Size"), "11");
 }
 
+// Lines that read as no value (a broken quote or number, a line without "=", a value above any
+// section) are not values, but writing the file keeps each of them unchanged in its place.
+TEST_F(RegistryData, UnreadableLinesAreKeptWhenTheFileIsWritten)
+{
+    const QList<QByteArray> unreadable{"\"Broken=\"text",        "\"Count\"=dword:zz",
+                                       "just some words",          "\"Open\"=\"no end",
+                                       "[Software\\Half-open",   "=\"no name\""};
+    QDir().mkpath(m_dir.filePath("user"));
+    QFile file(m_registry.RootFilePath(kUser));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\"Orphan\"=\"above every key\"\r\n[Software\\Tabulor]\r\n\"Size\"=dword:0000000A\r\n");
+    for (const QByteArray& line : unreadable)
+        file.write("  " + line + "\r\n");
+    file.write("\"Name\"=\"kept\"\r\n");
+    file.close();
+
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Size", 11), 0);
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, "Software\\Other", "New", "x"), 0);
+    const QByteArray written = FileText();
+    EXPECT_TRUE(written.contains("\"Orphan\"=\"above every key\"\n")) << written.constData();
+    // In order, below their section, each as it stood.
+    qsizetype from = written.indexOf("[Software\\Tabulor]");
+    ASSERT_GE(from, 0) << written.constData();
+    for (const QByteArray& line : unreadable) {
+        const qsizetype at = written.indexOf("  " + line + "\n", from);
+        EXPECT_GT(at, from) << line.constData() << "\n" << written.constData();
+        if (at > from)
+            from = at;
+    }
+    EXPECT_LT(from, written.indexOf("\"Name\"=\"kept\"")) << written.constData();
+    EXPECT_EQ(Read(kKey, "Size"), "11");
+    EXPECT_EQ(Read(kKey, "Name"), "kept");
+    EXPECT_EQ(Read(kKey, "Count"), "<empty>");
+    EXPECT_EQ(Read("Software\\Other", "New"), "x");
+
+    // Written again, they stay once each.
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Size", 12), 0);
+    EXPECT_EQ(FileText().count("just some words"), 1);
+    EXPECT_EQ(FileText().count("above every key"), 1);
+}
+
 // Two programs writing the same file at the same time: every write of both survives, because each
 // write re-reads the file under the lock before replacing it; a third reading at the same time
 // always finds the values that exist.

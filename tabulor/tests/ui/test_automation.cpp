@@ -5,6 +5,7 @@
 
 #include "uitestsupport.h"
 
+#include "core/report/programinfo.h"
 #include "core/report/sessionstate.h"
 #include "core/run/reportsession.h"
 #include "ui/clstabulor.h"
@@ -114,10 +115,10 @@ private:
                          {QLatin1String(clsTabulor::ServiceName)}, 10);
     }
     static QString OwnName() { return QDBusConnection::sessionBus().baseService(); }
-    static QString CallOwn(const QString& method, const QStringList& arguments)
+    static QString CallOwn(const QString& method, const QStringList& arguments, int timeOutSeconds = 60)
     {
         return GdbusCall(OwnName(), QLatin1String(clsTabulor::ObjectPath),
-                         QStringLiteral("org.vornic.Tabulor.") + method, arguments);
+                         QStringLiteral("org.vornic.Tabulor.") + method, arguments, timeOutSeconds);
     }
 
     // A window served on this process's own connection (not under the service name, which the
@@ -265,7 +266,9 @@ private slots:
             // Refused or failed, the call itself completes; the message goes to the user.
             QCOMPARE(CallOwn(QStringLiteral("SQLQuery"), SqlQueryArguments(SampleConnection(database), sql, QString())),
                      QStringLiteral("(true,)"));
-            QVERIFY2(!answer.Titles().isEmpty(), qPrintable(sql));
+            // The message opens once the call is answered.
+            QTRY_VERIFY2(!answer.Titles().isEmpty(), qPrintable(sql));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
             QCOMPARE(served.window.Session().Report().lngRecordCount, 0L);
         }
         QCOMPARE(CountRows(database, QStringLiteral("orders")), before);
@@ -280,8 +283,41 @@ private slots:
                                            QStringLiteral("SELECT 1"), QString())),
                  QStringLiteral("(false,)"));
         // What the connection refused, then the call's own error report.
-        QVERIFY(!answer.Titles().isEmpty());
+        QTRY_VERIFY(!answer.Titles().isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(!served.window.HasConnection());
+    }
+
+    void errorBoxOfAHostCallLeavesTheBusServed()
+    {
+        Served served;
+        // A query the database refuses: the call answers true (the query's own error does not
+        // change it), then the error window opens. While it is open, the next call is answered.
+        QString second;
+        QString boxTitle;
+        bool stillOpen = false;
+        ModalAnswer answer([&](QWidget* modal) {
+            boxTitle = modal->windowTitle();
+            second = CallOwn(QStringLiteral("SQLQuery"),
+                             SqlQueryArguments(SampleConnection(), QStringLiteral("SELECT name FROM regions"),
+                                               QStringLiteral("Second")),
+                             15);
+            stillOpen = modal->isVisible();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        QCOMPARE(CallOwn(QStringLiteral("SQLQuery"),
+                         SqlQueryArguments(SampleConnection(), QStringLiteral("SELECT no_such_column FROM regions"),
+                                           QStringLiteral("Failing"))),
+                 QStringLiteral("(true,)"));
+        QTRY_VERIFY(answer.Seen());
+        QCOMPARE(second, QStringLiteral("(true,)"));
+        QVERIFY(stillOpen);
+        QCOMPARE(boxTitle, ProgramTitle());
+        QCOMPARE(served.window.Session().Report().strReportTitle(), QStringLiteral("Second"));
+        QVERIFY(served.window.Session().Report().lngRecordCount > 0);
+        CloseEveryModal rest;
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
     void missingQueryFileOpensTheDialogInTheQueryFolder()

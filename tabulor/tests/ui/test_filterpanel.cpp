@@ -21,7 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTextCharFormat>
 #include <QToolButton>
+
+#include <ctime>
 
 using namespace tabulor;
 using namespace tabulor::ui;
@@ -226,6 +230,42 @@ private slots:
         QTest::keyClicks(picker->DateField(), QStringLiteral("15"));
         QVERIFY(picker->Value().has_value());
         QCOMPARE(picker->Value()->day(), 15);
+    }
+
+    // Near midnight the UTC date is another day than the user's: the calendar marks the user's.
+    void calendarMarksTodayInLocalTime()
+    {
+        const QByteArray oldZone = qgetenv("TZ");
+        // Fourteen hours ahead or twelve behind UTC: at any moment one of them is on another date.
+        const QDate utcToday = QDateTime::currentDateTimeUtc().date();
+        QByteArray zone = "Pacific/Kiritimati";
+        qputenv("TZ", zone);
+        tzset();
+        if (QDate::currentDate() == utcToday) {
+            zone = "Etc/GMT+12";
+            qputenv("TZ", zone);
+            tzset();
+        }
+        const QDate localToday = QDate::currentDate();
+        const auto restore = qScopeGuard([&] {
+            if (oldZone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldZone);
+            tzset();
+        });
+        QVERIFY2(localToday != utcToday, zone.constData());
+
+        NullableDateEdit picker;
+        QCalendarWidget* calendar = picker.DateField()->calendarWidget();
+        calendar->window()->show();
+        const auto marked = [&](const QDate& date) {
+            const QTextCharFormat format = calendar->dateTextFormat(date);
+            return format.fontUnderline() && format.fontWeight() == QFont::Bold;
+        };
+        QVERIFY(marked(localToday));
+        QVERIFY(!marked(utcToday));
+        calendar->window()->hide();
     }
 
     void labelClickTogglesTheCheckBox()

@@ -13,7 +13,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsTextItem>
 #include <QLegend>
+#include <QPainter>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -27,6 +29,8 @@
 #include <Q3DScene>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <set>
 
 using namespace tabulor;
@@ -292,6 +296,72 @@ private slots:
         QCOMPARE(texts.first(), first);
         const QImage image = chart.Image(QSize(400, 300));
         QVERIFY(Ink(image).first > 400 * 300 / 20);
+    }
+
+    // Near-zero values beside large ones, labels inside and outside, every type the overlay labels
+    // (bars, lines, areas, steps; 2D and 3D drawn in 2D): each value label lies within the plot, so
+    // none runs over a category label below it or off the chart, in the picture as drawn.
+    void valueLabelsStayInThePlot_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("outside");
+        const char* names[] = {"3D bar", "2D bar", "3D line", "2D line", "3D area", "2D area", "3D step", "2D step"};
+        for (int type = 0; type <= 7; ++type) {
+            for (const bool outside : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(names[type]),
+                                                                      outside ? QStringLiteral("outside")
+                                                                              : QStringLiteral("inside"))))
+                    << type << outside;
+        }
+    }
+
+    void valueLabelsStayInThePlot()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, outside);
+        GraphData data;
+        data.seriesNames = {"Sales"};
+        data.rowLabels = {"North", "South", "East", "West"};
+        data.values = {1000, 0.5, 980, 0};
+        GraphChartState state = StateOf(type);
+        state.dataLabelKind = 1;
+        state.labelsOutside = outside;
+        const std::unique_ptr<QChart> chart(GraphChartBuilder::Build(data, state, GraphChartBuilder::DrawnDepth));
+        const QSize size(640, 400);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            ChartRenderer::Paint(chart.get(), &painter, size);
+        }
+        const QRectF plot = chart->plotArea();
+        QVERIFY(plot.isValid());
+        const std::vector<GraphChartOverlay::LabelBox> labels = GraphChartOverlay::Of(chart.get())->LabelBoxes();
+        QCOMPARE(int(labels.size()), 4);
+        // The category labels as the axis draws them.
+        std::vector<QRectF> categories;
+        const std::function<void(QGraphicsItem*)> collect = [&](QGraphicsItem* item) {
+            for (QGraphicsItem* child : item->childItems()) {
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(child)) {
+                    if (child->isVisible() && data.rowLabels.contains(text->toPlainText()))
+                        categories.push_back(child->mapRectToItem(chart.get(), child->boundingRect()));
+                }
+                collect(child);
+            }
+        };
+        collect(chart.get());
+        QCOMPARE(int(categories.size()), 4);
+        for (const GraphChartOverlay::LabelBox& label : labels) {
+            QVERIFY2(plot.contains(label.box),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the plot")
+                                    .arg(label.text)
+                                    .arg(label.box.x())
+                                    .arg(label.box.y())
+                                    .arg(label.box.width())
+                                    .arg(label.box.height())));
+            for (const QRectF& category : categories)
+                QVERIFY2(!label.box.intersects(category), qPrintable(label.text));
+        }
     }
 
     // "0.00" and "0%" in the user's locale, without grouping; unset values get no label.

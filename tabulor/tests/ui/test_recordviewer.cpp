@@ -16,6 +16,7 @@
 
 #include "core/report/programinfo.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -194,6 +195,12 @@ private slots:
         QCOMPARE(list->topLevelItem(5)->text(0), QStringLiteral("Program Name"));
         QVERIFY(list->topLevelItem(8)->text(0).contains(QStringLiteral("libvolibrary")));
         QVERIFY(!list->topLevelItem(8)->text(1).isEmpty());
+        // voBrowse, which this program has loaded, names its file, folder and version like voLibrary.
+        const QString browseItem = list->topLevelItem(10)->text(0);
+        QVERIFY2(browseItem.contains(QStringLiteral("libvobrowse.so.")), qPrintable(browseItem));
+        QVERIFY(QFileInfo::exists(list->topLevelItem(10)->text(1) + QLatin1Char('/') + browseItem.mid(3)));
+        QCOMPARE(list->topLevelItem(10)->text(2), list->topLevelItem(8)->text(2));
+        QVERIFY(!list->topLevelItem(10)->text(2).isEmpty());
         QCOMPARE(list->topLevelItem(13)->text(1), QStringLiteral("()  -  Data Source Name"));
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
                  QStringLiteral("(Version: %1)").arg(ProgramVersion()));

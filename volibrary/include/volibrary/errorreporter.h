@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace volibrary {
 
 // The one path every trapped error takes to the user: the program error window (frmError).
@@ -25,6 +27,10 @@ public:
     static void DisplayAppError(std::int32_t& errorNo, QString& errorMsg, QString& applicationName,
                                 QString& procedureName);
     static void DisplayAppError(const AppErrorReport& report);
+    // The same window without waiting for it: it opens, modal to the user, and this returns at
+    // once, so the caller's event loop goes on (a program serving a bus answers its calls while
+    // the window is open). The window deletes itself when closed. User-interface thread only.
+    static void OpenAppError(const AppErrorReport& report, QWidget* parent = nullptr);
 
     // The library's own procedures report here: through the given prompter when there is one
     // (so a program's own Prompter, or a test's, sees the report), else straight to the window.
