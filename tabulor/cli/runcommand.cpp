@@ -99,6 +99,18 @@ private:
 // A session without a window: nothing to show, no events to process.
 class QuietSink : public ActivitySink
 {
+public:
+    // A notice about the connection is written once, however often the run reconnects.
+    void SetConnectionNotice(const QString& text) override
+    {
+        if (text.isEmpty() || m_noticed.contains(text))
+            return;
+        m_noticed << text;
+        PrintWarning(text);
+    }
+
+private:
+    QStringList m_noticed;
 };
 
 // Messages go to stderr as errors (each is why the run stops); dialogs are cancelled.
@@ -341,8 +353,12 @@ int RunReport(const QStringList& args, const ReportOutput& output)
     ReportSession session(sink, prompter);
     // A one-shot run never refreshes, so no cache file is written.
     session.SetCacheFolder(QString());
-    if (!options->connect.isEmpty())
+    if (!options->connect.isEmpty()) {
+        // The source named on the command line is the one the rows must come from: when it
+        // fails, the run fails, instead of reading the report's own source in its place.
         session.Report().SetConnectionString(options->connect);
+        session.Connection().SetHostStringFinal(true);
+    }
     SessionToolsHost toolsHost(session);
     GridToolsContext toolsContext{session.ResultsGridModel(), session.ColumnInfo(), session.Grid(),
                                   session.Report(), &prompter, &sink, nullptr, &toolsHost,

@@ -182,6 +182,46 @@ TEST_F(CliRun, ExitCodesAndMessages)
     }
 }
 
+// A source named with --connect is the one the rows must come from: when it cannot be opened the
+// run fails with the database's own reason (never a password), and never reads the report's
+// own source instead.
+TEST_F(CliRun, FailingConnectSourceEndsTheRunWithItsReason)
+{
+    struct Case
+    {
+        QString name;
+        QString connect;
+        QString stderrHas;
+    };
+    std::vector<Case> cases = {
+        {"missing SQLite file", "Driver=SQLite3;Database=/no/such/dir/x.db", "/no/such/dir/x.db"},
+    };
+    const QString pg = TestEnvironment::PostgresConnectionString();
+    if (!pg.isEmpty()) {
+        const QString port = qEnvironmentVariable("TABULOR_TEST_PG_PORT");
+        const QString server = "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + port;
+        for (const QString& backend : {QString(), QStringLiteral(";Backend=odbc")}) {
+            const QString path = backend.isEmpty() ? "libpq" : "psqlODBC";
+            cases.push_back({path + ": port closed",
+                             "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=tabulor_test;Uid=postgres" + backend,
+                             "refused"});
+            cases.push_back({path + ": unknown database", server + ";Database=no_such_db_here;Uid=postgres" + backend,
+                             "no_such_db_here"});
+            cases.push_back({path + ": wrong password",
+                             server + ";Database=tabulor_test;Uid=tabulor_pw;Pwd=Wr0ngSecret" + backend,
+                             "password authentication failed"});
+        }
+    }
+    for (const Case& c : cases) {
+        const CliResult r = RunCli({"sales.tqf", "--connect", c.connect});
+        EXPECT_EQ(r.exitCode, 4) << c.name.toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.name.toStdString() << ": the report's own source was read";
+        EXPECT_TRUE(r.err.contains(c.stderrHas, Qt::CaseInsensitive)) << c.name.toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("Data source name not found")) << c.name.toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("Wr0ngSecret")) << c.name.toStdString();
+    }
+}
+
 TEST_F(CliRun, CommonTableExpressionsRunOnBothDatabases)
 {
     const QString sql = WriteSql("cte.sql", "WITH big AS (SELECT region_id FROM regions WHERE region_id > 4)\n"

@@ -276,10 +276,14 @@ TEST_F(QueryExecutionTest, DamagedCacheIsDiscardedAndTheDatabaseAsked)
     }
 }
 
-TEST_F(QueryExecutionTest, ProviderErrorRetriesTwiceThenShowsTheErrorWindow)
+// The connection is alive and the database refused the query: it would refuse it again, so it
+// is neither reopened nor run again.
+TEST_F(QueryExecutionTest, ProviderErrorOnALiveConnectionShowsTheErrorWindowAtOnce)
 {
+    const int opened = session.Connection().OpenCount();
     session.PrepareAndRunQuery("SELECT nosuchcolumn FROM items", false, true);
-    EXPECT_EQ(session.Executor().LastReconnects(), 2);
+    EXPECT_EQ(session.Executor().LastReconnects(), 0);
+    EXPECT_EQ(session.Connection().OpenCount(), opened);
     ASSERT_EQ(prompter.Errors().size(), 1u);
     EXPECT_EQ(prompter.Errors()[0].procedureName, "Tabulor.frmReport.ExecuteQueries");
     EXPECT_EQ(sink.Activity(), "An error occured while processing your database query.");
@@ -520,5 +524,76 @@ TEST(GridRowSinkShape, ABlockOfAnotherWidthIsRefused)
     EXPECT_EQ(loader.RowsLoaded(), 1);
 }
 
-} // namespace
+// PostgreSQL on both paths (libpq and psqlODBC): a query the server refuses on a live connection
+// reaches the server once, as its log shows; a connection that was lost is reopened and the
+// query run once more.
+class QueryExecutionPostgres : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        TABULOR_REQUIRE_POSTGRES();
+        source = TestEnvironment::PostgresConnectionString() + (GetParam() == "odbc" ? ";Backend=odbc" : "");
+        ASSERT_TRUE(session.OpenAdoConnection(source, false)) << session.Connection().LastErrorMessage().toStdString();
+    }
 
+    // Lines of the test server's log that report an error and name `marker`.
+    static int ServerErrorsNaming(const QString& marker)
+    {
+        QFile log(qEnvironmentVariable("TABULOR_RUN_DIR") + "/pg/pg.log");
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        int count = 0;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (line.contains("ERROR:") && line.contains(marker.toUtf8()))
+                ++count;
+        return count;
+    }
+
+    ResultsGrid& Grid() { return session.ResultsGridModel(); }
+
+    QString source;
+    RecordingSink sink;
+    ScriptedPrompter prompter;
+    ReportSession session{sink, prompter};
+};
+
+TEST_P(QueryExecutionPostgres, RefusedQueryReachesTheServerOnce)
+{
+    const QString marker = QStringLiteral("nosuchcolumn_%1_%2").arg(QString::fromStdString(GetParam())).arg(::getpid());
+    ASSERT_EQ(ServerErrorsNaming(marker), 0);
+    const int opened = session.Connection().OpenCount();
+    session.PrepareAndRunQuery("SELECT " + marker + " FROM pg_class", false, true);
+    EXPECT_NE(session.Executor().LastError(), 0);
+    ASSERT_EQ(prompter.Errors().size(), 1u);
+    EXPECT_TRUE(prompter.Errors()[0].message.contains(marker)) << prompter.Errors()[0].message.toStdString();
+    EXPECT_EQ(session.Executor().LastReconnects(), 0);
+    EXPECT_EQ(session.Connection().OpenCount(), opened);
+    EXPECT_EQ(ServerErrorsNaming(marker), 1);
+}
+
+TEST_P(QueryExecutionPostgres, LostConnectionIsReopenedAndTheQueryRunAgain)
+{
+    session.PrepareAndRunQuery("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()", false, true);
+    ASSERT_EQ(session.Executor().LastError(), 0) << session.Executor().LastErrorMessage().toStdString();
+    const QString pid = Grid().TextMatrix(1, 0);
+    ASSERT_FALSE(pid.isEmpty()) << Grid().Rows() << " rows, " << sink.Activity().toStdString();
+    QProcess psql;
+    psql.start("psql", {"-h", "127.0.0.1", "-p", qEnvironmentVariable("TABULOR_TEST_PG_PORT"), "-U", "postgres",
+                        "-d", "tabulor_test", "-Atqc", "SELECT pg_terminate_backend(" + pid + ", 10000)"});
+    ASSERT_TRUE(psql.waitForFinished(30000));
+    ASSERT_EQ(psql.readAllStandardOutput().trimmed(), "t") << psql.readAllStandardError().toStdString();
+
+    const int opened = session.Connection().OpenCount();
+    session.PrepareAndRunQuery("SELECT 41 + 1 AS answer FROM pg_class WHERE relname = 'pg_class'", false, true);
+    EXPECT_EQ(session.Executor().LastError(), 0) << session.Executor().LastErrorMessage().toStdString();
+    EXPECT_TRUE(prompter.Errors().empty());
+    EXPECT_EQ(session.Executor().LastReconnects(), 1);
+    EXPECT_EQ(session.Connection().OpenCount(), opened + 1);
+    EXPECT_EQ(Grid().TextMatrix(1, 0), "42");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, QueryExecutionPostgres, ::testing::Values("native", "odbc"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace

@@ -7,6 +7,7 @@
 
 #include <volibrary/data/connection.h>
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -147,6 +148,98 @@ TEST_F(ReportConnectionTest, FailedLoginIsCompletedThroughTheDialog)
     ASSERT_TRUE(connection.OpenAdoConnection(wrongUser, true));
     EXPECT_EQ(ConnectionPrompts(), QStringList{"2:" + wrongUser});
     EXPECT_TRUE(prompter.Errors().empty());
+}
+
+// tabulor-cli's --connect: the named source is the only one ever opened, also where the
+// report's own would be (a reconnect with the data source name), and its failure is reported
+// with the driver's reason, without a retry or the dialog.
+TEST_F(ReportConnectionTest, FinalHostStringIsTheOnlySourceTried)
+{
+    report.SetConnectionString(Missing());
+    connection.SetHostStringFinal(true);
+    for (const bool useGiven : {false, true}) {
+        prompter.Clear();
+        EXPECT_FALSE(connection.OpenAdoConnection(Sample(), useGiven)) << useGiven;
+        EXPECT_FALSE(connection.IsOpen());
+        EXPECT_EQ(connection.OpenCount(), 0);
+        EXPECT_TRUE(ConnectionPrompts().isEmpty());
+        ASSERT_EQ(prompter.Errors().size(), 1u);
+        EXPECT_TRUE(prompter.Errors()[0].message.contains("none.db")) << prompter.Errors()[0].message.toStdString();
+        EXPECT_TRUE(connection.LastErrorMessage().contains("none.db"));
+    }
+}
+
+// The reasons PostgreSQL gives for a failed connection reach the user (the dialog and the
+// last error), on both paths, without the password.
+TEST_F(ReportConnectionTest, PostgresFailuresGiveTheServersReason)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    const QString port = qEnvironmentVariable("TABULOR_TEST_PG_PORT");
+    const QString server = "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + port;
+    struct Case
+    {
+        QString name;
+        QString source;
+        QString reason;
+    };
+    for (const QString& backend : {QString(), QStringLiteral(";Backend=odbc")}) {
+        const std::vector<Case> cases = {
+            {"port closed", "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=tabulor_test;Uid=postgres",
+             "refused"},
+            {"unknown database", server + ";Database=no_such_db_here;Uid=postgres", "no_such_db_here"},
+            {"wrong password", server + ";Database=tabulor_test;Uid=tabulor_pw;Pwd=Wr0ngSecret",
+             "password authentication failed"},
+        };
+        for (const Case& c : cases) {
+            // The source given (a report's own), or a host string with a plain SQL file that
+            // names no source of its own.
+            for (const bool fromHost : {false, true}) {
+                const std::string name = (c.name + backend).toStdString() + (fromHost ? " (host)" : "");
+                prompter.Clear();
+                report.SetConnectionString(fromHost ? c.source + backend : QString());
+                // The dialog is not answered: cancelled.
+                EXPECT_FALSE(connection.OpenAdoConnection(fromHost ? QString() : c.source + backend, !fromHost)) << name;
+                ASSERT_FALSE(prompter.Prompts().empty()) << name;
+                const QString reason = prompter.Prompts().front().details.value("reason").toString();
+                for (const QString& shown : {reason, connection.LastErrorMessage()}) {
+                    EXPECT_TRUE(shown.contains(c.reason, Qt::CaseInsensitive)) << name << ": " << shown.toStdString();
+                    EXPECT_FALSE(shown.contains("Data source name not found")) << name << ": " << shown.toStdString();
+                    EXPECT_FALSE(shown.contains("Wr0ngSecret")) << name;
+                }
+            }
+        }
+    }
+}
+
+// A PostgreSQL role that is a superuser or may replicate can act outside the rolled-back
+// transaction: each connection made with one says so once; other roles get no notice.
+TEST_F(ReportConnectionTest, UnrestrictedPostgresRolesAreNamed)
+{
+    TABULOR_REQUIRE_POSTGRES();
+    QProcess psql;
+    psql.start("psql", {"-h", "127.0.0.1", "-p", qEnvironmentVariable("TABULOR_TEST_PG_PORT"), "-U", "postgres",
+                        "-d", "tabulor_test", "-Atqc",
+                        "DO $$BEGIN CREATE ROLE tabulor_plain LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$;"
+                        "DO $$BEGIN CREATE ROLE tabulor_repl LOGIN REPLICATION; EXCEPTION WHEN duplicate_object THEN NULL; END$$;"});
+    ASSERT_TRUE(psql.waitForFinished(30000));
+    ASSERT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+
+    QString base = TestEnvironment::PostgresConnectionString();
+    base.remove(QRegularExpression("(?i);?(uid|username)=[^;]*"));
+    const QString notice = "connected as a superuser: read-only cannot be guaranteed";
+    const struct
+    {
+        const char* role;
+        QString expected;
+    } cases[] = {{"postgres", notice}, {"tabulor_repl", notice}, {"tabulor_plain", QString()}};
+    for (const QString& backend : {QString(), QStringLiteral(";Backend=odbc")}) {
+        for (const auto& c : cases) {
+            sink.connectionNotices.clear();
+            ASSERT_TRUE(connection.OpenAdoConnection(base + ";Uid=" + c.role + backend, true))
+                << c.role << backend.toStdString() << ": " << connection.LastErrorMessage().toStdString();
+            EXPECT_EQ(sink.connectionNotices, QStringList{c.expected}) << c.role << backend.toStdString();
+        }
+    }
 }
 
 TEST(ReportConnectionPanels, Texts)

@@ -566,6 +566,13 @@ void frmReport::SetDatabasePanel(const QString& text)
     m_status->SetDatabase(text);
 }
 
+void frmReport::SetConnectionNotice(const QString& text)
+{
+    if (!m_status)
+        return;
+    m_status->SetNotice(text);
+}
+
 void frmReport::SetRecordStatus(const QString& text)
 {
     if (!m_status)

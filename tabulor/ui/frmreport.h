@@ -105,6 +105,7 @@ public:
     QString Activity() const override;
     void SetUserPanel(const QString& text) override;
     void SetDatabasePanel(const QString& text) override;
+    void SetConnectionNotice(const QString& text) override;
     void SetRecordStatus(const QString& text) override;
 
     void FocusFilterPanel();

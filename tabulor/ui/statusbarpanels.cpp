@@ -34,6 +34,12 @@ StatusBarPanels::StatusBarPanels(QWidget* parent)
     layout->addWidget(m_activity, 1);
     addWidget(activityPanel, 1);
 
+    // A notice about the open connection stays beside the panels until the next connection.
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("stsStatusBarNotice"));
+    m_notice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_notice->hide();
+    addPermanentWidget(m_notice);
     m_user = new QLabel(this);
     m_user->setObjectName(QStringLiteral("stsStatusBarUser"));
     m_user->setToolTip(QStringLiteral("Current user login name"));
@@ -54,6 +60,18 @@ void StatusBarPanels::ShowActivity(const QString& text)
     m_activityIcon->setPixmap(Block(m_icon == Icon::RedBlock ? QColor(Qt::red) : QColor(0, 170, 0)));
     m_activityIcon->setProperty("icon", m_icon == Icon::RedBlock ? QStringLiteral("REDBLOCK")
                                                                  : QStringLiteral("GREENBLOCK"));
+}
+
+void StatusBarPanels::SetNotice(const QString& text)
+{
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString StatusBarPanels::NoticeText() const
+{
+    return m_notice->text();
 }
 
 QString StatusBarPanels::ActivityText() const

@@ -8,7 +8,8 @@ namespace tabulor::ui {
 
 // The status bar `stsStatusBar` with its panels "Activity" (a red block beside texts that speak
 // of an error, a green one otherwise), "User" and "Database". The panels are labels named
-// `stsStatusBarActivity`, `stsStatusBarUser` and `stsStatusBarDatabase`.
+// `stsStatusBarActivity`, `stsStatusBarUser` and `stsStatusBarDatabase`; a notice about the open
+// connection, when there is one, shows in `stsStatusBarNotice` beside them.
 class StatusBarPanels : public QStatusBar
 {
     Q_OBJECT
@@ -24,12 +25,16 @@ public:
     Icon ActivityIcon() const { return m_icon; }
     void SetUser(const QString& text);
     void SetDatabase(const QString& text);
+    // The notice about the open connection (empty: none, and the panel is hidden).
+    void SetNotice(const QString& text);
+    QString NoticeText() const;
     QString UserText() const;
     QString DatabaseText() const;
 
 private:
     QLabel* m_activityIcon = nullptr;
     QLabel* m_activity = nullptr;
+    QLabel* m_notice = nullptr;
     QLabel* m_user = nullptr;
     QLabel* m_database = nullptr;
     Icon m_icon = Icon::None;

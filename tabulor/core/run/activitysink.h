@@ -22,6 +22,10 @@ public:
     virtual void SetDatabasePanel(const QString& text) {}
     // Record-count text ("Records: ...").
     virtual void SetRecordStatus(const QString& text) {}
+    // What the user must know about the open connection, set each time one is opened (empty
+    // when there is nothing to say): the window keeps it in its status bar, the command-line
+    // tool writes it to stderr once.
+    virtual void SetConnectionNotice(const QString& text) {}
 
 private:
     QString m_activity;

@@ -63,6 +63,24 @@ bool ReconnectsAndRetries(std::int32_t number)
            number == std::int32_t(0x80040E16) || number == std::int32_t(0x80040E37);
 }
 
+// Only a lost connection is reopened and the query run again. An error the server reported on a
+// live connection (a misspelt column, a refused statement) would only come back, and a query
+// with a lasting effect would act once more per retry. The connection is lost when the driver
+// or server says so: a SQLSTATE of class 08 (connection exception), PostgreSQL's 57P01..57P03
+// (the server ended the session), or the connection's own status.
+bool ConnectionLost(const DataError& error, const volibrary::data::Connection* connection)
+{
+    if (error.SqlState().startsWith(QLatin1String("08")) || error.SqlState().startsWith(QLatin1String("57P")))
+        return true;
+    if (connection == nullptr || connection->State() != volibrary::data::ObjectState::Open)
+        return false;
+    try {
+        return connection->Property(QStringLiteral("Connection Status")).toInt() == 2;
+    } catch (const DataError&) {
+        return false;
+    }
+}
+
 // Thrown by a run that must stop loading but keep what it loaded.
 struct StopLoading
 {
@@ -157,6 +175,8 @@ bool QueryExecutor::Reconnect()
         return m_parts.connection.OpenAdoConnection(dataSource, true);
     const auto* connection = m_parts.connection.Connection();
     const QString own = connection ? connection->ConnectionString() : QString();
+    // The lost connection is closed first, or the same string would find it and reuse it.
+    m_parts.connection.Close();
     return m_parts.connection.OpenAdoConnection(own, false);
 }
 
@@ -197,7 +217,8 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
             if (StopsLoading(error.Number()) || m_parts.pacer.Cancelled())
                 break; // finishing already ran with the rows loaded so far
             if (ReconnectsAndRetries(error.Number()) && m_lastReconnects < 2 &&
-                m_lastSource == Source::Database) {
+                m_lastSource == Source::Database &&
+                ConnectionLost(error, m_parts.connection.Connection())) {
                 ++m_lastReconnects;
                 if (Reconnect())
                     continue;

@@ -78,6 +78,14 @@ void ReportConnection::ReadProperties()
     if (m_report.strDatabaseName.isEmpty())
         read("DBMS Name", m_report.strDatabaseName);
     m_sink.SetDatabasePanel(DatabasePanelText(m_report.strDatabaseName));
+    // A PostgreSQL superuser or replication role can act outside the rolled-back read-only
+    // transaction (write files, end other sessions, keep a replication slot): the user is told.
+    bool unrestricted = false;
+    try {
+        unrestricted = m_connection->Property(QStringLiteral("Unrestricted Role")).toBool();
+    } catch (...) {
+    }
+    m_sink.SetConnectionNotice(unrestricted ? UnrestrictedRoleNotice() : QString());
 }
 
 bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
@@ -86,6 +94,7 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
     m_pacer.ShowPopup(ProgressPacer::Popup::Database, QStringLiteral("Opening database..."), 3);
     m_sink.ShowActivity(QStringLiteral("Opening database..."));
     const QString host = m_report.strConnectionString();
+    const bool hostOnly = m_hostFinal && !host.isEmpty();
     int promptMode = 0;
     int attempts = 0;
     auto finish = [&]() {
@@ -98,7 +107,9 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
     while (true) {
         if (chooseTarget) {
             chooseTarget = false;
-            if (useGiven) {
+            if (hostOnly) {
+                target = host;
+            } else if (useGiven) {
                 target = given;
                 m_sink.ShowActivity(QStringLiteral("Resolving database connection..."));
             } else if (!host.isEmpty()) {
@@ -147,7 +158,7 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
             // A refused connection string (a key outside the allow-list, a driver path) is
             // final: it is reported, never swapped for another source or completed in the dialog.
             const bool refused = error.Number() == DataError::PermissionDenied;
-            if (attempts < 2 && !useGiven && !refused) {
+            if (attempts < 2 && !useGiven && !refused && !hostOnly) {
                 ++attempts;
                 bool retry = true;
                 if (Occurs(target, host) || Occurs(host, target))
@@ -156,12 +167,16 @@ bool ReportConnection::OpenAdoConnection(const QString& given, bool useGiven)
                     target = host;
                 else
                     retry = false;
+                // An empty string names no source (a plain SQL file under a host string): trying
+                // it would only replace the driver's reason with "data source name not found".
+                if (target.trimmed().isEmpty())
+                    retry = false;
                 if (retry) {
                     m_sink.ShowActivity(QStringLiteral("Resolving database connection..."));
                     continue;
                 }
             }
-            switch (error.Number()) {
+            switch (hostOnly ? std::int32_t(0) : error.Number()) {
             case DataError::DataSourceNotFound:
                 promptMode = 1;
                 chooseTarget = true;

@@ -32,6 +32,11 @@ public:
     // string is set. True when the connection is open afterwards.
     bool OpenAdoConnection(const QString& given, bool useGiven);
 
+    // A host connection string that is final (tabulor-cli's --connect): it is the only source
+    // ever opened, also where the report's own would be used, and a failure is reported without
+    // a retry with another string or the connection dialog.
+    void SetHostStringFinal(bool final) { m_hostFinal = final; }
+
     // The open connection, or nullptr before the first one.
     volibrary::data::Connection* Connection() const { return m_connection.get(); }
     bool IsOpen() const;
@@ -47,6 +52,12 @@ public:
     static QString UserPanelText(const QString& user);
     static QString DatabasePanelText(const QString& database);
 
+    // Said once per connection whose role can act outside the read-only transaction.
+    static QString UnrestrictedRoleNotice()
+    {
+        return QStringLiteral("connected as a superuser: read-only cannot be guaranteed");
+    }
+
     static QString ProcedureName() { return QStringLiteral("Tabulor.modMain.OpenAdoConnection"); }
 
 private:
@@ -59,6 +70,7 @@ private:
     std::unique_ptr<volibrary::data::Connection> m_connection;
     int m_openCount = 0;
     QString m_lastError;
+    bool m_hostFinal = false;
 };
 
 } // namespace tabulor

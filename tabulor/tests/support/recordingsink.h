@@ -21,6 +21,7 @@ public:
     void SetUserPanel(const QString& text) override { userPanel = text; }
     void SetDatabasePanel(const QString& text) override { databasePanel = text; }
     void SetRecordStatus(const QString& text) override { recordStatus = text; }
+    void SetConnectionNotice(const QString& text) override { connectionNotices << text; }
 
     void Watch(ReportSession& session)
     {
@@ -46,6 +47,7 @@ public:
     QString userPanel;
     QString databasePanel;
     QString recordStatus;
+    QStringList connectionNotices; // one per connection opened
     bool queryRunning = false;
     int queriesStarted = 0;
     bool resultCommandsEnabled = false;

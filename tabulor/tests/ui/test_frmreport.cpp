@@ -151,6 +151,24 @@ private slots:
         QVERIFY(Enabled(w, MainToolbar::Save));
     }
 
+    void aSuperuserConnectionIsNamedInTheStatusBar()
+    {
+        const QString pg = qEnvironmentVariable("TABULOR_TEST_PG_CONNSTR");
+        if (pg.isEmpty())
+            QSKIP("no PostgreSQL server for this run");
+        frmReport w;
+        auto* notice = w.Status()->findChild<QLabel*>(QStringLiteral("stsStatusBarNotice"));
+        QVERIFY(notice);
+        // The test server's postgres role is a superuser.
+        QVERIFY(w.Session().OpenAdoConnection(pg, false));
+        QCOMPARE(w.Status()->NoticeText(), QStringLiteral("connected as a superuser: read-only cannot be guaranteed"));
+        QVERIFY(notice->isVisibleTo(&w));
+        // Another connection, no notice.
+        QVERIFY(w.Session().OpenAdoConnection(QStringLiteral("Driver=SQLite3;Database=") + uitest::SampleDatabase(), false));
+        QCOMPARE(w.Status()->NoticeText(), QString());
+        QVERIFY(!notice->isVisibleTo(&w));
+    }
+
     void buttonsFollowTheRecordCount()
     {
         frmReport w;

@@ -57,6 +57,12 @@ public:
     virtual SqlDialect Dialect() const = 0;
 };
 
+// PostgreSQL: 1 when the session's role is a superuser or has REPLICATION. Such a role can act
+// outside the rolled-back read-only transaction (files, other sessions, replication slots), so
+// the program says so.
+constexpr const char* kUnrestrictedRoleQuery =
+    "SELECT CASE WHEN rolsuper OR rolreplication THEN 1 ELSE 0 END FROM pg_catalog.pg_roles WHERE rolname = current_user";
+
 // A placeholder left in a query without a value would run as NULL and give a silently wrong
 // result; every backend refuses it with this text.
 inline QString UnfilledPlaceholderText(const QString& name)

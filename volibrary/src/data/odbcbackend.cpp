@@ -4,6 +4,7 @@
 #include "odbcbackend.h"
 #include "odbccursor.h"
 #include "odbchandles.h"
+#include "odbcregistry.h"
 
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/datasource.h>
@@ -42,21 +43,23 @@ QString OdbcBackend::InfoText(SQLUSMALLINT info) const
     return FromSqlW(buffer, std::min<SQLLEN>(length / SQLLEN(sizeof(SQLWCHAR)), SQLLEN(std::size(buffer) - 1)));
 }
 
-void OdbcBackend::RunInternal(const QString& sql)
+void OdbcBackend::RunInternal(const QString& sql, int timeoutSeconds)
 {
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement)))
         ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
+    OdbcWatchdog watchdog(statement, m_socket,
+                          OdbcWatchdog::Clock::now() + std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 30));
     const SQLRETURN rc = SQLExecDirectW(statement, const_cast<SQLWCHAR*>(ToSqlW(sql)), SQL_NTS);
     if (!Succeeded(rc) && rc != SQL_NO_DATA) {
         try {
             ThrowOdbc(SQL_HANDLE_STMT, statement, DataError::DataSourceNotFound);
         } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            FinishStatement(statement, watchdog);
             throw;
         }
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    FinishStatement(statement, watchdog);
 }
 
 void OdbcBackend::MakeReadOnly()
@@ -75,19 +78,52 @@ void OdbcBackend::MakeReadOnly()
     // PostgreSQL: every transaction of this session is read-only as well, so a statement cannot
     // commit half-way and continue read-write; literals are read by the standard (a backslash is
     // an ordinary character outside E'') as the lexer reads them.
-    AssertPostgresSession();
+    AssertPostgresSession(0);
 }
 
-void OdbcBackend::AssertPostgresSession()
+void OdbcBackend::AssertPostgresSession(int timeoutSeconds)
 {
-    RunInternal(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-    RunInternal(QStringLiteral("SET standard_conforming_strings = on"));
+    RunInternal(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), timeoutSeconds);
+    RunInternal(QStringLiteral("SET standard_conforming_strings = on"), timeoutSeconds);
     if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT)))
         ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
 }
 
+void OdbcBackend::ReadRoleRights()
+{
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement)))
+        return;
+    const QString sql = QString::fromLatin1(kUnrestrictedRoleQuery);
+    if (Succeeded(SQLExecDirectW(statement, const_cast<SQLWCHAR*>(ToSqlW(sql)), SQL_NTS)) && Succeeded(SQLFetch(statement))) {
+        SQLINTEGER value = 0;
+        SQLLEN indicator = 0;
+        if (Succeeded(SQLGetData(statement, 1, SQL_C_SLONG, &value, 0, &indicator)) && indicator != SQL_NULL_DATA)
+            m_unrestricted = value != 0;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+}
+
+void OdbcBackend::FinishStatement(SQLHSTMT statement, OdbcWatchdog& watchdog)
+{
+    const bool free = watchdog.Finish();
+    if (watchdog.SocketShutDown())
+        m_lost = true;
+    if (free) {
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    } else {
+        m_abandoned = true;
+        m_lost = true;
+    }
+}
+
 std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
 {
+    if (m_lost)
+        throw DataError(DataError::DataSourceNotFound,
+                        QStringLiteral("The connection to the database server was lost (it stopped answering)."),
+                        QStringLiteral("08S01"));
     if (!request.storedProcedure) {
         if (!SqlLexer::IsSingleStatement(request.text, m_dialect))
             throw DataError(DataError::PermissionDenied, QStringLiteral("Only one SQL statement is allowed in a query."));
@@ -97,18 +133,27 @@ std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
     if (m_postgres) {
         // Re-assert the session before every statement: an earlier statement may have changed
         // the session defaults.
-        AssertPostgresSession();
+        AssertPostgresSession(request.timeoutSeconds);
     }
 
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &statement)))
         ThrowOdbc(SQL_HANDLE_DBC, m_dbc, DataError::DataSourceNotFound);
+    // From here on no wait on the server outlasts the statement's time-out by more than the
+    // cancel's grace.
+    auto watchdog = std::make_unique<OdbcWatchdog>(
+        statement, m_socket,
+        request.timeoutSeconds > 0 ? OdbcWatchdog::Clock::now() + std::chrono::seconds(request.timeoutSeconds)
+                                   : OdbcWatchdog::Clock::time_point::max());
     auto failAndFree = [&](std::int32_t fallback) {
         try {
             ThrowOdbc(SQL_HANDLE_STMT, statement, fallback);
-        } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        } catch (DataError& error) {
+            const bool shutDown = watchdog->SocketShutDown();
+            FinishStatement(statement, *watchdog);
             EndStatement();
+            if (shutDown || m_lost)
+                throw DataError(DataError::DataSourceNotFound, error.Message(), QStringLiteral("08S01"), error.NativeError());
             throw;
         }
     };
@@ -143,7 +188,7 @@ std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
     if (!Succeeded(rc) && rc != SQL_NO_DATA)
         failAndFree(DataError::SyntaxError);
     try {
-        return std::make_unique<OdbcCursor>(*this, statement, request.maxRecords);
+        return std::make_unique<OdbcCursor>(*this, statement, std::move(watchdog), request.maxRecords);
     } catch (...) {
         EndStatement();
         throw;
@@ -184,7 +229,11 @@ QVariant OdbcBackend::Property(const QString& name) const
         return InfoText(SQL_DRIVER_NAME);
     if (key == QLatin1String("driver version"))
         return InfoText(SQL_DRIVER_VER);
+    if (key == QLatin1String("unrestricted role") && m_postgres)
+        return m_unrestricted;
     if (key == QLatin1String("connection status")) {
+        if (m_lost)
+            return 2;
         SQLUINTEGER dead = SQL_CD_FALSE;
         SQLGetConnectAttrW(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
         return dead == SQL_CD_TRUE ? 2 : 1;
@@ -223,6 +272,9 @@ std::unique_ptr<ConnectionBackend> OpenOdbc(const DataSource& source, const Open
 
     std::vector<SQLWCHAR> completed(4096, 0);
     SQLSMALLINT completedLength = 0;
+    // The socket the driver opens is noted, so a statement whose server stops answering can
+    // be cut off (OdbcWatchdog).
+    const std::vector<int> socketsBefore = DriverSocket::OpenStreamSockets();
     const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(ToSqlW(text)), SQL_NTS, completed.data(),
                                            SQLSMALLINT(completed.size()), &completedLength, SQL_DRIVER_NOPROMPT);
     if (!Succeeded(rc)) {
@@ -245,7 +297,19 @@ std::unique_ptr<ConnectionBackend> OpenOdbc(const DataSource& source, const Open
     else if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
         dialect = SqlDialect::Sqlite;
     auto backend = std::make_unique<OdbcBackend>(dbc, completedText.isEmpty() ? text : completedText, dialect);
+    // The server's port tells the driver's socket from others opened meanwhile (a local proxy's).
+    int port = 0;
+    for (const DataSource::Key& key : source.Keys())
+        if (key.name.compare(QLatin1String("port"), Qt::CaseInsensitive) == 0)
+            port = key.value.toInt();
+    if (port == 0 && !source.DsnName().isEmpty())
+        port = DsnEntry(source.DsnName(), "Port").toInt();
+    if (port == 0 && postgres)
+        port = 5432;
+    backend->SetSocket(DriverSocket::OpenedSince(socketsBefore, port));
     backend->MakeReadOnly();
+    if (dialect == SqlDialect::PostgreSql)
+        backend->ReadRoleRights();
     return backend;
 }
 

@@ -57,15 +57,21 @@ int AdoTypeFor(SQLSMALLINT sqlType, bool isUnsigned)
 
 } // namespace
 
-OdbcCursor::OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::int64_t maxRecords)
-    : m_backend(backend), m_statement(statement), m_maxRecords(maxRecords)
+OdbcCursor::OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::unique_ptr<OdbcWatchdog> watchdog,
+                       std::int64_t maxRecords)
+    : m_backend(backend), m_statement(statement), m_watchdog(std::move(watchdog)), m_maxRecords(maxRecords)
 {
-    Describe();
+    try {
+        Describe();
+    } catch (...) {
+        m_backend.FinishStatement(m_statement, *m_watchdog);
+        throw;
+    }
 }
 
 OdbcCursor::~OdbcCursor()
 {
-    SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+    m_backend.FinishStatement(m_statement, *m_watchdog);
     m_backend.EndStatement();
 }
 

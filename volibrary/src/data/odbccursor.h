@@ -6,10 +6,12 @@
 
 #include "backend.h"
 #include "odbchandles.h"
+#include "odbcwatchdog.h"
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <memory>
 #include <vector>
 
 namespace volibrary::data::internal {
@@ -39,13 +41,14 @@ struct ColumnPlan
 class OdbcCursor final : public Cursor
 {
 public:
-    OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::int64_t maxRecords);
+    OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::unique_ptr<OdbcWatchdog> watchdog, std::int64_t maxRecords);
     ~OdbcCursor() override;
 
     bool HasRowset() const override { return !m_fields.empty(); }
     const std::vector<Field>& Fields() const override { return m_fields; }
     bool Fetch(RowBlock& block, int maxRows) override;
-    void Interrupt() override { SQLCancel(m_statement); }
+    // Cancels without waiting; the watchdog bounds the wait for the statement's end.
+    void Interrupt() override { m_watchdog->Interrupt(); }
 
 private:
     void Describe();
@@ -57,6 +60,7 @@ private:
 
     OdbcBackend& m_backend;
     SQLHSTMT m_statement;
+    std::unique_ptr<OdbcWatchdog> m_watchdog;
     std::vector<Field> m_fields;
     std::vector<ColumnPlan> m_plans;
     SQLULEN m_rowsetSize = 0;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace volibrary::data::internal {
 
@@ -118,7 +119,7 @@ std::vector<std::pair<QByteArray, QByteArray>> PgConnectParameters(const DataSou
 }
 
 PgBackend::PgBackend(PGconn* connection, QString displayText, QString dataSourceName)
-    : m_connection(connection), m_cancel(PQgetCancel(connection)), m_displayText(std::move(displayText)),
+    : m_connection(connection), m_link(connection), m_displayText(std::move(displayText)),
       m_dataSourceName(std::move(dataSourceName))
 {
     // Notices (and the server's last words before it closes a session) belong to no one here:
@@ -126,29 +127,18 @@ PgBackend::PgBackend(PGconn* connection, QString displayText, QString dataSource
     PQsetNoticeProcessor(m_connection, [](void*, const char*) {}, nullptr);
 }
 
-PgBackend::~PgBackend()
-{
-    {
-        std::lock_guard lock(m_cancelMutex);
-        PQfreeCancel(m_cancel);
-        m_cancel = nullptr;
-    }
-    PQfinish(m_connection);
-}
+// The link closes the connection.
+PgBackend::~PgBackend() = default;
 
 void PgBackend::CancelRunning()
 {
-    std::lock_guard lock(m_cancelMutex);
-    if (!m_cancel)
-        return;
-    char error[256];
-    PQcancel(m_cancel, error, int(sizeof error));
+    m_link.Cancel();
 }
 
 void PgBackend::Throw(const PGresult* result, std::int32_t fallback) const
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const QString sqlState = QString::fromLatin1(state ? state : "");
+    QString sqlState = QString::fromLatin1(state ? state : "");
     // The server's words without the statement excerpt ("LINE 1: ... ^"), which would show the
     // cursor this backend wraps a query in rather than the report's text.
     QString message;
@@ -163,9 +153,11 @@ void PgBackend::Throw(const PGresult* result, std::int32_t fallback) const
     if (message.isEmpty())
         message = Trimmed(PQerrorMessage(m_connection));
     std::int32_t number = DataError::NumberForSqlState(sqlState);
-    if (PQstatus(m_connection) == CONNECTION_BAD && sqlState.isEmpty()) {
-        // The server went away: the connection, not the statement, failed.
+    if (m_link.Broken() && sqlState.isEmpty()) {
+        // The server went away (or stopped answering and was given up): the connection, not
+        // the statement, failed, and says so by its SQLSTATE class.
         number = DataError::DataSourceNotFound;
+        sqlState = QStringLiteral("08006");
         if (message.isEmpty())
             message = QStringLiteral("The connection to the PostgreSQL server was lost.");
     }
@@ -176,9 +168,16 @@ void PgBackend::Throw(const PGresult* result, std::int32_t fallback) const
     throw DataError(number, message, sqlState);
 }
 
+PGresult* PgBackend::Exec(const std::function<int(PGconn*)>& send)
+{
+    if (!m_link.Send(send))
+        Throw(nullptr, DataError::DataSourceNotFound);
+    return m_link.LastResult();
+}
+
 void PgBackend::Run(const char* sql)
 {
-    PGresult* result = PQexec(m_connection, sql);
+    PGresult* result = Exec([sql](PGconn* connection) { return PQsendQuery(connection, sql); });
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         try {
@@ -193,22 +192,48 @@ void PgBackend::Run(const char* sql)
 
 void PgBackend::EndStatement()
 {
-    if (PQstatus(m_connection) != CONNECTION_OK)
+    if (m_link.Broken())
         return;
-    // A statement still being answered (an abandoned fetch) is drained first.
-    while (PGresult* pending = PQgetResult(m_connection))
-        PQclear(pending);
-    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE)
-        PQclear(PQexec(m_connection, "ROLLBACK"));
+    // A statement still being answered (an abandoned fetch, a wait that ran out) is stopped
+    // and read away first.
+    m_link.Drain(PQtransactionStatus(m_connection) == PQTRANS_ACTIVE);
+    if (m_link.Broken() || PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+        return;
+    m_link.SetDeadline(PgLink::Clock::now() + PgLink::kCancelGrace);
+    try {
+        Run("ROLLBACK");
+    } catch (const DataError&) {
+        // Whatever the statement left is ended with the session.
+        m_link.Break();
+    }
+}
+
+void PgBackend::ReadRoleRights(int timeoutSeconds)
+{
+    m_link.BeginStatement(PgLink::Clock::now() + std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 30));
+    try {
+        PGresult* result = Exec([](PGconn* connection) { return PQsendQuery(connection, kUnrestrictedRoleQuery); });
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1)
+            m_unrestricted = std::strcmp(PQgetvalue(result, 0, 0), "1") == 0;
+        PQclear(result);
+    } catch (const DataError&) {
+        // A session that cannot say is taken as it is; its next statement reports a lost link.
+    }
 }
 
 std::unique_ptr<Cursor> PgBackend::Execute(const ExecuteRequest& request)
 {
     // A connection lost earlier stays lost ("Connection Status" 2): the caller opens a new one.
-    if (PQstatus(m_connection) != CONNECTION_OK)
+    if (m_link.Broken())
         Throw(nullptr, DataError::DataSourceNotFound);
     EndStatement();
     const PgStatement statement = PgStatement::Prepare(request);
+    // Every answer of this statement is awaited until its time-out, whatever the server does.
+    m_link.BeginStatement(request.timeoutSeconds > 0
+                              ? PgLink::Clock::now() + std::chrono::seconds(request.timeoutSeconds)
+                              : PgLink::Clock::time_point::max());
+    if (m_link.Broken())
+        Throw(nullptr, DataError::DataSourceNotFound);
     // Re-asserted before every statement, whatever an earlier one changed, and the statement's
     // own transaction is read-only; statement_timeout bounds each statement sent on the server.
     const int timeoutMs = request.timeoutSeconds > 0 ? request.timeoutSeconds * 1000 : 0;
@@ -217,8 +242,8 @@ std::unique_ptr<Cursor> PgBackend::Execute(const ExecuteRequest& request)
                                                "SET IntervalStyle = postgres; SET bytea_output = hex; "
                                                "SET extra_float_digits = 1; SET statement_timeout = ")
         + QByteArray::number(timeoutMs) + QByteArrayLiteral("; BEGIN TRANSACTION READ ONLY");
-    Run(setup.constData());
     try {
+        Run(setup.constData());
         return std::make_unique<PgCursor>(*this, statement, request.maxRecords);
     } catch (...) {
         EndStatement();
@@ -255,8 +280,10 @@ QVariant PgBackend::Property(const QString& name) const
         return VersionText(PQlibVersion());
     if (key == QLatin1String("driver name"))
         return QStringLiteral("libpq.so.5");
+    if (key == QLatin1String("unrestricted role"))
+        return m_unrestricted;
     if (key == QLatin1String("connection status"))
-        return PQstatus(m_connection) == CONNECTION_OK ? 1 : 2;
+        return m_link.Broken() ? 2 : 1;
     throw DataError(DataError::ItemNotFound,
                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
@@ -286,7 +313,9 @@ std::unique_ptr<ConnectionBackend> OpenPostgres(const DataSource& source, const 
                         message.isEmpty() ? QStringLiteral("Could not connect to the PostgreSQL server.") : message,
                         login ? QStringLiteral("28000") : QStringLiteral("08001"));
     }
-    return std::make_unique<PgBackend>(connection, source.DisplayText(), source.DsnName());
+    auto backend = std::make_unique<PgBackend>(connection, source.DisplayText(), source.DsnName());
+    backend->ReadRoleRights(request.connectionTimeout);
+    return backend;
 }
 
 } // namespace volibrary::data::internal

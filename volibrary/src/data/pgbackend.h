@@ -6,10 +6,11 @@
 // the extended query protocol takes exactly one statement.
 
 #include "backend.h"
+#include "pglink.h"
 
 #include <libpq-fe.h>
 
-#include <mutex>
+#include <functional>
 
 namespace volibrary::data::internal {
 
@@ -26,11 +27,20 @@ public:
     bool IsNativeSqlite() const override { return false; }
     SqlDialect Dialect() const override { return SqlDialect::PostgreSql; }
 
-    PGconn* Handle() const { return m_connection; }
-    // Asks the server to stop the statement running on this connection. Thread-safe.
+    PGconn* Handle() const { return m_link.Handle(); }
+    PgLink& Link() { return m_link; }
+    // Asks the server to stop the statement running on this connection; returns at once.
+    // Thread-safe.
     void CancelRunning();
-    // Ends the statement's transaction; nothing it did is kept.
+    // Ends the statement's transaction; nothing it did is kept. A statement still running is
+    // cancelled first; a server that does not end it in time loses the session. Never throws.
     void EndStatement();
+    // Sends a command with `send` (a PQsend... call) and returns its result as PQexec would,
+    // waiting no longer than the statement's deadline. Throws DataError.
+    PGresult* Exec(const std::function<int(PGconn*)>& send);
+    // Whether the session's role is a superuser or may replicate (property "Unrestricted
+    // Role"), read once after connecting, within `timeoutSeconds`.
+    void ReadRoleRights(int timeoutSeconds);
     // Throws the error of `result` (or of the connection when there is none) as a DataError.
     [[noreturn]] void Throw(const PGresult* result, std::int32_t fallback) const;
 
@@ -38,10 +48,10 @@ private:
     void Run(const char* sql);
 
     PGconn* m_connection;
-    PGcancel* m_cancel;
-    std::mutex m_cancelMutex;
+    PgLink m_link;
     QString m_displayText;
     QString m_dataSourceName;
+    bool m_unrestricted = false;
 };
 
 // The connection parameters for libpq from a PostgreSQL source: its keys, or the entries of the

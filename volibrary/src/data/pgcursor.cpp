@@ -166,7 +166,6 @@ PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_
     // parameters (COPY takes none) and for a row limit (it asks only for the rows wanted).
     if (statement.cursor && !statement.copyBody.isEmpty() && maxRecords <= 0 && StartCopy(statement))
         return;
-    PGconn* connection = m_backend.Handle();
     std::vector<const char*> values;
     for (std::size_t i = 0; i < statement.values.size(); ++i)
         values.push_back(statement.nulls[i] ? nullptr : statement.values[i].constData());
@@ -174,8 +173,10 @@ PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_
         ? QByteArrayLiteral("DECLARE ") + kCursorName + QByteArrayLiteral(" NO SCROLL CURSOR FOR ") + statement.sql
         : statement.sql;
     // The extended protocol: exactly one statement, parameters apart from the text.
-    PGresult* result = PQexecParams(connection, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                                    nullptr, 0);
+    PGresult* result = m_backend.Exec([&](PGconn* connection) {
+        return PQsendQueryParams(connection, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                                 nullptr, 0);
+    });
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         try {
@@ -197,7 +198,7 @@ PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_
         return;
     }
     PQclear(result);
-    PGresult* description = PQdescribePortal(connection, kCursorName);
+    PGresult* description = m_backend.Exec([](PGconn* connection) { return PQsendDescribePortal(connection, kCursorName); });
     if (PQresultStatus(description) != PGRES_COMMAND_OK) {
         try {
             m_backend.Throw(description, DataError::SyntaxError);
@@ -223,15 +224,16 @@ void PgCursor::ThrowAndClear(PGresult* result, std::int32_t fallback) const
 
 bool PgCursor::StartCopy(const PgStatement& statement)
 {
-    PGconn* connection = m_backend.Handle();
     // The query is parsed alone first (the unnamed statement, nothing runs): this gives its
     // columns and types, and proves it one complete query before it is put inside the COPY, so
     // nothing in it can end the parentheses around it.
-    PGresult* prepared = PQprepare(connection, "", statement.copyBody.constData(), 0, nullptr);
+    PGresult* prepared = m_backend.Exec([&](PGconn* connection) {
+        return PQsendPrepare(connection, "", statement.copyBody.constData(), 0, nullptr);
+    });
     if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
         ThrowAndClear(prepared, DataError::SyntaxError);
     PQclear(prepared);
-    PGresult* description = PQdescribePrepared(connection, "");
+    PGresult* description = m_backend.Exec([](PGconn* connection) { return PQsendDescribePrepared(connection, ""); });
     if (PQresultStatus(description) != PGRES_COMMAND_OK)
         ThrowAndClear(description, DataError::SyntaxError);
     if (PQnfields(description) == 0) {
@@ -243,7 +245,9 @@ bool PgCursor::StartCopy(const PgStatement& statement)
     // The line break ends a "--" comment at the end of the query. The extended protocol takes
     // this one statement only; it runs inside the statement's READ ONLY transaction.
     const QByteArray copy = QByteArrayLiteral("COPY (\n") + statement.copyBody + QByteArrayLiteral("\n) TO STDOUT");
-    PGresult* started = PQexecParams(connection, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PGresult* started = m_backend.Exec([&copy](PGconn* connection) {
+        return PQsendQueryParams(connection, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    });
     if (PQresultStatus(started) != PGRES_COPY_OUT)
         ThrowAndClear(started, DataError::SyntaxError);
     PQclear(started);
@@ -254,10 +258,10 @@ bool PgCursor::StartCopy(const PgStatement& statement)
 
 bool PgCursor::FetchCopy(RowBlock& block, int maxRows)
 {
-    PGconn* connection = m_backend.Handle();
     while (!m_copyEnded && block.RowCount() < maxRows) {
         char* line = nullptr;
-        const int length = PQgetCopyData(connection, &line, 0);
+        // Waits no longer than the statement's time-out, whatever the server or the network do.
+        const int length = m_backend.Link().CopyLine(&line);
         if (length < 0) {
             // -1: every row was sent; -2: the connection failed. The rows read so far are handed
             // on first; the command's result (or its error) comes with the next call.
@@ -285,10 +289,15 @@ void PgCursor::FinishCopy()
     m_serverDone = true;
     // How the COPY ended: success, or what stopped it (time-out, cancel, a failing expression,
     // the connection lost).
-    PGconn* connection = m_backend.Handle();
-    PGresult* result = PQgetResult(connection);
-    while (PGresult* extra = PQgetResult(connection))
-        PQclear(extra);
+    PgLink& link = m_backend.Link();
+    PGresult* result = link.NextResult();
+    try {
+        while (PGresult* extra = link.NextResult())
+            PQclear(extra);
+    } catch (...) {
+        PQclear(result);
+        throw;
+    }
     if (!result)
         m_backend.Throw(nullptr, DataError::DataSourceNotFound);
     if (PQresultStatus(result) != PGRES_COMMAND_OK)
@@ -299,21 +308,10 @@ void PgCursor::FinishCopy()
 void PgCursor::AbandonCopy()
 {
     // Rows no longer wanted: the server is asked to stop, and what it sent meanwhile is read
-    // away, so the connection is free for the next statement.
-    PGconn* connection = m_backend.Handle();
-    if (!m_copyEnded)
-        m_backend.CancelRunning();
-    char* line = nullptr;
-    while (!m_copyEnded) {
-        const int length = PQgetCopyData(connection, &line, 0);
-        if (length < 0)
-            break;
-        PQfreemem(line);
-    }
+    // away (within the cancel's grace), so the connection is free for the next statement.
+    m_backend.Link().Drain(!m_copyEnded);
     m_copyEnded = true;
     m_serverDone = true;
-    while (PGresult* rest = PQgetResult(connection))
-        PQclear(rest);
 }
 
 PgCursor::~PgCursor()
@@ -403,7 +401,7 @@ void PgCursor::SendFetch()
         return;
     }
     const QByteArray fetch = QByteArrayLiteral("FETCH FORWARD ") + QByteArray::number(rows) + QByteArrayLiteral(" FROM ") + kCursorName;
-    if (!PQsendQuery(m_backend.Handle(), fetch.constData()))
+    if (!m_backend.Link().Send([&fetch](PGconn* connection) { return PQsendQuery(connection, fetch.constData()); }))
         m_backend.Throw(nullptr, DataError::DataSourceNotFound);
     m_requested += rows;
     m_pending = true;
@@ -411,10 +409,16 @@ void PgCursor::SendFetch()
 
 PGresult* PgCursor::ReceiveFetch()
 {
-    PGresult* result = PQgetResult(m_backend.Handle());
+    PgLink& link = m_backend.Link();
+    PGresult* result = link.NextResult();
     // The end of the command's answers: the connection is free for the next FETCH.
-    while (PGresult* extra = PQgetResult(m_backend.Handle()))
-        PQclear(extra);
+    try {
+        while (PGresult* extra = link.NextResult())
+            PQclear(extra);
+    } catch (...) {
+        PQclear(result);
+        throw;
+    }
     m_pending = false;
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         m_serverDone = true;
