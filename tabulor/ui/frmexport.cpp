@@ -5,6 +5,7 @@
 #include "export/exportmailer.h"
 #include "export/exportnames.h"
 #include "export/reportexporter.h"
+#include "export/xlsxfilewriter.h"
 #include "views/reportsummary.h"
 
 #include <volibrary/clsresourceopen.h>
@@ -331,10 +332,13 @@ void frmExport::SetTitleFont(const QString& name, double size)
     m_titleFontSize = size;
 }
 
-void frmExport::ShowCount(long count)
+void frmExport::ShowCount(long count, long cutCells)
 {
-    volibrary::ShowMessage(m_prompter, Caption(), QString::number(count) + QStringLiteral(" Records exported."),
-                           volibrary::MessageIcon::Information);
+    QString text = QString::number(count) + QStringLiteral(" Records exported.");
+    const QString cut = XlsxFileWriter::CutCellsText(cutCells);
+    if (!cut.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + cut;
+    volibrary::ShowMessage(m_prompter, Caption(), text, volibrary::MessageIcon::Information);
 }
 
 long frmExport::ExportData()
@@ -401,7 +405,7 @@ long frmExport::ExportData()
         m_prompter.AppError(report);
     }
     const long count = result.complete ? result.count : 0;
-    ShowCount(count);
+    ShowCount(count, result.complete ? result.cutCells : 0);
     if (count > 0 && LaunchBox(type)->isChecked() && launch)
         launch(request.path);
     m_exportButton->setEnabled(true);

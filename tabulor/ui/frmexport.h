@@ -78,7 +78,8 @@ private:
     QLineEdit* FileNameBox(int type) const;
     QCheckBox* LaunchBox(int type) const;
     void CopyFileName(const QString& text);
-    void ShowCount(long count);
+    // The result message: the rows written, and the cells cut to fit when there were any.
+    void ShowCount(long count, long cutCells = 0);
 
     ReportSession& m_session;
     volibrary::Prompter& m_prompter;
