@@ -417,6 +417,7 @@ bool frmExport::EmailExportFile()
     MailComposer composer;
     ExportMailer mailer(m_prompter, composer);
     mailer.showActivity = showActivity;
+    mailer.activityText = activityText;
     ExportMailer::ExportFileRequest request;
     request.exportType = SelectedExportType();
     request.standardXml = m_standardXml->isChecked();

@@ -63,8 +63,9 @@ public:
 
     // The report title box's font for the HTML title (the main window's).
     void SetTitleFont(const QString& name, double size);
-    // The main window's status-bar step while mailing.
+    // The main window's status-bar step while mailing, and the text it shows (put back after).
     std::function<void(const QString&)> showActivity;
+    std::function<QString()> activityText;
     // Opens a written file; by default with the desktop's program.
     std::function<void(const QString& path)> launch;
 
