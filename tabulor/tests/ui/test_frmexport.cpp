@@ -3,10 +3,12 @@
 #include "uitestsupport.h"
 
 #include "core/run/activitysink.h"
+#include "core/run/progresspacer.h"
 #include "core/run/reportsession.h"
 #include "export/exportmailer.h"
 #include "ui/frmexport.h"
 
+#include <volibrary/clsgradientfill.h>
 #include <volibrary/clsregistrydata.h>
 #include <volibrary/prompter.h>
 
@@ -179,6 +181,51 @@ private slots:
         QVERIFY(dialog.ExportData() > 0);
         QVERIFY(QFile::exists(m_dir.filePath("chosen/Reports.sqlite")));
         QCOMPARE(Registry("DatabaseName"), QStringLiteral("Reports"));
+    }
+
+    // The busy pop-ups: while the dialog is built, and while a written file is being opened.
+    void busyPopupsWhileOpeningAndLaunching()
+    {
+        auto session = Session(m_dir.filePath("exports"));
+        QVERIFY(session);
+        QStringList events;
+        QObject::connect(&session->Pacer(), &ProgressPacer::PopupShown, [&events](ProgressPacer::Popup kind, const QString& text, int) {
+            events << (kind == ProgressPacer::Popup::HourGlass ? "hour-glass: " : "other: ") + text;
+        });
+        QObject::connect(&session->Pacer(), &ProgressPacer::PopupHidden, [&events] { events << "hidden"; });
+        frmExport dialog(*session, m_prompter);
+        QCOMPARE(events, QStringList({"hour-glass: Tabulor exporter...", "hidden"}));
+
+        events.clear();
+        QString launched;
+        dialog.launch = [&](const QString& path) {
+            launched = path;
+            events << "launch";
+        };
+        dialog.SelectExportType(2);
+        dialog.findChild<QLineEdit*>("txtFileName0")->setText("opened");
+        dialog.findChild<QCheckBox*>("chkLaunchExcel")->setChecked(true);
+        QVERIFY(dialog.ExportData() > 0);
+        QCOMPARE(launched, m_dir.filePath("exports/opened.csv"));
+        QCOMPARE(events, QStringList({"hour-glass: Opening export file...", "launch", "hidden"}));
+    }
+
+    // The background: window colour at the top left, highlight from a fifth of the way on.
+    void backgroundGradient()
+    {
+        auto session = Session(m_dir.filePath("exports"));
+        QVERIFY(session);
+        frmExport dialog(*session, m_prompter);
+        dialog.resize(520, 620);
+        const QImage image = dialog.grab().toImage();
+        using volibrary::clsGradientFill;
+        const QColor window = clsGradientFill::VertexColour(clsGradientFill::NewTriVertex(0, 0, std::int32_t(0x80000005u)));
+        const QColor highlight = clsGradientFill::VertexColour(clsGradientFill::NewTriVertex(0, 0, std::int32_t(0x8000000Du)));
+        QVERIFY(window != highlight);
+        const qreal ratio = image.devicePixelRatio();
+        const auto at = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)).rgb(); };
+        QCOMPARE(at(0, 0), window.rgb());
+        QCOMPARE(at(dialog.width() - 2, dialog.height() - 2), highlight.rgb());
     }
 
     void mailNeedsAnExportOfTheChosenXmlFlavour()
