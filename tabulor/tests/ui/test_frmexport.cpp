@@ -19,6 +19,9 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace tabulor;
 using tabulor::ui::frmExport;
 
@@ -223,9 +226,14 @@ private slots:
         const QColor highlight = clsGradientFill::VertexColour(clsGradientFill::NewTriVertex(0, 0, std::int32_t(0x8000000Du)));
         QVERIFY(window != highlight);
         const qreal ratio = image.devicePixelRatio();
-        const auto at = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)).rgb(); };
-        QCOMPARE(at(0, 0), window.rgb());
-        QCOMPARE(at(dialog.width() - 2, dialog.height() - 2), highlight.rgb());
+        const auto at = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
+        // The first pixel is painted at its centre, a step into the gradient: a shade off at most.
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())}) <= 3;
+        };
+        QVERIFY2(near(at(0, 0), window), qPrintable(at(0, 0).name()));
+        QCOMPARE(at(dialog.width() - 2, dialog.height() - 2).rgb(), highlight.rgb());
     }
 
     void mailNeedsAnExportOfTheChosenXmlFlavour()
