@@ -41,9 +41,10 @@ void Normalise(std::string& number)
     FromValue(number, TypedExportValue::Value(number));
 }
 
+// Nothing but white space (spaces, tabs, line breaks): nothing a reader could take for a value.
 bool Blank(std::string_view cell)
 {
-    return cell.find_first_not_of(' ') == std::string_view::npos;
+    return cell.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
 }
 
 } // namespace

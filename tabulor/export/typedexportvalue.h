@@ -15,7 +15,7 @@ namespace tabulor {
 //     `number` holds it with "." decimals, no grouping and no currency, in a form every target
 //     grammar takes (JSON's is the strictest: no leading zeros, digits on both sides of the
 //     point), whatever the C library's or the user's locale;
-//   - Empty: the cell is empty or spaces only; the file gets its own "no value" (an empty field,
+//   - Empty: the cell is empty or white space only; the file gets its own "no value" (an empty field,
 //     null, a blank cell, NULL);
 //   - Text: anything else (a label, "n/a", a date typed into a number column). Formats that can
 //     hold a text in a number column keep it as a text; formats whose schema allows numbers only

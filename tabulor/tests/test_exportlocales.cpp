@@ -65,15 +65,15 @@ QString ReadBack(const QTemporaryDir& dir)
 TEST(ExportLocales, NumbersReadBackTheSameInEveryWriterUnderDecimalCommaLocales)
 {
     // A number column: grouped and plain numbers in the locale's notation, a label, an empty cell,
-    // a cell of spaces.
+    // cells of white space only.
     const QString expected = QStringLiteral(
-        "csv [1234.5, -0.25, 1.5, \"n/a\", \"\", \"\"]\n"
-        "json [1234.5, -0.25, 1.5, \"n/a\", null, null]\n"
-        "xml [1234.5, -0.25, 1.5, 0.0, 0.0, 0.0]\n"
-        "std [1234.5, -0.25, 1.5, 0.0, 0.0, 0.0]\n"
-        "xlsx [1234.5, -0.25, 1.5, \"n/a\", null, null]\n"
+        "csv [1234.5, -0.25, 1.5, \"n/a\", \"\", \"\", \"\"]\n"
+        "json [1234.5, -0.25, 1.5, \"n/a\", null, null, null]\n"
+        "xml [1234.5, -0.25, 1.5, 0.0, 0.0, 0.0, 0.0]\n"
+        "std [1234.5, -0.25, 1.5, 0.0, 0.0, 0.0, 0.0]\n"
+        "xlsx [1234.5, -0.25, 1.5, \"n/a\", null, null, null]\n"
         "db [[1234.5, \"real\"], [-0.25, \"real\"], [1.5, \"real\"], [\"n/a\", \"text\"], [null, \"null\"], "
-        "[null, \"null\"]]");
+        "[null, \"null\"], [null, \"null\"]]");
     for (const char* name : {"de_DE", "fr_FR", "da_DK"}) {
         const CLocale cLocale(std::string(name) + ".UTF-8");
         ASSERT_TRUE(cLocale.Ok()) << name << ": the C library lacks the locale (is LOCPATH set?)";
@@ -90,7 +90,8 @@ TEST(ExportLocales, NumbersReadBackTheSameInEveryWriterUnderDecimalCommaLocales)
                 {"c", codec.Format(1.5, QStringLiteral("General Number"))},
                 {"d", "n/a"},
                 {"e", ""},
-                {"f", "  "}});
+                {"f", "  "},
+                {"g", "\t"}});
         ASSERT_EQ(f.grid.TextMatrix(3, 1), QStringLiteral("1,5")) << name;
         const ExportSource source(f.grid, f.columns, f.report.lngRecordCount);
 
