@@ -2,6 +2,7 @@
 // messages, driven through the dialog's controls.
 #include "uitestsupport.h"
 
+#include "core/grid/resultsgrid.h"
 #include "core/run/activitysink.h"
 #include "core/run/progresspacer.h"
 #include "core/run/reportsession.h"
@@ -13,6 +14,7 @@
 #include <volibrary/prompter.h>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -184,6 +186,26 @@ private slots:
         QVERIFY(dialog.ExportData() > 0);
         QVERIFY(QFile::exists(m_dir.filePath("chosen/Reports.sqlite")));
         QCOMPARE(Registry("DatabaseName"), QStringLiteral("Reports"));
+    }
+
+    // A text longer than a workbook cell holds: the workbook is written and the result message
+    // says how many cells were cut.
+    void resultMessageCountsCutCells()
+    {
+        auto session = Session(m_dir.filePath("exports"));
+        QVERIFY(session);
+        session->ResultsGridModel().SetTextMatrix(1, 2, QString(40000, u'x'));
+        session->ResultsGridModel().SetTextMatrix(2, 2, QString(32768, u'y'));
+        frmExport dialog(*session, m_prompter);
+        dialog.SelectExportType(frmExport::Spreadsheet);
+        dialog.findChild<QLineEdit*>("txtFileName3")->setText("long");
+        const long count = dialog.ExportData();
+        QCOMPARE(count, session->Report().lngRecordCount);
+        QVERIFY(QFileInfo::exists(m_dir.filePath("exports/long.xlsx")));
+        QCOMPARE(m_prompter.texts,
+                 QStringList(QString::number(count) + " Records exported.\r\n\r\n2 cells held more than 32767 "
+                                                      "characters, the most a workbook cell holds: only the first "
+                                                      "32767 were written."));
     }
 
     // The busy pop-ups: while the dialog is built, and while a written file is being opened.
