@@ -7,8 +7,10 @@
 #include "cli/reportrun.h"
 
 #include "core/run/activitysink.h"
+#include "export/databasefilewriter.h"
 #include "export/exportnames.h"
 #include "export/reportexporter.h"
+#include "export/xlsxfilewriter.h"
 #include "core/filters/filtervalue.h"
 #include "core/run/queryexecutor.h"
 #include "core/run/reportconnection.h"
@@ -49,6 +51,7 @@ struct RunOptions
     QString format = QStringLiteral("tsv");
     QString out;
     bool header = false;
+    bool append = false; // sqlite: add the rows to an existing table
 };
 
 // Ctrl+C and SIGTERM stop a run cleanly: the fetch is cancelled at its next block (or its stuck
@@ -169,6 +172,8 @@ std::optional<RunOptions> ParseArguments(const QStringList& args)
                 return std::nullopt;
         } else if (arg == u"--header") {
             options.header = true;
+        } else if (arg == u"--append") {
+            options.append = true;
         } else if (arg.startsWith(u"--")) {
             PrintError(QStringLiteral("unknown option '%1'").arg(arg));
             return std::nullopt;
@@ -181,7 +186,7 @@ std::optional<RunOptions> ParseArguments(const QStringList& args)
     }
     if (options.report.isEmpty()) {
         PrintError(QStringLiteral("usage: tabulor-cli run REPORT [--param NAME=VALUE]... "
-                                  "[--connect CONNSTR] [--format FORMAT] [--out PATH] [--header]"));
+                                  "[--connect CONNSTR] [--format FORMAT] [--out PATH] [--header] [--append]"));
         return std::nullopt;
     }
     options.format = options.format.toLower();
@@ -282,6 +287,18 @@ int RunExport(ReportSession& session, RunPrompter& prompter, ExportFormat format
     request.format = format;
     request.header = options.header;
     request.tableName = ExportNames::CleanTableName(session.Report().strQueryFileName()).trimmed();
+    // The window asks before adding rows to an existing table; a command never asks, so it adds
+    // them only when told to.
+    if (format == ExportFormat::DatabaseFile) {
+        if (!options.append && !options.out.isEmpty()
+            && DatabaseFileWriter::HasTable(options.out, request.tableName)) {
+            PrintError(QStringLiteral("table \"%1\" already exists in '%2'; give --append to add the rows to it")
+                           .arg(request.tableName, options.out));
+            return ExitUsage;
+        }
+        request.existingTable = options.append ? DatabaseFileWriter::Options::ExistingTable::Append
+                                               : DatabaseFileWriter::Options::ExistingTable::Refuse;
+    }
     QTemporaryDir temporary;
     if (options.out.isEmpty()) {
         if (!temporary.isValid()) {
@@ -306,6 +323,8 @@ int RunExport(ReportSession& session, RunPrompter& prompter, ExportFormat format
         PrintError(QStringLiteral("cannot write '%1': %2").arg(request.path, result.error));
         return ExitFailed;
     }
+    if (result.cutCells > 0)
+        PrintWarning(XlsxFileWriter::CutCellsText(result.cutCells));
     if (options.out.isEmpty()) {
         QFile file(request.path);
         if (!file.open(QIODevice::ReadOnly)) {

@@ -2,6 +2,7 @@
 
 #include "core/grid/resultsgrid.h"
 #include "export/exportfile.h"
+#include "export/typedexportvalue.h"
 
 #include <volibrary/celltextcodec.h>
 
@@ -53,10 +54,16 @@ ExportResult CsvWriter::Write(const ExportSource& source, const QString& path,
             if (i > 0)
                 file.Append(options.separator);
             const std::string_view text = grid.TextUtf8(row, columns[i].col);
-            if (columns[i].kind == 7 && codec.PlainNumber(text, number))
-                file.Append(number);
-            else
+            if (columns[i].kind != 7) {
                 AppendQuoted(file, text);
+                continue;
+            }
+            // A number column: numbers unquoted, no value as an empty field, other texts quoted.
+            switch (TypedExportValue::OfNumberCell(codec, text, number)) {
+            case TypedExportValue::Kind::Number: file.Append(number); break;
+            case TypedExportValue::Kind::Empty: AppendQuoted(file, {}); break;
+            case TypedExportValue::Kind::Text: AppendQuoted(file, text); break;
+            }
         }
         file.EndLine();
         if (!CountExportedRow(result, row, progress, file))

@@ -2,9 +2,11 @@
 
 #include "core/grid/resultsgrid.h"
 #include "export/exportfile.h"
+#include "export/typedexportvalue.h"
 
 #include <volibrary/celltextcodec.h>
 #include <volibrary/prompter.h>
+#include <volibrary/stringutilities.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <set>
 
 namespace tabulor {
@@ -105,6 +106,19 @@ QString DatabaseFileWriter::TableExistsText(const QString& table, const QString&
            + QStringLiteral("     [ Cancel ]\t=  CANCEL the exporting process") + crlf + crlf;
 }
 
+bool DatabaseFileWriter::HasTable(const QString& path, const QString& table)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                                        nullptr) == SQLITE_OK;
+    std::set<QString> columns;
+    const bool found = opened && !ExistingTable(db, table.trimmed(), columns).isEmpty();
+    sqlite3_close(db);
+    return found;
+}
+
 ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString& path,
                                        const Options& options, const ExportProgress& progress)
 {
@@ -157,8 +171,11 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
     std::set<QString> existing;
     QString stored = ExistingTable(db.Handle(), table, existing);
     if (!stored.isEmpty()) {
-        volibrary::MessageResult answer = volibrary::MessageResult::Cancel;
-        if (options.prompter) {
+        using ExistingTable = Options::ExistingTable;
+        volibrary::MessageResult answer = options.existingTable == ExistingTable::Append
+                                              ? volibrary::MessageResult::Ok
+                                              : volibrary::MessageResult::Cancel;
+        if (options.existingTable == ExistingTable::Ask && options.prompter) {
             answer = options.prompter->Message(
                 {options.dialogCaption + QStringLiteral("  -  Table already exists..."),
                  TableExistsText(table, QFileInfo(path).absoluteFilePath()),
@@ -166,7 +183,10 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
         }
         if (answer != volibrary::MessageResult::Ok) {
             db.Exec(QStringLiteral("ROLLBACK"));
-            result.cancelled = true;
+            if (options.existingTable == ExistingTable::Refuse)
+                result.error = QStringLiteral("table \"%1\" already exists").arg(stored);
+            else
+                result.cancelled = true;
             return result;
         }
         for (const ExportColumn& column : columns) {
@@ -210,14 +230,15 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
             const int index = int(i) + 1;
             const std::string_view cell = grid.TextUtf8(row, columns[i].col);
             if (columns[i].kind == 7) {
-                double value = 0;
-                if (codec.PlainNumber(cell, number)
-                    && std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc())
-                    sqlite3_bind_double(statement, index, value);
-                else if (QByteArrayView(cell.data(), qsizetype(cell.size())).trimmed().isEmpty())
-                    sqlite3_bind_null(statement, index);
-                else // not a number: kept as the text it is rather than lost
+                switch (TypedExportValue::OfNumberCell(codec, cell, number)) {
+                case TypedExportValue::Kind::Number:
+                    sqlite3_bind_double(statement, index, TypedExportValue::Value(number));
+                    break;
+                case TypedExportValue::Kind::Empty: sqlite3_bind_null(statement, index); break;
+                case TypedExportValue::Kind::Text: // kept as the text it is rather than lost
                     sqlite3_bind_text(statement, index, cell.data(), int(cell.size()), SQLITE_TRANSIENT);
+                    break;
+                }
             } else if (columns[i].kind == 8) {
                 const auto date = codec.ReadDate(cell);
                 if (date && date->date.isValid()) {
@@ -229,8 +250,11 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
                     sqlite3_bind_text(statement, index, "", 0, SQLITE_STATIC);
                 }
             } else {
-                // An empty view may have no data pointer, which SQLite would store as NULL.
-                sqlite3_bind_text(statement, index, cell.empty() ? "" : cell.data(), int(cell.size()),
+                // Texts are stored without the spaces around them. (An empty text binds as "":
+                // a null data pointer would be stored as NULL.)
+                const QByteArray text =
+                    volibrary::TrimSpaces(QString::fromUtf8(cell.data(), qsizetype(cell.size()))).toUtf8();
+                sqlite3_bind_text(statement, index, text.isEmpty() ? "" : text.constData(), int(text.size()),
                                   SQLITE_TRANSIENT);
             }
         }

@@ -49,11 +49,25 @@ QString ExportMailer::FileNoteText()
     return QStringLiteral("\r\n\r\n(File attached and emailed by Tabulor)");
 }
 
+QString ExportMailer::ShowStep(const QString& text) const
+{
+    const QString saved = activityText ? activityText() : QString();
+    if (showActivity)
+        showActivity(text);
+    return saved;
+}
+
+void ExportMailer::Restore(const QString& saved) const
+{
+    if (showActivity && activityText)
+        showActivity(saved);
+}
+
 bool ExportMailer::Connect(const QString& title)
 {
-    if (showActivity)
-        showActivity(QStringLiteral("Connecting to email system..."));
+    const QString saved = ShowStep(QStringLiteral("Connecting to email system..."));
     const bool connected = m_composer.MailConnect();
+    Restore(saved);
     if (!connected)
         volibrary::ShowMessage(m_prompter, title, UnableToConnectText(), volibrary::MessageIcon::Critical);
     return connected;
@@ -61,9 +75,10 @@ bool ExportMailer::Connect(const QString& title)
 
 bool ExportMailer::Compose(const MailMessage& message, const QString& title)
 {
-    if (showActivity)
-        showActivity(QStringLiteral("Creating new email..."));
-    if (m_composer.Compose(message))
+    const QString saved = ShowStep(QStringLiteral("Creating new email..."));
+    const bool composed = m_composer.Compose(message);
+    Restore(saved);
+    if (composed)
         return true;
     // The composer ran but found no mail program to hand the message to.
     volibrary::ShowMessage(m_prompter, title, UnableToConnectText(), volibrary::MessageIcon::Critical);

@@ -37,8 +37,10 @@ public:
     {
     }
 
-    // Shows the step in the status bar (and restores it after).
+    // Shows a step in the status bar; `activityText` reads what it shows, so that the text the
+    // user had is put back once connecting and composing are over.
     std::function<void(const QString&)> showActivity;
+    std::function<QString()> activityText;
 
     // The E-mail action; true when a message went to the composer.
     bool EmailExportFile(const ExportFileRequest& request, const QDate& today = QDate::currentDate());
@@ -52,6 +54,9 @@ public:
     static QString FileNoteText();
 
 private:
+    // Shows `text` as the step until the returned text is shown again (the text before).
+    QString ShowStep(const QString& text) const;
+    void Restore(const QString& saved) const;
     bool Connect(const QString& title);
     bool Compose(const MailMessage& message, const QString& title);
 

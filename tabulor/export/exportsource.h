@@ -60,6 +60,8 @@ struct ExportResult
     bool complete = false;
     bool cancelled = false;
     QString error;
+    // Cells whose text was longer than the format holds and was cut to fit (spreadsheets).
+    long cutCells = 0;
 };
 
 } // namespace tabulor

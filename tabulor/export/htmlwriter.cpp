@@ -61,6 +61,19 @@ const char* AlignWord(int alignment, const char* previous)
     return previous;
 }
 
+// A header cell's word: only the alignments 1 (left), 3 (centre) and 7 (right) name one; any
+// other keeps the previous header cell's word. A loaded grid sets the
+// header alignment to 0, so its page carries an empty word and the browser's own header look.
+const char* HeaderAlignWord(int alignment, const char* previous)
+{
+    switch (alignment) {
+    case 1: return "LEFT";
+    case 3: return "CENTER";
+    case 7: return "RIGHT";
+    default: return previous;
+    }
+}
+
 } // namespace
 
 QString HtmlWriter::ColorToHtml(std::uint32_t oleColor)
@@ -118,7 +131,7 @@ ExportResult HtmlWriter::Write(const ExportSource& source, const QString& path,
                  .arg(Pixels(grid.ColWidth(column.col), options.twipsPerPixelX),
                       ColorToHtml(grid.BackColorFixed()))
              + headerFont);
-        headerAlign = AlignWord(grid.ColAlignmentFixed(column.col), headerAlign);
+        headerAlign = HeaderAlignWord(grid.ColAlignmentFixed(column.col), headerAlign);
         line(QStringLiteral("<B><P ALIGN=\"%1\">%2</B></TD>")
                  .arg(QLatin1String(headerAlign), Escaped(column.name)));
     }

@@ -2,10 +2,10 @@
 
 #include "core/grid/resultsgrid.h"
 #include "export/exportfile.h"
+#include "export/typedexportvalue.h"
 
 #include <volibrary/celltextcodec.h>
 
-#include <charconv>
 #include <set>
 
 namespace tabulor {
@@ -35,28 +35,6 @@ void AppendJsonString(std::string& out, std::string_view text)
         }
     }
     out += '"';
-}
-
-// JSON's number grammar is stricter than a plain cell: no leading zeros, digits on both sides of
-// the point. Such cells are written from their value.
-void NormaliseJsonNumber(std::string& number)
-{
-    std::size_t i = number[0] == '-' ? 1 : 0;
-    const std::size_t point = number.find('.');
-    const std::size_t intEnd = point == std::string::npos ? number.size() : point;
-    const bool leadingZero = intEnd - i > 1 && number[i] == '0';
-    const bool bareInt = intEnd == i;
-    const bool barePoint = point != std::string::npos && point + 1 == number.size();
-    const bool exponent = number.find_first_of("eE") != std::string::npos;
-    if (!leadingZero && !bareInt && !barePoint && !exponent)
-        return;
-    double value = 0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    number.assign(buffer, ec == std::errc() ? end : buffer);
-    if (number.empty())
-        number = "0";
 }
 
 std::string Utf8(const QString& text)
@@ -99,13 +77,14 @@ ExportResult JsonWriter::Write(const ExportSource& source, const QString& path,
                 line += ',';
             line += keys[i];
             const std::string_view cell = grid.TextUtf8(row, columns[i].col);
-            if (columns[i].kind == 7 && codec.PlainNumber(cell, number)) {
-                NormaliseJsonNumber(number);
-                line += number;
-            } else if (columns[i].kind == 7 && cell.empty()) {
-                line += "null";
-            } else {
+            if (columns[i].kind != 7) {
                 AppendJsonString(line, cell);
+                continue;
+            }
+            switch (TypedExportValue::OfNumberCell(codec, cell, number)) {
+            case TypedExportValue::Kind::Number: line += number; break;
+            case TypedExportValue::Kind::Empty: line += "null"; break;
+            case TypedExportValue::Kind::Text: AppendJsonString(line, cell); break;
             }
         }
         line += '}';

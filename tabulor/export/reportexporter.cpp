@@ -130,6 +130,7 @@ ExportResult ReportExporter::Export(const Request& request, volibrary::Prompter*
         options.dialogCaption = request.dialogCaption;
         options.prompter = prompter;
         options.tableReady = tableReady;
+        options.existingTable = request.existingTable;
         return DatabaseFileWriter::Write(source, request.path, options, progress);
     }
     case ExportFormat::Xlsx: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/databasefilewriter.h"
 #include "export/exportsource.h"
 
 #include <QString>
@@ -32,6 +33,9 @@ public:
         // Standard-XML: the file name as typed (the document's title and row element).
         QString fileName;
         QString tableName;          // database file
+        // Database file: asking before adding rows to an existing table, or not.
+        DatabaseFileWriter::Options::ExistingTable existingTable =
+            DatabaseFileWriter::Options::ExistingTable::Ask;
         bool header = false;        // CSV column titles
         bool byteOrderMark = false; // CSV
         QString dialogCaption = QStringLiteral("Tabulor  -  Export / Email file options");

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <set>
 
 namespace tabulor {
 
@@ -29,6 +30,24 @@ std::string Utf8(const QString& text)
 }
 
 } // namespace
+
+std::vector<QString> StandardXmlWriter::CellElementNames(const std::vector<ExportColumn>& columns)
+{
+    // A row's cells are a sequence of optional elements: two of one name (a join's two "id"
+    // columns) would make the schema's content model ambiguous, and readers could not tell the
+    // cells apart. A repeated name gets "_2", "_3", ...; an encoded column name never holds a
+    // plain "_" (it is written _x0026__x0023_95_x003B_), so these cannot meet a real column.
+    std::vector<QString> names;
+    std::set<QString> used;
+    for (const ExportColumn& column : columns) {
+        const QString base = XmlEncoder::ElementName(column.name, QStringLiteral("Column%1").arg(column.col));
+        QString name = base;
+        for (int n = 2; !used.insert(name).second; ++n)
+            name = base + QStringLiteral("_%1").arg(n);
+        names.push_back(name);
+    }
+    return names;
+}
 
 QString StandardXmlWriter::RowElementName(const QString& fileName)
 {
@@ -58,10 +77,8 @@ ExportResult StandardXmlWriter::Write(const ExportSource& source, const QString&
     const QString rowName = RowElementName(fileName);
     std::vector<std::string> opens;
     std::vector<std::string> closes;
-    std::vector<QString> names;
-    for (const ExportColumn& column : columns) {
-        const QString name = XmlEncoder::ElementName(column.name, QStringLiteral("Column%1").arg(column.col));
-        names.push_back(name);
+    const std::vector<QString> names = CellElementNames(columns);
+    for (const QString& name : names) {
         opens.push_back("<" + Utf8(name) + ">");
         closes.push_back("</" + Utf8(name) + ">");
     }

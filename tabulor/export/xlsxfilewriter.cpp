@@ -2,6 +2,7 @@
 
 #include "core/grid/resultsgrid.h"
 #include "export/exportfile.h"
+#include "export/typedexportvalue.h"
 
 #include <volibrary/celltextcodec.h>
 
@@ -11,8 +12,9 @@
 
 #include <xlsxwriter.h>
 
-#include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 
 namespace tabulor {
 
@@ -34,7 +36,62 @@ QString SheetName(const QString& wanted)
     return name.isEmpty() ? QStringLiteral("Results") : name;
 }
 
+// libxlsxwriter writes numbers (cell values, column widths) with the C library's printf, which
+// follows LC_NUMERIC: under a decimal-comma locale every number would read "1,5" and readers
+// would refuse the workbook. While a workbook is written this thread formats numbers the C way.
+class CNumbers
+{
+public:
+    CNumbers()
+    {
+        locale_t current = duplocale(uselocale(locale_t(nullptr)));
+        m_numbers = current ? newlocale(LC_NUMERIC_MASK, "C", current) : locale_t(nullptr);
+        if (!m_numbers && current)
+            freelocale(current);
+        if (m_numbers)
+            m_previous = uselocale(m_numbers);
+    }
+    ~CNumbers()
+    {
+        if (m_numbers) {
+            uselocale(m_previous);
+            freelocale(m_numbers);
+        }
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t m_numbers = locale_t(nullptr);
+    locale_t m_previous = locale_t(nullptr);
+};
+
+// The text as a cell may hold it: at most MaxCellCharacters characters (code points, as the
+// library counts them), never cutting inside a character. True when it was cut.
+bool FitCell(std::string_view cell, std::string& text)
+{
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    for (; at < cell.size(); ++at) {
+        if ((static_cast<unsigned char>(cell[at]) & 0xC0) != 0x80
+            && ++characters > XlsxFileWriter::MaxCellCharacters)
+            break;
+    }
+    text.assign(cell.data(), at);
+    return at < cell.size();
+}
+
 } // namespace
+
+QString XlsxFileWriter::CutCellsText(long cells)
+{
+    if (cells <= 0)
+        return {};
+    return (cells == 1 ? QStringLiteral("1 cell held") : QStringLiteral("%1 cells held").arg(cells))
+           + QStringLiteral(" more than %1 characters, the most a workbook cell holds: only the first %1 "
+                            "were written.")
+                 .arg(MaxCellCharacters);
+}
 
 QString XlsxFileWriter::SpreadsheetFormat(const QString& pattern, int kind)
 {
@@ -77,6 +134,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
     }
     const QByteArray workPath = QFile::encodeName(temporary.fileName());
     temporary.close();
+    const CNumbers numbers;
 
     lxw_workbook_options workbookOptions = {};
     workbookOptions.constant_memory = LXW_TRUE;
@@ -107,13 +165,16 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
         }
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::max(8.0, grid.ColWidth(columns[i].col) / 120.0), nullptr);
     }
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        worksheet_write_string(sheet, 0, lxw_col_t(i), columns[i].name.toUtf8().constData(), header);
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QByteArray name = columns[i].name.toUtf8();
+        FitCell(std::string_view(name.constData(), std::size_t(name.size())), text);
+        worksheet_write_string(sheet, 0, lxw_col_t(i), text.c_str(), header);
+    }
     worksheet_freeze_panes(sheet, 1, 0);
 
     const volibrary::CellTextCodec& codec = grid.TextCodec();
     std::string number;
-    std::string text;
     lxw_row_t out = 1;
     lxw_error error = LXW_NO_ERROR;
     for (int row = 1; row < source.Rows() && error == LXW_NO_ERROR; ++row) {
@@ -124,15 +185,16 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
             lxw_format* format = functionRow ? bold[i] : plain[i];
             const std::string_view cell = grid.TextUtf8(row, columns[i].col);
             const lxw_col_t col = lxw_col_t(i);
-            if (cell.empty()) {
+            const TypedExportValue::Kind kind = columns[i].kind == 7
+                                                    ? TypedExportValue::OfNumberCell(codec, cell, number)
+                                                    : TypedExportValue::Kind::Text;
+            if (cell.empty() || kind == TypedExportValue::Kind::Empty) {
                 if (functionRow)
                     error = worksheet_write_blank(sheet, out, col, format);
                 continue;
             }
-            if (columns[i].kind == 7 && codec.PlainNumber(cell, number)) {
-                double value = 0;
-                std::from_chars(number.data(), number.data() + number.size(), value);
-                error = worksheet_write_number(sheet, out, col, value, format);
+            if (kind == TypedExportValue::Kind::Number) {
+                error = worksheet_write_number(sheet, out, col, TypedExportValue::Value(number), format);
                 continue;
             }
             if (columns[i].kind == 8) {
@@ -145,7 +207,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
                     continue;
                 }
             }
-            text.assign(cell.data(), cell.size());
+            result.cutCells += FitCell(cell, text);
             error = worksheet_write_string(sheet, out, col, text.c_str(), functionRow ? bold[i] : nullptr);
         }
         ++out;

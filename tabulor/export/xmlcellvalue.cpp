@@ -1,31 +1,21 @@
 #include "export/xmlcellvalue.h"
 
+#include "export/typedexportvalue.h"
 #include "export/xmlencoder.h"
 
 #include <volibrary/celltextcodec.h>
-#include <volibrary/leadingnumber.h>
 
 #include <QString>
-
-#include <charconv>
-#include <cmath>
 
 namespace tabulor {
 
 bool XmlCellValue::Append(std::string& out, const volibrary::CellTextCodec& codec, int kind,
                           std::string_view cell, DateForm dateForm)
 {
-    thread_local std::string number;
     if (kind == 7) {
-        if (!codec.PlainNumber(cell, number)) {
-            double value = cell.empty() ? 0.0
-                                        : volibrary::LeadingNumber(QString::fromUtf8(cell.data(), qsizetype(cell.size())));
-            if (!std::isfinite(value))
-                value = 0;
-            char buffer[32];
-            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-            number.assign(buffer, ec == std::errc() ? end : buffer);
-        }
+        // The schema types the column as numbers: a cell without a number's value writes one.
+        thread_local std::string number;
+        TypedExportValue::FallbackNumber(codec, cell, number);
         XmlEncoder::AppendXmlText(out, number);
         return true;
     }

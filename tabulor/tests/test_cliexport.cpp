@@ -99,6 +99,69 @@ TEST(CliExport, FileFormatsReadBack)
     EXPECT_TRUE(ReadAll(dir.filePath("s.htm")).contains("REPORT-CRITERIA: [Amount at least 100];  [Quantity at least 1];  \r\n"));
 }
 
+// The window asks before adding rows to an existing table; the command never asks: it stops,
+// naming the table, unless --append says to add them.
+TEST(CliExport, SqliteIntoAnExistingTableNeedsAppend)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("s.sqlite");
+    const QStringList args{"run", "sales.tqf", "--format", "sqlite", "--out", db};
+    const auto rows = [&db] {
+        return Python(QStringLiteral("import sqlite3,sys\n"
+                                     "print(sqlite3.connect(sys.argv[1]).execute('SELECT count(*) FROM \"Sales orders by region\"').fetchone()[0])"),
+                      {db}).toInt();
+    };
+    CliResult r = tabulor::testing::RunTabulorCli(args, ReportsDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const int first = rows();
+    ASSERT_GT(first, 100);
+
+    r = tabulor::testing::RunTabulorCli(args, ReportsDir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("table \"Sales orders by region\" already exists")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("--append")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("OPTIONS:")) << r.err.toStdString(); // no question was put
+    EXPECT_EQ(rows(), first);
+
+    r = tabulor::testing::RunTabulorCli(args + QStringList{"--append"}, ReportsDir());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("OPTIONS:")) << r.err.toStdString();
+    EXPECT_EQ(rows(), 2 * first);
+
+    // Another table in the same file needs no --append.
+    const CliResult other = tabulor::testing::RunTabulorCli(
+        {"run", "orders.sql", "--connect", "Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath(),
+         "--format", "sqlite", "--out", db},
+        ReportsDir());
+    EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
+
+    EXPECT_TRUE(tabulor::testing::RunTabulorCli({"help"}).out.contains("--append"));
+}
+
+// A text longer than a workbook cell holds is cut, the workbook is written, and stderr says how
+// many cells were cut.
+TEST(CliExport, XlsxCutsLongTextsAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString sql = dir.filePath("long.sql");
+    {
+        QFile file(sql);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SELECT order_id, hex(zeroblob(20000)) AS big FROM orders WHERE order_id <= 3\n");
+    }
+    const QString out = dir.filePath("long.xlsx");
+    const CliResult r = tabulor::testing::RunTabulorCli(
+        {"run", sql, "--connect", "Driver=SQLite3;Database=" + TestEnvironment::SampleDatabasePath(), "--format",
+         "xlsx", "--out", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("3 cells held more than 32767 characters")) << r.err.toStdString();
+    EXPECT_EQ(Python(QStringLiteral("import openpyxl,sys\n"
+                                    "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                    "print(sorted(set(len(r[1]) for r in ws.iter_rows(min_row=2, values_only=True))))"),
+                     {out}),
+              QStringLiteral("[32767]"));
+}
+
 TEST(CliExport, TextFormatsGoToStandardOutput)
 {
     const CliResult r = tabulor::testing::RunTabulorCli({"run", "sales.tqf", "--format", "csv", "--header"}, ReportsDir());

@@ -181,6 +181,39 @@ TEST_F(ExportMailerTest, ComposerThatFindsNoMailProgram)
     EXPECT_EQ(prompter.Texts(), QStringList({ExportMailer::UnableToConnectText()}));
 }
 
+// The status bar shows each step while it runs and the user's own text again afterwards, whether
+// the mail went to the composer or not.
+TEST_F(ExportMailerTest, StatusTextIsRestoredAfterMailing)
+{
+    MakeFile("Sales 2003.csv");
+    struct Case
+    {
+        const char* composerCommand; // empty: the recording stand-in
+        bool mailed;
+        QStringList steps;
+    };
+    const QStringList both{"Connecting to email system...", "Records: 12", "Creating new email...", "Records: 12"};
+    const Case cases[] = {
+        {"", true, both},
+        {"/no/such/mailer", false, {"Connecting to email system...", "Records: 12"}},
+    };
+    for (const Case& c : cases) {
+        const MailComposer composer = *c.composerCommand ? MailComposer(QString::fromLatin1(c.composerCommand))
+                                                         : MailComposer();
+        ExportMailer mailer(prompter, composer);
+        QString status = QStringLiteral("Records: 12");
+        QStringList shown;
+        mailer.showActivity = [&](const QString& text) {
+            status = text;
+            shown << text;
+        };
+        mailer.activityText = [&] { return status; };
+        EXPECT_EQ(mailer.EmailExportFile(Request(2)), c.mailed) << c.composerCommand;
+        EXPECT_EQ(shown, c.steps) << c.composerCommand;
+        EXPECT_EQ(status, "Records: 12") << c.composerCommand;
+    }
+}
+
 TEST_F(ExportMailerTest, MailsACellsFileAsItIs)
 {
     MakeFile("contract 'a'.pdf");

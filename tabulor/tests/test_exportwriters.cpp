@@ -397,6 +397,87 @@ TEST_F(ExportWriters, XlsxCellsAreTyped)
         "s:'Sum':General:True|n:1222.5:#,##0.00:True|n:None:dd-mmm-yyyy:True"));
 }
 
+// A workbook cell holds at most 32,767 characters: longer texts are cut, the rest of the export
+// goes on, and the result says how many cells were cut.
+TEST_F(ExportWriters, XlsxCutsTextsLongerThanACellHolds)
+{
+    const QString longAscii(40000, u'x');
+    const QString longAccents(33000, QChar(0xE9)); // two UTF-8 bytes each
+    const QString exact(32767, u'y');
+    f.Load({{"Name"}, {"Amount", 7}},
+           {{longAscii, "1"}, {exact, "2"}, {longAccents, "3"}, {"short", "4"}});
+    const ExportResult result = XlsxFileWriter::Write(Source(), Path("long.xlsx"), {});
+    EXPECT_TRUE(result.complete) << result.error.toStdString();
+    EXPECT_EQ(result.count, 4);
+    EXPECT_EQ(result.cutCells, 2);
+    EXPECT_EQ(Python(QStringLiteral(
+        "import openpyxl,sys\n"
+        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+        "for a,b in ws.iter_rows(min_row=2, values_only=True): print(len(a), ord(a[0]), ord(a[-1]), b)"),
+        Path("long.xlsx")),
+        QStringLiteral("32767 120 120 1\n32767 121 121 2\n32767 233 233 3\n5 115 116 4"));
+    EXPECT_EQ(XlsxFileWriter::CutCellsText(2),
+              "2 cells held more than 32767 characters, the most a workbook cell holds: only the first "
+              "32767 were written.");
+    EXPECT_TRUE(XlsxFileWriter::CutCellsText(1).startsWith("1 cell held more than"));
+    EXPECT_EQ(XlsxFileWriter::CutCellsText(0), QString());
+}
+
+// A join's two "id" columns: distinct elements in the data and the schema, and the schema
+// compiles and validates the data.
+TEST_F(ExportWriters, StandardXmlGivesColumnsOfOneNameDistinctElements)
+{
+    f.Load({{"id", 7}, {"name"}, {"id", 7}, {"ID", 7}, {"id"}}, {{"1", "a", "10", "100", "t"}, {"2", "b", "", "200", "u"}});
+    const ExportResult result = StandardXmlWriter::Write(Source(), Path("join"), "join", {});
+    EXPECT_TRUE(result.complete) << result.error.toStdString();
+    const auto [code, messages] = Xmllint({"--noout", "--schema", Path("join.xsd"), Path("join.xml")});
+    EXPECT_EQ(code, 0) << messages.toStdString();
+    EXPECT_EQ(Python(QStringLiteral(
+        "import sys,xml.dom.minidom as m\n"
+        "d=m.parse(sys.argv[1])\n"
+        "for r in d.getElementsByTagName('join'):\n"
+        "    print(' '.join(c.tagName+'='+c.firstChild.data for c in r.childNodes if c.nodeType==1))"),
+        Path("join.xml")),
+        QStringLiteral("id=1 name=a id_2=10 ID=100 id_3=t\nid=2 name=b id_2=0 ID=200 id_3=u"));
+    const QString xsd = ReadAll(Path("join.xsd"));
+    for (const char* element : {"<xsd:element name=\"id\" ", "<xsd:element name=\"id_2\" ", "<xsd:element name=\"id_3\" "})
+        EXPECT_EQ(xsd.count(QString::fromLatin1(element)), 1) << element;
+}
+
+// The header cells' alignment word: a loaded grid (header alignment 0) gives an empty word;
+// 1, 3 and 7 name LEFT, CENTER and RIGHT; any other keeps the word before it.
+TEST_F(ExportWriters, HtmlHeaderAlignmentWord)
+{
+    f.Load({{"A"}, {"B"}, {"C"}, {"D"}, {"E"}}, {{"1", "2", "3", "4", "5"}});
+    HtmlWriter::Write(Source(), Path("fresh.htm"), {});
+    EXPECT_EQ(ReadAll(Path("fresh.htm")).count(QStringLiteral("<B><P ALIGN=\"\">")), 5);
+
+    const int alignments[] = {0, 7, 4, 3, 1};
+    for (int col = 0; col < 5; ++col)
+        f.grid.SetColAlignmentFixed(col, alignments[col]);
+    HtmlWriter::Write(Source(), Path("set.htm"), {});
+    const QString html = ReadAll(Path("set.htm"));
+    for (const char* cell : {"<B><P ALIGN=\"\">A</B></TD>", "<B><P ALIGN=\"RIGHT\">B</B></TD>",
+                             "<B><P ALIGN=\"RIGHT\">C</B></TD>", "<B><P ALIGN=\"CENTER\">D</B></TD>",
+                             "<B><P ALIGN=\"LEFT\">E</B></TD>"})
+        EXPECT_TRUE(html.contains(QString::fromLatin1(cell))) << cell;
+}
+
+// Texts go into the database file without the spaces around them (tabs and line breaks inside
+// are content).
+TEST_F(ExportWriters, DatabaseFileTrimsTexts)
+{
+    f.Load({{"Name"}, {"Note"}}, {{"  padded  ", "\tin tab "}, {"   ", "a  b"}});
+    DatabaseFileWriter::Options options;
+    options.tableName = QStringLiteral("t");
+    EXPECT_TRUE(DatabaseFileWriter::Write(Source(), Path("trim.sqlite"), options).complete);
+    EXPECT_EQ(Python(QStringLiteral(
+        "import sqlite3,sys,json\n"
+        "print(json.dumps(sqlite3.connect(sys.argv[1]).execute('SELECT Name, Note FROM t ORDER BY rowid').fetchall()))"),
+        Path("trim.sqlite")),
+        QStringLiteral("[[\"padded\", \"\\tin tab\"], [\"\", \"a  b\"]]"));
+}
+
 TEST_F(ExportWriters, JsonKeysByTitleWithNumbersAsNumbers)
 {
     f.Load({{"Name"}, {"Amount", 7}, {"Amount", 7}}, {{"a \"q\"\t", "1,234.50", "007"}, {"b", "", "x"}});

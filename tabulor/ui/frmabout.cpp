@@ -1,5 +1,7 @@
 #include "ui/frmabout.h"
 
+#include "ui/gradientpanel.h"
+
 #include "export/exportmailer.h"
 #include "export/mailcomposer.h"
 
@@ -37,15 +39,7 @@ namespace {
 // The upper area and the window share one gradient: window background to highlight.
 void PaintGradient(QWidget* widget)
 {
-    QPainter painter(widget);
-    const auto from = volibrary::clsGradientFill::NewTriVertex(0, 0, static_cast<std::int32_t>(0x80000005u));
-    const auto to = volibrary::clsGradientFill::NewTriVertex(static_cast<int>(widget->width() * 0.2),
-                                                            static_cast<int>(widget->height() * 0.2),
-                                                            static_cast<std::int32_t>(0x8000000Du));
-    QLinearGradient gradient(QPointF(from.X, from.Y), QPointF(to.X, to.Y));
-    gradient.setColorAt(0, volibrary::clsGradientFill::VertexColour(from));
-    gradient.setColorAt(1, volibrary::clsGradientFill::VertexColour(to));
-    painter.fillRect(widget->rect(), gradient);
+    PaintDialogGradient(widget);
 }
 
 class GradientArea : public QWidget

@@ -1,10 +1,13 @@
 #include "ui/frmexport.h"
 
 #include "core/report/programinfo.h"
+#include "core/run/progresspacer.h"
 #include "core/run/reportsession.h"
 #include "export/exportmailer.h"
 #include "export/exportnames.h"
 #include "export/reportexporter.h"
+#include "export/xlsxfilewriter.h"
+#include "ui/gradientpanel.h"
 #include "views/reportsummary.h"
 
 #include <volibrary/clsresourceopen.h>
@@ -86,6 +89,8 @@ frmExport::frmExport(ReportSession& session, volibrary::Prompter& prompter, QWid
     : QDialog(owner), m_session(session), m_prompter(prompter),
       m_settings(session.Report().strExportFilePath())
 {
+    // Building the dialog reads folders and settings: the busy pop-up shows meanwhile.
+    m_session.Pacer().ShowPopup(ProgressPacer::Popup::HourGlass, QStringLiteral("Tabulor exporter..."), 0);
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(Caption());
     setModal(true);
@@ -197,6 +202,7 @@ frmExport::frmExport(ReportSession& session, volibrary::Prompter& prompter, QWid
     SelectExportType(Access);
     AddAltKeys();
     resize(520, 620);
+    m_session.Pacer().HidePopup();
 }
 
 frmExport::~frmExport() = default;
@@ -331,10 +337,13 @@ void frmExport::SetTitleFont(const QString& name, double size)
     m_titleFontSize = size;
 }
 
-void frmExport::ShowCount(long count)
+void frmExport::ShowCount(long count, long cutCells)
 {
-    volibrary::ShowMessage(m_prompter, Caption(), QString::number(count) + QStringLiteral(" Records exported."),
-                           volibrary::MessageIcon::Information);
+    QString text = QString::number(count) + QStringLiteral(" Records exported.");
+    const QString cut = XlsxFileWriter::CutCellsText(cutCells);
+    if (!cut.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + cut;
+    volibrary::ShowMessage(m_prompter, Caption(), text, volibrary::MessageIcon::Information);
 }
 
 long frmExport::ExportData()
@@ -401,9 +410,12 @@ long frmExport::ExportData()
         m_prompter.AppError(report);
     }
     const long count = result.complete ? result.count : 0;
-    ShowCount(count);
-    if (count > 0 && LaunchBox(type)->isChecked() && launch)
+    ShowCount(count, result.complete ? result.cutCells : 0);
+    if (count > 0 && LaunchBox(type)->isChecked() && launch) {
+        m_session.Pacer().ShowPopup(ProgressPacer::Popup::HourGlass, QStringLiteral("Opening export file..."), 0);
         launch(request.path);
+        m_session.Pacer().HidePopup();
+    }
     m_exportButton->setEnabled(true);
     return count;
 }
@@ -413,6 +425,7 @@ bool frmExport::EmailExportFile()
     MailComposer composer;
     ExportMailer mailer(m_prompter, composer);
     mailer.showActivity = showActivity;
+    mailer.activityText = activityText;
     ExportMailer::ExportFileRequest request;
     request.exportType = SelectedExportType();
     request.standardXml = m_standardXml->isChecked();
@@ -423,6 +436,11 @@ bool frmExport::EmailExportFile()
     request.caption = Caption();
     request.displayTitle = ReportSummary::DisplayTitle(m_session.Report());
     return mailer.EmailExportFile(request);
+}
+
+void frmExport::paintEvent(QPaintEvent*)
+{
+    PaintDialogGradient(this);
 }
 
 bool frmExport::eventFilter(QObject* watched, QEvent* event)

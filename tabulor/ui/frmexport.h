@@ -63,13 +63,15 @@ public:
 
     // The report title box's font for the HTML title (the main window's).
     void SetTitleFont(const QString& name, double size);
-    // The main window's status-bar step while mailing.
+    // The main window's status-bar step while mailing, and the text it shows (put back after).
     std::function<void(const QString&)> showActivity;
+    std::function<QString()> activityText;
     // Opens a written file; by default with the desktop's program.
     std::function<void(const QString& path)> launch;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -78,7 +80,8 @@ private:
     QLineEdit* FileNameBox(int type) const;
     QCheckBox* LaunchBox(int type) const;
     void CopyFileName(const QString& text);
-    void ShowCount(long count);
+    // The result message: the rows written, and the cells cut to fit when there were any.
+    void ShowCount(long count, long cutCells = 0);
 
     ReportSession& m_session;
     volibrary::Prompter& m_prompter;

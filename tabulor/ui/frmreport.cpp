@@ -423,6 +423,7 @@ void frmReport::ShowExportOptions()
     const QFont title = m_results->TitleBox()->font();
     dialog.SetTitleFont(title.family(), title.pointSizeF());
     dialog.showActivity = [this](const QString& text) { ShowActivity(text); };
+    dialog.activityText = [this] { return Activity(); };
     const QString activity = Activity();
     dialog.move(geometry().center() - dialog.rect().center());
     dialog.exec();

@@ -2,20 +2,27 @@
 // messages, driven through the dialog's controls.
 #include "uitestsupport.h"
 
+#include "core/grid/resultsgrid.h"
 #include "core/run/activitysink.h"
+#include "core/run/progresspacer.h"
 #include "core/run/reportsession.h"
 #include "export/exportmailer.h"
 #include "ui/frmexport.h"
 
+#include <volibrary/clsgradientfill.h>
 #include <volibrary/clsregistrydata.h>
 #include <volibrary/prompter.h>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace tabulor;
 using tabulor::ui::frmExport;
@@ -179,6 +186,76 @@ private slots:
         QVERIFY(dialog.ExportData() > 0);
         QVERIFY(QFile::exists(m_dir.filePath("chosen/Reports.sqlite")));
         QCOMPARE(Registry("DatabaseName"), QStringLiteral("Reports"));
+    }
+
+    // A text longer than a workbook cell holds: the workbook is written and the result message
+    // says how many cells were cut.
+    void resultMessageCountsCutCells()
+    {
+        auto session = Session(m_dir.filePath("exports"));
+        QVERIFY(session);
+        session->ResultsGridModel().SetTextMatrix(1, 2, QString(40000, u'x'));
+        session->ResultsGridModel().SetTextMatrix(2, 2, QString(32768, u'y'));
+        frmExport dialog(*session, m_prompter);
+        dialog.SelectExportType(frmExport::Spreadsheet);
+        dialog.findChild<QLineEdit*>("txtFileName3")->setText("long");
+        const long count = dialog.ExportData();
+        QCOMPARE(count, session->Report().lngRecordCount);
+        QVERIFY(QFileInfo::exists(m_dir.filePath("exports/long.xlsx")));
+        QCOMPARE(m_prompter.texts,
+                 QStringList(QString::number(count) + " Records exported.\r\n\r\n2 cells held more than 32767 "
+                                                      "characters, the most a workbook cell holds: only the first "
+                                                      "32767 were written."));
+    }
+
+    // The busy pop-ups: while the dialog is built, and while a written file is being opened.
+    void busyPopupsWhileOpeningAndLaunching()
+    {
+        auto session = Session(m_dir.filePath("exports"));
+        QVERIFY(session);
+        QStringList events;
+        QObject::connect(&session->Pacer(), &ProgressPacer::PopupShown, [&events](ProgressPacer::Popup kind, const QString& text, int) {
+            events << (kind == ProgressPacer::Popup::HourGlass ? "hour-glass: " : "other: ") + text;
+        });
+        QObject::connect(&session->Pacer(), &ProgressPacer::PopupHidden, [&events] { events << "hidden"; });
+        frmExport dialog(*session, m_prompter);
+        QCOMPARE(events, QStringList({"hour-glass: Tabulor exporter...", "hidden"}));
+
+        events.clear();
+        QString launched;
+        dialog.launch = [&](const QString& path) {
+            launched = path;
+            events << "launch";
+        };
+        dialog.SelectExportType(2);
+        dialog.findChild<QLineEdit*>("txtFileName0")->setText("opened");
+        dialog.findChild<QCheckBox*>("chkLaunchExcel")->setChecked(true);
+        QVERIFY(dialog.ExportData() > 0);
+        QCOMPARE(launched, m_dir.filePath("exports/opened.csv"));
+        QCOMPARE(events, QStringList({"hour-glass: Opening export file...", "launch", "hidden"}));
+    }
+
+    // The background: window colour at the top left, highlight from a fifth of the way on.
+    void backgroundGradient()
+    {
+        auto session = Session(m_dir.filePath("exports"));
+        QVERIFY(session);
+        frmExport dialog(*session, m_prompter);
+        dialog.resize(520, 620);
+        const QImage image = dialog.grab().toImage();
+        using volibrary::clsGradientFill;
+        const QColor window = clsGradientFill::VertexColour(clsGradientFill::NewTriVertex(0, 0, std::int32_t(0x80000005u)));
+        const QColor highlight = clsGradientFill::VertexColour(clsGradientFill::NewTriVertex(0, 0, std::int32_t(0x8000000Du)));
+        QVERIFY(window != highlight);
+        const qreal ratio = image.devicePixelRatio();
+        const auto at = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
+        // The first pixel is painted at its centre, a step into the gradient: a shade off at most.
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())}) <= 3;
+        };
+        QVERIFY2(near(at(0, 0), window), qPrintable(at(0, 0).name()));
+        QCOMPARE(at(dialog.width() - 2, dialog.height() - 2).rgb(), highlight.rgb());
     }
 
     void mailNeedsAnExportOfTheChosenXmlFlavour()
