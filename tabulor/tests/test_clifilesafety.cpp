@@ -4,15 +4,16 @@
 #include "support/clirunner.h"
 #include "support/testenvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -56,6 +57,7 @@ unsigned Umask()
 // A SQLite database of `rows` rows of text and numbers, and a plain SQL report over it.
 QString MakeLargeReport(const QString& folder, int rows)
 {
+    QFile::remove(folder + "/big.sqlite");
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
@@ -105,7 +107,8 @@ TEST(CliFileSafety, ALinkAtTheTargetIsReplacedNeverFollowed)
         ::chmod(QFile::encodeName(victim).constData(), 0640);
         ASSERT_TRUE(QFile::link(victim, out));
         const CliResult r = RunTabulorCli(w.args(out), ReportsDir());
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // Every writer is tried, whatever became of the one before.
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(ReadAll(victim), "the victim's own file\n");
         EXPECT_EQ(ModeOf(victim), 0640u);
         const QFileInfo written(out);
@@ -192,15 +195,46 @@ TEST(CliFileSafety, AFullDiskFailsTheRunAndKeepsTheOldFile)
     EXPECT_NE(ReadAll(out), "the old file\n");
 }
 
-// True when the process has a file of `folder` open that has no name there (being written).
-bool WritesAnUnnamedFileIn(qint64 pid, const QString& folder)
+// True when the process has a file open in `folder` (its output being written, named or not).
+bool WritesIn(qint64 pid, const QString& folder)
 {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-        const QString target = fd.symLinkTarget();
-        if (target.startsWith(folder + u'/') && target.endsWith(QLatin1String(" (deleted)")))
+        if (fd.symLinkTarget().startsWith(folder + u'/'))
             return true;
     }
+    return false;
+}
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Starts an export of `rows` rows into the empty folder `out` and kills it once its output is
+// being written (a file of its own in `out`, open or visible). False when the export ended first.
+bool KillWhileWriting(const QString& folder, const QString& out, const char* format, int rows)
+{
+    const QString connection = MakeLargeReport(folder, rows);
+    QProcess cli;
+    cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli",
+              {"run", folder + "/big.sql", "--connect", connection, "--format", format, "--out",
+               out + "/killed." + format});
+    if (!cli.waitForStarted())
+        return false;
+    // Checked between short waits for the program's end; the bound is only against a hang.
+    QDeadlineTimer deadline(std::chrono::minutes(5));
+    bool writing = false;
+    while (!writing && !deadline.hasExpired() && !cli.waitForFinished(20))
+        writing = WritesIn(cli.processId(), out) || !EntriesOf(out).isEmpty();
+    if (writing)
+        ::kill(pid_t(cli.processId()), SIGKILL);
+    cli.waitForFinished(-1);
+    // The export may still have ended between the look and the kill.
+    if (cli.exitStatus() == QProcess::CrashExit)
+        return true;
+    for (const QString& name : EntriesOf(out))
+        QFile::remove(out + u'/' + name);
     return false;
 }
 
@@ -208,35 +242,26 @@ TEST(CliFileSafety, AKilledExportLeavesNothingBehind)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString connection = MakeLargeReport(dir.path(), 200000);
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const char* format : {"xlsx", "sqlite"}) {
         SCOPED_TRACE(format);
-        QProcess cli;
-        cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli",
-                  {"run", folder + "/big.sql", "--connect", connection, "--format", format, "--out",
-                   folder + "/killed." + format});
-        ASSERT_TRUE(cli.waitForStarted());
-        // Killed while its new file is being written (the database export's file has a hidden name
-        // instead; it is killed once that exists).
-        bool writing = false;
-        while (!writing && cli.state() == QProcess::Running) {
-            writing = WritesAnUnnamedFileIn(cli.processId(), folder)
-                      || QDir(folder).entryList(QDir::Hidden | QDir::Files).filter(".tabulor-").size() > 0;
-            if (!writing)
-                QThread::yieldCurrentThread();
+        // Each export goes to a folder of its own, apart from the database it reads.
+        const QString out = folder + "/out-" + format;
+        ASSERT_TRUE(QDir().mkpath(out));
+        // A faster machine may finish the export before it is caught: then again with more rows.
+        bool killed = false;
+        for (int rows = 100000; !killed && rows <= 1600000; rows *= 4)
+            killed = KillWhileWriting(folder, out, format, rows);
+        ASSERT_TRUE(killed) << "every export ended before it could be killed";
+        // The workbook's new file had no name: the kill left nothing at all.
+        if (QByteArray(format) == "xlsx") {
+            EXPECT_EQ(EntriesOf(out), QStringList{});
         }
-        ASSERT_TRUE(writing) << "the export ended before it could be killed";
-        ::kill(pid_t(cli.processId()), SIGKILL);
-        cli.waitForFinished();
         // A named leftover of the killed process goes at the next export to the folder.
-        if (QByteArray(format) == "sqlite") {
-            const QString next = folder + "/next.csv";
-            ASSERT_EQ(RunTabulorCli({"run", "sales.tqf", "--format", "csv", "--out", next}, ReportsDir()).exitCode, 0);
-            ASSERT_TRUE(QFile::remove(next));
-        }
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        const QString next = out + "/next.csv";
+        ASSERT_EQ(RunTabulorCli({"run", "sales.tqf", "--format", "csv", "--out", next}, ReportsDir()).exitCode, 0);
+        EXPECT_EQ(EntriesOf(out), QStringList{"next.csv"});
+        ASSERT_TRUE(QFile::remove(next));
     }
 }
 
