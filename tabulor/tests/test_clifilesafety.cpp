@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -148,14 +149,17 @@ TEST(CliFileSafety, AReplacedFileKeepsItsModeAndANewFileGetsTheUmasksMode)
     }
 }
 
-// tabulor-cli under a file-size limit (as on a full disk; SIGXFSZ ignored, so writes fail with
-// EFBIG instead of killing the program).
-CliResult RunLimited(const QStringList& args, int kilobytes)
+// tabulor-cli under a file-size limit, as on a full disk. With `ignoreInShell` the shell ignores
+// SIGXFSZ for it (writes fail with EFBIG); without, the program itself must see to that, as it
+// does when a user sets the limit in their own shell.
+CliResult RunLimited(const QStringList& args, int kilobytes, bool ignoreInShell)
 {
     QProcess shell;
     shell.start(QStringLiteral("/bin/bash"),
                 QStringList{QStringLiteral("-c"),
-                            QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(kilobytes),
+                            QStringLiteral("%1ulimit -f %2; exec \"$0\" \"$@\"")
+                                .arg(ignoreInShell ? QStringLiteral("trap '' XFSZ; ") : QString())
+                                .arg(kilobytes),
                             TestEnvironment::BinaryDir() + "/bin/tabulor-cli"}
                     + args);
     CliResult result;
@@ -172,20 +176,24 @@ TEST(CliFileSafety, AFullDiskFailsTheRunAndKeepsTheOldFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString connection = MakeLargeReport(dir.path(), 6000);
-    for (const char* format : {"csv", "xlsx", "json", "html"}) {
-        SCOPED_TRACE(format);
-        const QString out = dir.filePath(QStringLiteral("old.%1").arg(format));
-        WriteAll(out, "the old file\n");
-        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const CliResult r = RunLimited({"run", dir.filePath("big.sql"), "--connect", connection, "--format",
-                                        format, "--out", out},
-                                       64);
-        EXPECT_NE(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_NE(r.exitCode, -1);
-        // The failure named is the output file's.
-        EXPECT_TRUE(r.err.contains(out)) << r.err.toStdString();
-        EXPECT_EQ(ReadAll(out), "the old file\n");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    for (const bool ignoreInShell : {true, false}) {
+        for (const char* format : {"tsv", "csv", "xlsx", "json", "html", "xml"}) {
+            SCOPED_TRACE(std::string(format) + (ignoreInShell ? " (SIGXFSZ ignored by the shell)" : ""));
+            const QString out = dir.filePath(QStringLiteral("old.%1").arg(format));
+            WriteAll(out, "the old file\n");
+            const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            QStringList args{"run", dir.filePath("big.sql"), "--connect", connection, "--out", out};
+            if (QByteArray(format) != "tsv")
+                args << "--format" << format;
+            const CliResult r = RunLimited(args, 64, ignoreInShell);
+            // Not killed (-1), and not a success either.
+            EXPECT_NE(r.exitCode, -1) << "killed by the file-size limit";
+            EXPECT_NE(r.exitCode, 0) << r.err.toStdString();
+            // The failure named is the output file's.
+            EXPECT_TRUE(r.err.contains(out)) << r.err.toStdString();
+            EXPECT_EQ(ReadAll(out), "the old file\n");
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        }
     }
     // The same export without the limit succeeds: the failure above was the limit's.
     const QString out = dir.filePath("old.xlsx");

@@ -81,6 +81,11 @@ unsigned ReplacementFile::NewFileMode()
     return 0666u & ~unsigned(mask);
 }
 
+void ReplacementFile::FailOversizedWrites()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 void ReplacementFile::RemoveStaleTemporaries(const QString& folder)
 {
     const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

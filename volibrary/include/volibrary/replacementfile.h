@@ -62,6 +62,10 @@ public:
     static unsigned NewFileMode();
     // Removes hidden leftovers of our own naming in `folder` whose process has ended.
     static void RemoveStaleTemporaries(const QString& folder);
+    // Makes a write beyond the file-size limit (`ulimit -f`) fail with EFBIG, which is then
+    // reported like a full disk with the old file kept, instead of the system ending the whole
+    // process with SIGXFSZ. The programs call it once at start-up.
+    static void FailOversizedWrites();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
