@@ -158,8 +158,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
     }
     const lxw_error closed = workbook_close(workbook);
     if (error != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
-        result.error = QStringLiteral("Cannot write \"%1\": %2")
-                           .arg(path, QString::fromUtf8(lxw_strerror(error != LXW_NO_ERROR ? error : closed)));
+        result.error = QString::fromUtf8(lxw_strerror(error != LXW_NO_ERROR ? error : closed));
         return result;
     }
     // The library does not see its own failed writes; the finished workbook must show them.

@@ -189,8 +189,8 @@ TEST(CliFileSafety, AFullDiskFailsTheRunAndKeepsTheOldFile)
             // Not killed (-1), and not a success either.
             EXPECT_NE(r.exitCode, -1) << "killed by the file-size limit";
             EXPECT_NE(r.exitCode, 0) << r.err.toStdString();
-            // The failure named is the output file's.
-            EXPECT_TRUE(r.err.contains(out)) << r.err.toStdString();
+            // The failure named is the output file's, in one message that names it once.
+            EXPECT_EQ(r.err.count(out), 1) << r.err.toStdString();
             EXPECT_EQ(ReadAll(out), "the old file\n");
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         }

@@ -93,7 +93,7 @@ bool ChartRenderer::WriteFile(const GraphData& data, const GraphChartState& stat
     if (!written && !file.Failed())
         file.SetFailed(QStringLiteral("the chart could not be drawn"));
     if (!file.Commit()) {
-        *error = file.errorString();
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;

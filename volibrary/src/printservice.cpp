@@ -72,7 +72,7 @@ PrintResult Finish(PrintResult result, ReplacementFile& file)
         file.Discard();
     } else if (!file.Commit()) {
         result.outcome = PrintOutcome::Failed;
-        result.error = file.errorString();
+        result.error = QStringLiteral("Cannot write '%1': %2").arg(file.Target(), file.errorString());
     }
     return result;
 }
@@ -81,7 +81,7 @@ bool Open(ReplacementFile& file, PrintResult& result)
 {
     if (file.open(QIODevice::WriteOnly))
         return true;
-    result.error = file.errorString();
+    result.error = QStringLiteral("Cannot write '%1': %2").arg(file.Target(), file.errorString());
     return false;
 }
 

@@ -121,8 +121,8 @@ void ReplacementFile::RemoveStaleTemporaries(const QString& folder)
 bool ReplacementFile::Fail(const QString& what, int code)
 {
     m_failed = true;
-    setErrorString(QStringLiteral("Cannot write \"%1\": %2%3")
-                       .arg(m_target, what, code ? QStringLiteral(": ") + SystemError(code) : QString()));
+    // The cause alone, as QFile gives it: callers name the file in their own words.
+    setErrorString(code ? what + QStringLiteral(": ") + SystemError(code) : what);
     return false;
 }
 

@@ -112,8 +112,8 @@ TEST(ReplacementFile, AFailedWriteKeepsTheOldFileAndLeavesNothing)
             const QByteArray block(256 * 1024, 'x');
             const bool wrote = file.write(block) == block.size();
             const bool committed = file.Commit();
-            const bool named = file.errorString().contains(target) && file.errorString().contains("File too large");
-            ::_exit(!wrote && !committed && named ? 0 : 1);
+            const bool said = file.errorString().contains("File too large");
+            ::_exit(!wrote && !committed && said ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -17,7 +17,8 @@ namespace volibrary {
 // - A regular file replaced keeps its permission bits; a new file (or one replacing a link) gets
 //   0666 less the umask. While being written the file is readable by its owner only.
 // - Every write, the final flush to disk and the rename are checked; a failure leaves the old
-//   target untouched and the new file gone, and ErrorString() names the cause.
+//   target untouched and the new file gone, and errorString() says why (the cause only; the
+//   caller names the file).
 // - Nothing is left behind by a killed process: the new file is unnamed (O_TMPFILE) until
 //   Commit. Where the file system cannot make unnamed files, a hidden name carrying our process
 //   id is used, and such leftovers of dead processes are removed at the next write to that folder.
