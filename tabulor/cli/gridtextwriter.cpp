@@ -4,7 +4,7 @@
 #include "core/grid/celltextcleaner.h"
 #include "core/grid/resultsgrid.h"
 
-#include <QSaveFile>
+#include <volibrary/replacementfile.h>
 
 #include <string>
 #include <vector>
@@ -72,7 +72,7 @@ bool GridTextWriter::WriteTsv(ReportSession& session, std::FILE* out, const Stop
 bool GridTextWriter::WriteTsvFile(ReportSession& session, const QString& path, QString* error,
                                   const StopRequested& stop)
 {
-    QSaveFile file(path);
+    volibrary::ReplacementFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
@@ -81,7 +81,9 @@ bool GridTextWriter::WriteTsvFile(ReportSession& session, const QString& path, Q
     const bool ok = WriteRows(session, stop, [&file](const std::string& bytes) {
         return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
     });
-    if (!ok || !file.commit()) {
+    if (!ok && !file.Failed())
+        file.SetFailed(QStringLiteral("stopped"));
+    if (!file.Commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -2,6 +2,8 @@
 #include "cli/clioutput.h"
 #include "core/report/programinfo.h"
 
+#include <volibrary/replacementfile.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    // A file-size limit reached while writing an output fails that write: the run then ends
+    // with a message and the old file kept, rather than being killed half-way.
+    volibrary::ReplacementFile::FailOversizedWrites();
     // Printing lays text out with real fonts, which takes a GUI application; it never needs a
     // display, so it runs on the off-screen platform unless told otherwise.
     std::unique_ptr<QCoreApplication> app;

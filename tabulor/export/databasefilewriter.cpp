@@ -1,17 +1,16 @@
 #include "export/databasefilewriter.h"
 
 #include "core/grid/resultsgrid.h"
-#include "export/exportfile.h"
 #include "export/typedexportvalue.h"
 
 #include <volibrary/celltextcodec.h>
 #include <volibrary/prompter.h>
+#include <volibrary/replacementfile.h>
 #include <volibrary/stringutilities.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -50,10 +49,12 @@ public:
         m_db = nullptr;
         return closed;
     }
-    bool Open(const QString& path)
+    // `noFollow`: a link anywhere in the name is refused, never followed.
+    bool Open(const QString& path, bool noFollow)
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (noFollow ? SQLITE_OPEN_NOFOLLOW : 0),
+                                       nullptr);
         return rc == SQLITE_OK;
     }
     bool Exec(const QString& sql)
@@ -128,22 +129,29 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
         result.error = QStringLiteral("no table name");
         return result;
     }
-    // A new database is built in a temporary file beside the target; an existing one is changed
-    // in a transaction.
-    const bool exists = QFileInfo::exists(path);
-    QString workPath = path;
-    std::unique_ptr<QTemporaryFile> temporary;
+    // A new database is built in a new file beside the target that replaces it at the end; an
+    // existing one is changed in a transaction. A link in the target's place is not an existing
+    // database: it is replaced like any other file, never followed. The database library resolves
+    // links in file names, so the new file gets a (hidden) name of its own rather than none.
+    const QFileInfo target(path);
+    const bool exists = target.exists() && !target.isSymLink();
+    // The folder's own links resolved, so that refusing links (below) concerns the file alone:
+    // a link put in its place after this look is refused rather than followed.
+    QString workPath = exists ? target.dir().canonicalPath() + u'/' + target.fileName() : path;
+    std::unique_ptr<volibrary::ReplacementFile> temporary;
     if (!exists) {
-        temporary = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
-        if (!temporary->open()) {
+        temporary = std::make_unique<volibrary::ReplacementFile>(path, volibrary::ReplacementFile::Kind::Named);
+        if (!temporary->open(QIODevice::WriteOnly)) {
             result.error = temporary->errorString();
             return result;
         }
-        workPath = temporary->fileName();
-        temporary->close();
+        workPath = temporary->WorkPath();
     }
     Database db;
-    if (!db.Open(workPath) || !db.Exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    // The new file's journal stays in memory: a killed export leaves no journal file behind, and
+    // the new file is dropped on any failure anyway.
+    if (!db.Open(workPath, !temporary) || (temporary && !db.Exec(QStringLiteral("PRAGMA journal_mode=MEMORY")))
+        || !db.Exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         result.error = db.Error();
         return result;
     }
@@ -278,9 +286,8 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
             result.error = QStringLiteral("cannot close the database file");
             return result;
         }
-        temporary->setAutoRemove(false);
-        if (!ExportFile::MoveIntoPlace(workPath, path)) {
-            result.error = QStringLiteral("cannot rename the database file into place");
+        if (!temporary->Commit()) {
+            result.error = temporary->errorString();
             return result;
         }
     }

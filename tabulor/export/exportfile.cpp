@@ -1,16 +1,9 @@
 #include "export/exportfile.h"
 
-#include <QFile>
-
-#include <cstdio>
-#include <sys/stat.h>
-
 namespace tabulor {
 
 ExportFile::ExportFile(const QString& path) : m_file(path)
 {
-    // Never fall back to writing the target directly: the old file must survive a failure.
-    m_file.setDirectWriteFallback(false);
 }
 
 bool ExportFile::Open()
@@ -46,23 +39,10 @@ bool ExportFile::Commit()
 {
     Flush();
     if (m_failed) {
-        m_file.cancelWriting();
+        m_file.Discard();
         return false;
     }
-    return m_file.commit();
-}
-
-bool ExportFile::MoveIntoPlace(const QString& temporaryPath, const QString& path)
-{
-    const QByteArray from = QFile::encodeName(temporaryPath);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(from.constData(), 0666 & ~mask) != 0
-        || std::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporaryPath);
-        return false;
-    }
-    return true;
+    return m_file.Commit();
 }
 
 QString ExportFile::ErrorString() const

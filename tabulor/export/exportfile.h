@@ -2,7 +2,8 @@
 
 #include "export/exportsource.h"
 
-#include <QSaveFile>
+#include <volibrary/replacementfile.h>
+
 #include <QString>
 
 #include <string>
@@ -11,8 +12,9 @@
 namespace tabulor {
 
 // An export's output file: bytes are gathered in a buffer and written in large blocks to a
-// temporary file beside the target, which replaces the target only on Commit. A failed or
-// stopped export therefore never leaves a half-written file in place of an older good one.
+// new file beside the target, which replaces the target only on Commit (by voLibrary's
+// ReplacementFile, whose rules every written file follows). A failed or stopped export therefore
+// never leaves a half-written file in place of an older good one.
 class ExportFile
 {
 public:
@@ -36,19 +38,14 @@ public:
     // Writes what is buffered and renames the file into place.
     bool Commit();
     // Drops the temporary file; the target stays as it was.
-    void Cancel() { m_file.cancelWriting(); }
+    void Cancel() { m_file.Discard(); }
     QString ErrorString() const;
-
-    // For files written by a library under a temporary name (database, spreadsheet): gives the
-    // finished file the permissions a new file gets (0666 less the umask) and renames it over
-    // `path`. False (and the temporary file removed) when that fails.
-    static bool MoveIntoPlace(const QString& temporaryPath, const QString& path);
 
 private:
     static constexpr std::size_t FlushSize = 1 << 20;
     void Flush();
 
-    QSaveFile m_file;
+    volibrary::ReplacementFile m_file;
     std::string m_buffer;
     bool m_failed = false;
 };

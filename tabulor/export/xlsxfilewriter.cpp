@@ -1,14 +1,14 @@
 #include "export/xlsxfilewriter.h"
 
 #include "core/grid/resultsgrid.h"
-#include "export/exportfile.h"
 #include "export/typedexportvalue.h"
+#include "export/xlsxsheetcheck.h"
 
 #include <volibrary/celltextcodec.h>
+#include <volibrary/replacementfile.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -127,13 +127,13 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
                                    const Options& options, const ExportProgress& progress)
 {
     ExportResult result;
-    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
-    if (!temporary.open()) {
+    // The library writes the new file by name: it is given the unnamed replacement file's name.
+    volibrary::ReplacementFile temporary(path);
+    if (!temporary.open(QIODevice::WriteOnly)) {
         result.error = temporary.errorString();
         return result;
     }
-    const QByteArray workPath = QFile::encodeName(temporary.fileName());
-    temporary.close();
+    const QByteArray workPath = QFile::encodeName(temporary.WorkPath());
     const CNumbers numbers;
 
     lxw_workbook_options workbookOptions = {};
@@ -215,7 +215,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
         if (progress && result.count % 20 == 0 && !progress(row, result.count)) {
             workbook_close(workbook);
             result.cancelled = true;
-            return result; // the temporary file goes with `temporary`
+            return result; // the new file goes with `temporary`
         }
     }
     const lxw_error closed = workbook_close(workbook);
@@ -223,9 +223,12 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
         result.error = QString::fromUtf8(lxw_strerror(error != LXW_NO_ERROR ? error : closed));
         return result;
     }
-    temporary.setAutoRemove(false);
-    if (!ExportFile::MoveIntoPlace(temporary.fileName(), path)) {
-        result.error = QStringLiteral("cannot rename the file into place");
+    // The library does not see its own failed writes; the finished workbook must show them.
+    const QString damage = XlsxSheetCheck::Check(temporary.WorkPath());
+    if (!damage.isEmpty())
+        temporary.SetFailed(damage + QStringLiteral(" (is the disk full?)"));
+    if (!temporary.Commit()) {
+        result.error = temporary.errorString();
         return result;
     }
     result.complete = true;

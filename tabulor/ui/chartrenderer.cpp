@@ -2,12 +2,13 @@
 
 #include "ui/graphchartbuilder.h"
 
+#include <volibrary/replacementfile.h>
+
 #include <QChart>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <memory>
@@ -66,7 +67,7 @@ bool ChartRenderer::WriteFile(const GraphData& data, const GraphChartState& stat
         *error = QStringLiteral("The output file must end in .png or .svg: %1").arg(path);
         return false;
     }
-    QSaveFile file(path);
+    volibrary::ReplacementFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
@@ -89,8 +90,9 @@ bool ChartRenderer::WriteFile(const GraphData& data, const GraphChartState& stat
             written = painter.end();
         }
     }
-    if (!written || !file.commit()) {
-        file.cancelWriting();
+    if (!written && !file.Failed())
+        file.SetFailed(QStringLiteral("the chart could not be drawn"));
+    if (!file.Commit()) {
         *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     }

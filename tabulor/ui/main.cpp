@@ -6,6 +6,7 @@
 #include "ui/frmreport.h"
 
 #include <volibrary/printdialogs.h>
+#include <volibrary/replacementfile.h>
 
 #include <QApplication>
 #include <QStringList>
@@ -16,6 +17,9 @@
 
 int main(int argc, char* argv[])
 {
+    // A file-size limit reached by an export or a print fails that one write with a message;
+    // it must not end the window and the user's unsaved work.
+    volibrary::ReplacementFile::FailOversizedWrites();
     // "--automation": started by the session bus for a host program's call.
     const bool automation = argc == 2 && std::strcmp(argv[1], "--automation") == 0;
     // The bus may start us without a display (a host in a terminal session): the window is then

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <volibrary/replacementfile.h>
 #include <QUuid>
 
 #include <cstdlib>
@@ -226,8 +226,8 @@ QString clsOfficeFunctions::FileOutlook2003Mail(MailItem* p_objMailItem, bool p_
         const auto save = [&](const QString& target) {
             if (!m_folderReady)
                 return false;
-            QSaveFile file(target);
-            return file.open(QIODevice::WriteOnly) && file.write(eml) == eml.size() && file.commit();
+            ReplacementFile file(target);
+            return file.open(QIODevice::WriteOnly) && file.write(eml) == eml.size() && file.Commit();
         };
         if (!save(path)) {
             failure = Failure{75, QStringLiteral("Path/File access error."), QString()};

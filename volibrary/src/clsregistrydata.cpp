@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QSaveFile>
+#include <volibrary/replacementfile.h>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -208,11 +208,11 @@ std::int32_t ChangeFile(const QString& path, const QString& rootName,
     const std::int32_t result = change(file);
     if (result != clsRegistryData::kSuccess)
         return result;
-    QSaveFile out(path);
+    ReplacementFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return clsRegistryData::kAccessDenied;
     const QByteArray bytes = file.Serialise(rootName);
-    if (out.write(bytes) != bytes.size() || !out.commit())
+    if (out.write(bytes) != bytes.size() || !out.Commit())
         return clsRegistryData::kWriteFault;
     return clsRegistryData::kSuccess;
 }

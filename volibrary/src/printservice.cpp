@@ -5,6 +5,7 @@
 #include "textprintjob.h"
 
 #include <volibrary/numerictext.h>
+#include <volibrary/replacementfile.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +52,11 @@ QPageSize::PageSizeId PageSizeNamed(const QString& name)
 }
 
 // A PDF writer rather than a PDF printer: it needs no print system, so a headless job never
-// waits for one.
-std::unique_ptr<QPdfWriter> PdfPrinter(const QString& path, const PdfPageSetup& setup)
+// waits for one. It writes into a replacement file, which takes the target's place only when the
+// whole job printed.
+std::unique_ptr<QPdfWriter> PdfPrinter(QIODevice* file, const PdfPageSetup& setup)
 {
-    auto printer = std::make_unique<QPdfWriter>(path);
+    auto printer = std::make_unique<QPdfWriter>(file);
     printer->setResolution(1200);
     printer->setPageSize(QPageSize(PageSizeNamed(setup.pageSize)));
     const double m = std::max(0.0, setup.marginMillimetres);
@@ -64,29 +66,23 @@ std::unique_ptr<QPdfWriter> PdfPrinter(const QString& path, const PdfPageSetup& 
 }
 
 // A PDF job that did not finish leaves no file behind: half a report must not pass for a whole one.
-PrintResult Finish(PrintResult result, const QString& path)
+PrintResult Finish(PrintResult result, ReplacementFile& file)
 {
-    if (result.outcome != PrintOutcome::Printed)
-        QFile::remove(path);
-    else if (!QFileInfo(path).isFile()) {
+    if (result.outcome != PrintOutcome::Printed) {
+        file.Discard();
+    } else if (!file.Commit()) {
         result.outcome = PrintOutcome::Failed;
-        result.error = QStringLiteral("The file '%1' was not written.").arg(path);
+        result.error = QStringLiteral("Cannot write '%1': %2").arg(file.Target(), file.errorString());
     }
     return result;
 }
 
-bool CanWrite(const QString& path, PrintResult& result)
+bool Open(ReplacementFile& file, PrintResult& result)
 {
-    QFile probe(path);
-    const bool existed = probe.exists();
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        result.error = QStringLiteral("Cannot write '%1': %2").arg(path, probe.errorString());
-        return false;
-    }
-    probe.close();
-    if (!existed)
-        QFile::remove(path);
-    return true;
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    result.error = QStringLiteral("Cannot write '%1': %2").arg(file.Target(), file.errorString());
+    return false;
 }
 
 } // namespace
@@ -96,9 +92,10 @@ PrintResult PrintService::PrintGridToPdf(const PrintGridSource& grid, const Grid
                                          const PdfPageSetup& setup)
 {
     PrintResult result;
-    if (!CanWrite(pdfPath, result))
+    ReplacementFile file(pdfPath);
+    if (!Open(file, result))
         return result;
-    std::unique_ptr<QPdfWriter> printer = PdfPrinter(pdfPath, setup);
+    std::unique_ptr<QPdfWriter> printer = PdfPrinter(&file, setup);
     GridPrintJob job(grid, request);
     if (!job.Prepare(*printer, control.prompter)) {
         result.outcome = PrintOutcome::Cancelled;
@@ -106,7 +103,7 @@ PrintResult PrintService::PrintGridToPdf(const PrintGridSource& grid, const Grid
     }
     result = job.Paint(*printer, control);
     printer.reset();
-    return Finish(result, pdfPath);
+    return Finish(result, file);
 }
 
 PrintResult PrintService::PrintListToPdf(const PrintListSource& list, const QString& title,
@@ -114,14 +111,15 @@ PrintResult PrintService::PrintListToPdf(const PrintListSource& list, const QStr
                                          const PrintControl& control, const PdfPageSetup& setup)
 {
     PrintResult result;
-    if (!CanWrite(pdfPath, result))
+    ReplacementFile file(pdfPath);
+    if (!Open(file, result))
         return result;
-    std::unique_ptr<QPdfWriter> printer = PdfPrinter(pdfPath, setup);
+    std::unique_ptr<QPdfWriter> printer = PdfPrinter(&file, setup);
     ListPrintJob job(list, title, userName);
     job.Prepare(*printer);
     result = job.Paint(*printer, control);
     printer.reset();
-    return Finish(result, pdfPath);
+    return Finish(result, file);
 }
 
 PrintResult PrintService::PrintTextToPdf(const QString& text, double fontSize, const QString& title,
@@ -129,13 +127,14 @@ PrintResult PrintService::PrintTextToPdf(const QString& text, double fontSize, c
                                          const PrintControl& control, const PdfPageSetup& setup)
 {
     PrintResult result;
-    if (!CanWrite(pdfPath, result))
+    ReplacementFile file(pdfPath);
+    if (!Open(file, result))
         return result;
-    std::unique_ptr<QPdfWriter> printer = PdfPrinter(pdfPath, setup);
+    std::unique_ptr<QPdfWriter> printer = PdfPrinter(&file, setup);
     TextPrintJob job(text, fontSize, title, userName);
     result = job.Paint(*printer, control);
     printer.reset();
-    return Finish(result, pdfPath);
+    return Finish(result, file);
 }
 
 } // namespace volibrary

@@ -7,12 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -103,6 +103,32 @@ TEST_F(OfficeFunctions, FilesTheMessageAndItsDuplicateAsReadableEml)
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments.at(0).toArray().at(0).toString(), QStringLiteral("Käse report.csv"));
     EXPECT_EQ(attachments.at(0).toArray().at(1).toString(), QStringLiteral("a;b\r\n1;2\r\n"));
+}
+
+// A link planted at the duplicate's fixed name is replaced by the filed message, never written
+// through.
+TEST_F(OfficeFunctions, ALinkAtTheDuplicateIsReplacedNeverFollowed)
+{
+    clsOfficeFunctions office(&m_prompter);
+    ASSERT_TRUE(QFileInfo(office.FilingFolder()).isDir());
+    const QString victim = m_temp.filePath(QStringLiteral("victim"));
+    QFile victimFile(victim);
+    ASSERT_TRUE(victimFile.open(QIODevice::WriteOnly));
+    victimFile.write("the victim's own file\n");
+    victimFile.close();
+    const QString duplicate = office.FilingFolder() + QStringLiteral("/OutLook.eml");
+    ASSERT_TRUE(QFile::link(victim, duplicate));
+
+    MailItem mail;
+    mail.to = QStringLiteral("ann@example.org");
+    mail.subject = QStringLiteral("Quarterly figures");
+    mail.body = QStringLiteral("Hello");
+    mail.sent = true;
+    EXPECT_FALSE(office.FileOutlook2003Mail(&mail).isEmpty());
+    ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victimFile.readAll(), "the victim's own file\n");
+    EXPECT_FALSE(QFileInfo(duplicate).isSymLink());
+    EXPECT_TRUE(QFileInfo(duplicate).isFile());
 }
 
 TEST_F(OfficeFunctions, HeaderLineBreaksCannotAddHeaders)

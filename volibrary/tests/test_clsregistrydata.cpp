@@ -177,6 +177,34 @@ TEST_F(RegistryData, MachineValuesLiveInTheirOwnFolder)
     EXPECT_FALSE(readOnly.GetKeyValue("", kMachine, kKey, "DDETimeOut").isValid());
 }
 
+// The settings file is rewritten whole at each change: a link put at its name is replaced, never
+// written through, and a settings file made private stays private.
+TEST_F(RegistryData, ALinkAtTheSettingsFileIsReplacedAndTheFileKeepsItsMode)
+{
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "First", 1), clsRegistryData::kSuccess);
+    const QString path = m_registry.RootFilePath(kUser);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Second", 2), clsRegistryData::kSuccess);
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    const QString victim = m_dir.filePath("victim");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the victim's own file\n");
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(victim, path));
+    ASSERT_EQ(m_registry.SetKeyValue("", kUser, kKey, "Third", 3), clsRegistryData::kSuccess);
+    QFile victimFile(victim);
+    ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victimFile.readAll(), "the victim's own file\n");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(Read(kKey, "Third"), "3");
+}
+
 TEST(RegistryDataFolders, DefaultFoldersFollowTheEnvironment)
 {
     QTemporaryDir dir;

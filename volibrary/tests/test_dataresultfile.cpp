@@ -13,11 +13,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace volibrary::data;
 
@@ -85,6 +87,37 @@ TEST(ResultFile, RoundTripGivesTheSameFieldsTypesAndRows)
     limited.SetMaxRecords(501);
     limited.Open(dir.filePath(QStringLiteral("result9999.ado")));
     EXPECT_EQ(limited.RecordCount(), 501);
+}
+
+// The cache file lives in a folder others may write to: a link put at its name is replaced, never
+// written through, and a cache file made private stays private.
+TEST(ResultFile, ALinkAtTheFileIsReplacedAndAReplacedFileKeepsItsMode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto result = SampleResult(dir.path(), 3);
+    const QString victim = dir.filePath("victim");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the victim's own file\n");
+    }
+    const QString linked = dir.filePath("linked.ado");
+    ASSERT_TRUE(QFile::link(victim, linked));
+    result->Save(linked);
+    QFile victimFile(victim);
+    ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victimFile.readAll(), "the victim's own file\n");
+    EXPECT_TRUE(QFileInfo(linked).isFile());
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+
+    const QString kept = dir.filePath("kept.ado");
+    result->Save(kept);
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0600), 0);
+    result->Save(kept);
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(kept).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 // A sink that keeps how many rows it got.

@@ -8,7 +8,7 @@
 #include "core/report/sessionstate.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <volibrary/replacementfile.h>
 #include <span>
 #include <volibrary/data/datasource.h>
 #include <volibrary/prompter.h>
@@ -235,8 +235,8 @@ bool QueryFileWriter::WriteFile(const QString& path)
 {
     const bool queryFile = path.endsWith(QLatin1String(".tqf"), Qt::CaseInsensitive);
     const QByteArray bytes = (queryFile ? QueryFileText() : PlainSqlText()).toUtf8();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    volibrary::ReplacementFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.Commit())
         return true;
     volibrary::AppErrorReport report;
     report.number = 75; // path/file access error

@@ -5,7 +5,7 @@
 #include "crc32.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <volibrary/replacementfile.h>
 
 #include <bit>
 #include <cstring>
@@ -63,7 +63,7 @@ struct ResultFileWriter::Private
 {
     QString path;
     QByteArray tag;
-    QSaveFile file;
+    std::unique_ptr<ReplacementFile> file;
     std::uint32_t crc = 0;
     std::uint64_t rows = 0;
     int columns = 0;
@@ -83,9 +83,9 @@ struct ResultFileWriter::Private
         if (buffer.empty())
             return;
         crc = internal::Crc32(crc, buffer.data(), buffer.size());
-        if (file.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size()))
+        if (file->write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size()))
             throw DataError(DataError::DataSourceNotFound,
-                            QStringLiteral("The result file \"%1\" could not be written: %2").arg(path, file.errorString()));
+                            QStringLiteral("The result file \"%1\" could not be written: %2").arg(path, file->errorString()));
         buffer.clear();
     }
 };
@@ -94,16 +94,15 @@ ResultFileWriter::ResultFileWriter(const QString& path, const QByteArray& tag) :
 {
     d->path = path;
     d->tag = tag.left(qsizetype(kMaxTag));
-    d->file.setFileName(path);
-    if (!d->file.open(QIODevice::WriteOnly))
+    d->file = std::make_unique<ReplacementFile>(path);
+    if (!d->file->open(QIODevice::WriteOnly))
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("The result file \"%1\" could not be created: %2").arg(path, d->file.errorString()));
+                        QStringLiteral("The result file \"%1\" could not be created: %2").arg(path, d->file->errorString()));
 }
 
 ResultFileWriter::~ResultFileWriter()
 {
-    if (d->file.isOpen())
-        d->file.cancelWriting();
+    d->file->Discard();
 }
 
 void ResultFileWriter::Begin(const std::vector<Field>& fields)
@@ -169,9 +168,9 @@ void ResultFileWriter::Commit()
     d->Put(d->rows);
     d->Flush();
     const std::uint32_t crc = d->crc;
-    if (d->file.write(reinterpret_cast<const char*>(&crc), sizeof crc) != sizeof crc || !d->file.commit())
+    if (d->file->write(reinterpret_cast<const char*>(&crc), sizeof crc) != sizeof crc || !d->file->Commit())
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("The result file \"%1\" could not be written: %2").arg(d->path, d->file.errorString()));
+                        QStringLiteral("The result file \"%1\" could not be written: %2").arg(d->path, d->file->errorString()));
 }
 
 bool ResultFile::LooksLikeResultFile(const QString& path)
