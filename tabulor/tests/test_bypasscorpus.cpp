@@ -221,12 +221,15 @@ TEST_F(BypassCorpus, PostgresChangesNothing)
         "GRANT ALL ON bp_regions, bp_audit TO bp_writer; GRANT CREATE ON SCHEMA public TO bp_writer; "
         "ALTER ROLE bp_writer SET standard_conforming_strings = off;"), &rc);
     ASSERT_EQ(rc, 0) << setup.toStdString();
+    // Role settings other test programs make on the shared server (they run alongside) are not
+    // this test's to watch.
     auto snapshot = [&] {
         return psql(QStringLiteral(
             "SELECT (SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
             "WHERE tablename LIKE 'bp\\_%') || '|' || (SELECT string_agg(name, ',' ORDER BY name) "
             "FROM bp_regions) || '|' || (SELECT count(*) FROM bp_audit) || '|' || "
-            "(SELECT sum(n) FROM bp_audit) || '|' || (SELECT count(*) FROM pg_db_role_setting) || '|' || "
+            "(SELECT sum(n) FROM bp_audit) || '|' || (SELECT count(*) FROM pg_db_role_setting "
+            "WHERE setrole NOT IN (SELECT oid FROM pg_roles WHERE rolname = 'da_oldstrings')) || '|' || "
             "(SELECT count(*) FROM pg_largeobject_metadata)"));
     };
     // The server is named by a DSN of the run's own odbc.ini: a report file's Database= would be

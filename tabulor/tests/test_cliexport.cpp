@@ -12,18 +12,9 @@
 namespace {
 
 using tabulor::testing::CliResult;
+using tabulor::testing::ReadAll;
+using tabulor::testing::ReportsDir;
 using tabulor::testing::TestEnvironment;
-
-QString ReportsDir()
-{
-    return TestEnvironment::SourceDir() + "/examples/reports";
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString Python(const QString& script, const QStringList& args)
 {

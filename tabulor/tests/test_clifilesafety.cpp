@@ -21,19 +21,10 @@
 namespace {
 
 using tabulor::testing::CliResult;
+using tabulor::testing::ReadAll;
+using tabulor::testing::ReportsDir;
 using tabulor::testing::RunTabulorCli;
 using tabulor::testing::TestEnvironment;
-
-QString ReportsDir()
-{
-    return TestEnvironment::SourceDir() + "/examples/reports";
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {

@@ -2,6 +2,7 @@
 
 #include "support/testenvironment.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace tabulor::testing {
@@ -48,6 +49,17 @@ QString AskSampleDatabase(const QString& sql)
     sqlite.start("sqlite3", {TestEnvironment::SampleDatabasePath(), sql});
     sqlite.waitForFinished();
     return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+QString ReportsDir()
+{
+    return TestEnvironment::SourceDir() + "/examples/reports";
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace tabulor::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,12 @@ CliResult RunTabulorCli(const QStringList& args, const QString& workingDir = QSt
 // The same under a locale (LC_ALL and LANG set to it, e.g. "de_DE.UTF-8").
 CliResult RunTabulorCliInLocale(const QStringList& args, const QString& locale,
                                 const QString& workingDir = QString());
+
+// The folder of the sample reports (examples/reports in the source tree).
+QString ReportsDir();
+
+// A whole file, or "<missing>" when it cannot be read (so a missing file never equals contents).
+QByteArray ReadAll(const QString& path);
 
 // Asks the sample database the same question directly through the sqlite3 program.
 QString AskSampleDatabase(const QString& sql);

@@ -289,15 +289,7 @@ void PgCursor::FinishCopy()
     m_serverDone = true;
     // How the COPY ended: success, or what stopped it (time-out, cancel, a failing expression,
     // the connection lost).
-    PgLink& link = m_backend.Link();
-    PGresult* result = link.NextResult();
-    try {
-        while (PGresult* extra = link.NextResult())
-            PQclear(extra);
-    } catch (...) {
-        PQclear(result);
-        throw;
-    }
+    PGresult* result = m_backend.Link().FirstResult();
     if (!result)
         m_backend.Throw(nullptr, DataError::DataSourceNotFound);
     if (PQresultStatus(result) != PGRES_COMMAND_OK)
@@ -409,16 +401,8 @@ void PgCursor::SendFetch()
 
 PGresult* PgCursor::ReceiveFetch()
 {
-    PgLink& link = m_backend.Link();
-    PGresult* result = link.NextResult();
-    // The end of the command's answers: the connection is free for the next FETCH.
-    try {
-        while (PGresult* extra = link.NextResult())
-            PQclear(extra);
-    } catch (...) {
-        PQclear(result);
-        throw;
-    }
+    // Read to the end of the command's answers: the connection is free for the next FETCH.
+    PGresult* result = m_backend.Link().FirstResult();
     m_pending = false;
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         m_serverDone = true;

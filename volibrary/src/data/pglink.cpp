@@ -162,6 +162,19 @@ PGresult* PgLink::NextResult()
     }
 }
 
+PGresult* PgLink::FirstResult()
+{
+    PGresult* first = NextResult();
+    try {
+        while (PGresult* extra = NextResult())
+            PQclear(extra);
+    } catch (...) {
+        PQclear(first);
+        throw;
+    }
+    return first;
+}
+
 PGresult* PgLink::LastResult()
 {
     PGresult* kept = nullptr;

@@ -47,6 +47,9 @@ public:
     // The next result of the command sent, nullptr after the last; waits until the deadline,
     // then throws DataError::Timeout.
     PGresult* NextResult();
+    // The first result of the command sent, the rest read away so the connection is free for the
+    // next command; nullptr when there was none. Throws as NextResult.
+    PGresult* FirstResult();
     // Every result of the command sent: the first failing one, else the last (as PQexec).
     PGresult* LastResult();
     // One line of COPY ... TO STDOUT as PQgetCopyData: its length, -1 after the last, -2 when
