@@ -6,7 +6,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/grid/resultsgridprintsource.h"
 
-#include <volibrary/printservice.h>
+#include <volibrary/print/printservice.h>
 
 #include <QGuiApplication>
 #include <QFileInfo>

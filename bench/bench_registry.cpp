@@ -1,6 +1,6 @@
 // Start-up cost of the settings registry: a file of many keys read value by value, each read
 // through a new clsRegistryData as the program's settings reader does.
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Cost per call of the text conversions grid operations run once per cell (formatting, totals,
 // sorting keys, exports), next to Qt's own number conversions as the baseline.
-#include <volibrary/celltextcodec.h>
-#include <volibrary/datetext.h>
-#include <volibrary/formatvalue.h>
-#include <volibrary/leadingnumber.h>
-#include <volibrary/numerictext.h>
+#include <volibrary/text/celltextcodec.h>
+#include <volibrary/text/datetext.h>
+#include <volibrary/text/formatvalue.h>
+#include <volibrary/text/leadingnumber.h>
+#include <volibrary/text/numerictext.h>
 
 #include <QElapsedTimer>
 #include <QLocale>

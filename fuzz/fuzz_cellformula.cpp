@@ -10,7 +10,7 @@
 
 #include <support/scriptedprompter.h>
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QLocale>
 

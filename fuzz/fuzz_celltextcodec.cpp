@@ -1,7 +1,7 @@
 // Cell texts of any shape read as numbers and dates, and stored texts formatted as cells, under
 // locales that group with ".", "," and spaces: nothing may crash, and a number a cell is written
 // as must read back.
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QLocale>
 #include <QString>

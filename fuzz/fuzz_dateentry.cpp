@@ -1,7 +1,7 @@
 // Fuzzes the reading of a date filter's text: any text, under any of several locales, is read
 // without harm, and a date it names is written in the program's own form and read back as the
 // same date under every locale (that form is what report files carry between users).
-#include <volibrary/dateentry.h>
+#include <volibrary/text/dateentry.h>
 
 #include <QLocale>
 #include <QString>

@@ -2,7 +2,7 @@
 // client either refuses them or turns them into a bus name and an object path the bus accepts
 // (a name the bus refuses would fail the call in a way the client cannot explain).
 
-#include <volibrary/clsddeml.h>
+#include <volibrary/desktop/clsddeml.h>
 
 #include <QString>
 

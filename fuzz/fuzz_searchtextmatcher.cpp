@@ -4,7 +4,7 @@
 // text.
 #include "views/searchtextmatcher.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QLocale>
 #include <QString>

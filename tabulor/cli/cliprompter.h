@@ -1,6 +1,6 @@
 #pragma once
 
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 namespace tabulor::cli {
 

@@ -4,7 +4,7 @@
 #include "core/grid/celltextcleaner.h"
 #include "core/grid/resultsgrid.h"
 
-#include <volibrary/replacementfile.h>
+#include <volibrary/system/replacementfile.h>
 
 #include <string>
 #include <vector>

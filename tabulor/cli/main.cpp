@@ -2,7 +2,7 @@
 #include "cli/clioutput.h"
 #include "core/report/programinfo.h"
 
-#include <volibrary/replacementfile.h>
+#include <volibrary/system/replacementfile.h>
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -9,8 +9,8 @@
 #include "core/run/reportsession.h"
 #include "views/reportsummary.h"
 
-#include <volibrary/clswinfunctions.h>
-#include <volibrary/printservice.h>
+#include <volibrary/system/clswinfunctions.h>
+#include <volibrary/print/printservice.h>
 
 namespace tabulor::cli {
 

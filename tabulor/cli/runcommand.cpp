@@ -20,7 +20,7 @@
 #include "gridtools/gridtoolsrequest.h"
 #include "gridtools/groupfunctions.h"
 
-#include <volibrary/dateentry.h>
+#include <volibrary/text/dateentry.h>
 
 #include <QFile>
 #include <QFileInfo>

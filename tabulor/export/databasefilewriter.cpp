@@ -3,10 +3,10 @@
 #include "core/grid/resultsgrid.h"
 #include "export/typedexportvalue.h"
 
-#include <volibrary/celltextcodec.h>
-#include <volibrary/prompter.h>
-#include <volibrary/replacementfile.h>
-#include <volibrary/stringutilities.h>
+#include <volibrary/text/celltextcodec.h>
+#include <volibrary/system/prompter.h>
+#include <volibrary/system/replacementfile.h>
+#include <volibrary/text/stringutilities.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "export/exportsource.h"
 
-#include <volibrary/replacementfile.h>
+#include <volibrary/system/replacementfile.h>
 
 #include <QString>
 

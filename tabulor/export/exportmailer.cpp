@@ -1,6 +1,6 @@
 #include "export/exportmailer.h"
 
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 #include <QDateTime>
 #include <QFileInfo>

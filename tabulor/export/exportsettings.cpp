@@ -1,6 +1,6 @@
 #include "export/exportsettings.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QDir>
 #include <QFileInfo>

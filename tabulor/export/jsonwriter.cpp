@@ -4,7 +4,7 @@
 #include "export/exportfile.h"
 #include "export/typedexportvalue.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <set>
 

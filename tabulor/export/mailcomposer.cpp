@@ -1,6 +1,6 @@
 #include "export/mailcomposer.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QProcess>
 #include <QStandardPaths>

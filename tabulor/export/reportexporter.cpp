@@ -12,7 +12,7 @@
 #include "export/xlsxfilewriter.h"
 #include "views/reportsummary.h"
 
-#include <volibrary/clswinfunctions.h>
+#include <volibrary/system/clswinfunctions.h>
 #include <volibrary/data/connection.h>
 #include <volibrary/data/datasource.h>
 

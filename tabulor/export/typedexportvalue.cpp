@@ -1,7 +1,7 @@
 #include "export/typedexportvalue.h"
 
-#include <volibrary/celltextcodec.h>
-#include <volibrary/leadingnumber.h>
+#include <volibrary/text/celltextcodec.h>
+#include <volibrary/text/leadingnumber.h>
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 #include "export/typedexportvalue.h"
 #include "export/xlsxsheetcheck.h"
 
-#include <volibrary/celltextcodec.h>
-#include <volibrary/replacementfile.h>
+#include <volibrary/text/celltextcodec.h>
+#include <volibrary/system/replacementfile.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "export/typedexportvalue.h"
 #include "export/xmlencoder.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QString>
 

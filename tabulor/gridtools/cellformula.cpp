@@ -6,8 +6,8 @@
 #include "gridtools/formulaexpression.h"
 #include "gridtools/functionrowkind.h"
 
-#include <volibrary/celltextcodec.h>
-#include <volibrary/prompter.h>
+#include <volibrary/text/celltextcodec.h>
+#include <volibrary/system/prompter.h>
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 
-#include <volibrary/prompter.h>
-#include <volibrary/textscrambler.h>
+#include <volibrary/system/prompter.h>
+#include <volibrary/text/textscrambler.h>
 
 namespace tabulor {
 

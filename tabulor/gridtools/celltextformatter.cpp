@@ -3,8 +3,8 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 
-#include <volibrary/stringutilities.h>
-#include <volibrary/prompter.h>
+#include <volibrary/text/stringutilities.h>
+#include <volibrary/system/prompter.h>
 
 #include <cmath>
 

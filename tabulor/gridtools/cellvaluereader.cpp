@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 namespace tabulor {
 

@@ -5,9 +5,9 @@
 #include "core/report/reportdefinition.h"
 #include "gridtools/functionrowkind.h"
 
-#include <volibrary/prompter.h>
-#include <volibrary/rounding.h>
-#include <volibrary/stringutilities.h>
+#include <volibrary/system/prompter.h>
+#include <volibrary/text/rounding.h>
+#include <volibrary/text/stringutilities.h>
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "gridtools/formulaexpression.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "gridtools/functionvalueformat.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 namespace tabulor {
 

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 namespace tabulor {
 

@@ -3,7 +3,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/run/progresspacer.h"
 
-#include <volibrary/rounding.h>
+#include <volibrary/text/rounding.h>
 
 #include <string_view>
 

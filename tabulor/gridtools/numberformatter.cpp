@@ -4,7 +4,7 @@
 #include "core/report/reportdefinition.h"
 #include "gridtools/functionrowkind.h"
 
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 namespace tabulor {
 

@@ -7,10 +7,10 @@
 #include "gridtools/columnsorter.h"
 #include "gridtools/groupfunctions.h"
 
-#include <volibrary/clsregistrydata.h>
-#include <volibrary/leadingnumber.h>
-#include <volibrary/prompter.h>
-#include <volibrary/rounding.h>
+#include <volibrary/system/clsregistrydata.h>
+#include <volibrary/text/leadingnumber.h>
+#include <volibrary/system/prompter.h>
+#include <volibrary/text/rounding.h>
 
 #include <algorithm>
 #include <cmath>

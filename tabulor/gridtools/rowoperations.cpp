@@ -3,8 +3,8 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 
-#include <volibrary/prompter.h>
-#include <volibrary/rounding.h>
+#include <volibrary/system/prompter.h>
+#include <volibrary/text/rounding.h>
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <cstdint>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "gridtools/sortspecification.h"
 
 #include <cmath>
-#include <volibrary/leadingnumber.h>
+#include <volibrary/text/leadingnumber.h>
 
 namespace tabulor {
 

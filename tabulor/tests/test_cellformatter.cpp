@@ -4,8 +4,8 @@
 #include "core/grid/celltextcleaner.h"
 #include "core/grid/resultsgrid.h"
 
-#include <volibrary/celltextcodec.h>
-#include <volibrary/formatvalue.h>
+#include <volibrary/text/celltextcodec.h>
+#include <volibrary/text/formatvalue.h>
 
 #include <QLocale>
 

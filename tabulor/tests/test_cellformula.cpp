@@ -2,7 +2,7 @@
 #include "gridtools/formulaexpression.h"
 #include "support/gridtoolsfixture.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <gtest/gtest.h>
 

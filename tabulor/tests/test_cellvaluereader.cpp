@@ -1,6 +1,6 @@
 #include "gridtools/cellvaluereader.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <gtest/gtest.h>
 

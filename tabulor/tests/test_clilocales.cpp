@@ -3,7 +3,7 @@
 #include "support/clirunner.h"
 #include "support/testenvironment.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QFile>
 #include <QLocale>

@@ -2,7 +2,7 @@
 #include "support/clirunner.h"
 #include "support/testenvironment.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QFile>
 #include <QHash>

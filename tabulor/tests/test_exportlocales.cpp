@@ -10,7 +10,7 @@
 #include "export/xlsxfilewriter.h"
 #include "support/gridtoolsfixture.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "export/mailcomposer.h"
 #include "support/qtprinters.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QDateTime>
 #include <QDir>

@@ -8,7 +8,7 @@
 
 #include "support/ddetesthost.h"
 
-#include <volibrary/clsddeml.h>
+#include <volibrary/desktop/clsddeml.h>
 
 #include <gtest/gtest.h>
 

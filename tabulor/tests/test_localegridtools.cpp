@@ -6,7 +6,7 @@
 #include "gridtools/selectionfunctions.h"
 #include "support/gridtoolsfixture.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "gridtools/propertieschoice.h"
 #include "support/gridtoolsfixture.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QTemporaryDir>
 

@@ -3,7 +3,7 @@
 #include "core/report/sessionstate.h"
 #include "support/qtprinters.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/report/reportdefinition.h"
 #include "ui/twips.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

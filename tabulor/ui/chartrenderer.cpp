@@ -2,7 +2,7 @@
 
 #include "ui/graphchartbuilder.h"
 
-#include <volibrary/replacementfile.h>
+#include <volibrary/system/replacementfile.h>
 
 #include <QChart>
 #include <QCoreApplication>

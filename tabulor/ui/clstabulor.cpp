@@ -10,7 +10,7 @@
 #include "ui/maintoolbar.h"
 #include "ui/tabulorprompter.h"
 
-#include <volibrary/errorreporter.h>
+#include <volibrary/system/errorreporter.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -12,7 +12,7 @@
 
 #include <vobrowse/clsbrowse.h>
 #include <volibrary/data/connection.h>
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 #include <QWidget>
 

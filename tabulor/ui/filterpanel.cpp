@@ -8,7 +8,7 @@
 #include "ui/nullabledateedit.h"
 #include "ui/twips.h"
 
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -5,17 +5,17 @@
 #include "export/exportmailer.h"
 #include "export/mailcomposer.h"
 
-#include <volibrary/clswinfunctions.h>
-#include <volibrary/printdialogs.h>
+#include <volibrary/system/clswinfunctions.h>
+#include <volibrary/widgets/printdialogs.h>
 
 #include "core/report/programinfo.h"
 #include "ui/twips.h"
 
 #include <vobrowse/clsdllinfo.h>
-#include <volibrary/clsgradientfill.h>
-#include <volibrary/clsresourceopen.h>
-#include <volibrary/clswinfunctions.h>
-#include <volibrary/prompter.h>
+#include <volibrary/print/clsgradientfill.h>
+#include <volibrary/desktop/clsresourceopen.h>
+#include <volibrary/system/clswinfunctions.h>
+#include <volibrary/system/prompter.h>
 
 #include <QAction>
 #include <QApplication>

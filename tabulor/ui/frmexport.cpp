@@ -10,8 +10,8 @@
 #include "ui/gradientpanel.h"
 #include "views/reportsummary.h"
 
-#include <volibrary/clsresourceopen.h>
-#include <volibrary/prompter.h>
+#include <volibrary/desktop/clsresourceopen.h>
+#include <volibrary/system/prompter.h>
 
 #include <QApplication>
 #include <QButtonGroup>

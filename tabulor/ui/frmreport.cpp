@@ -31,11 +31,11 @@
 #include "ui/twips.h"
 #include "core/run/hostlink.h"
 
-#include <volibrary/clsddeml.h>
+#include <volibrary/desktop/clsddeml.h>
 
-#include <volibrary/clsregistrydata.h>
-#include <volibrary/clswinfunctions.h>
-#include <volibrary/messagewrappers.h>
+#include <volibrary/system/clsregistrydata.h>
+#include <volibrary/system/clswinfunctions.h>
+#include <volibrary/desktop/messagewrappers.h>
 
 #include <QApplication>
 #include <QCloseEvent>

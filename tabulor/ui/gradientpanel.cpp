@@ -1,6 +1,6 @@
 #include "ui/gradientpanel.h"
 
-#include <volibrary/clsgradientfill.h>
+#include <volibrary/print/clsgradientfill.h>
 
 #include <QLinearGradient>
 #include <QPainter>

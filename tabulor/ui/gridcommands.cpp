@@ -24,8 +24,8 @@
 #include "ui/gridtoolbar.h"
 #include "ui/resultsgridview.h"
 
-#include <volibrary/clsresourceopen.h>
-#include <volibrary/prompter.h>
+#include <volibrary/desktop/clsresourceopen.h>
+#include <volibrary/system/prompter.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,8 +5,9 @@
 #include "ui/frmlogo.h"
 #include "ui/frmreport.h"
 
-#include <volibrary/printdialogs.h>
-#include <volibrary/replacementfile.h>
+#include <volibrary/widgets/printdialogs.h>
+#include <volibrary/widgets/errorwindow.h>
+#include <volibrary/system/replacementfile.h>
 
 #include <QApplication>
 #include <QStringList>
@@ -30,7 +31,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     tabulor::ui::ApplyApplicationIdentity();
-    // The error window's Print button prints its list through the print service.
+    // Reports open the error window, whose Print button prints through the print service.
+    volibrary::ErrorWindow::Install();
     volibrary::PrintDialogs::InstallErrorWindowPrinting();
 
     // The whole command line after the program name is one path; quotes around it are allowed.

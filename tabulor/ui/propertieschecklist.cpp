@@ -1,6 +1,6 @@
 #include "ui/propertieschecklist.h"
 
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 #include <QLabel>
 #include <QListWidget>

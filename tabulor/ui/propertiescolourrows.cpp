@@ -2,7 +2,7 @@
 
 #include "ui/twips.h"
 
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 #include <QGridLayout>
 #include <QLabel>

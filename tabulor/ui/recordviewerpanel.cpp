@@ -4,8 +4,8 @@
 #include "ui/resultsgridview.h"
 #include "ui/twips.h"
 
-#include <volibrary/clsgradientfill.h>
-#include <volibrary/clsresourceopen.h>
+#include <volibrary/print/clsgradientfill.h>
+#include <volibrary/desktop/clsresourceopen.h>
 
 #include <QAction>
 #include <QContextMenuEvent>

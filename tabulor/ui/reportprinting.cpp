@@ -8,7 +8,7 @@
 #include "ui/tabulorprompter.h"
 #include "views/reportsummary.h"
 
-#include <volibrary/printdialogs.h>
+#include <volibrary/widgets/printdialogs.h>
 
 #include <QPainter>
 #include <QPixmap>

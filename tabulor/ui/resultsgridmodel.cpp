@@ -3,7 +3,7 @@
 #include "core/grid/resultsgrid.h"
 #include "ui/twips.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QBrush>
 

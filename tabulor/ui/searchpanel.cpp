@@ -6,8 +6,8 @@
 #include "ui/searchmatchesmodel.h"
 #include "ui/twips.h"
 
-#include <volibrary/leadingnumber.h>
-#include <volibrary/prompter.h>
+#include <volibrary/text/leadingnumber.h>
+#include <volibrary/system/prompter.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>

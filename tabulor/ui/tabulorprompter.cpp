@@ -7,7 +7,7 @@
 #include <volibrary/data/connection.h>
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/odbcsources.h>
-#include <volibrary/errorreporter.h>
+#include <volibrary/system/errorreporter.h>
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <volibrary/widgetprompter.h>
+#include <volibrary/widgets/widgetprompter.h>
 
 #include <functional>
 #include <optional>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include <volibrary/keypressvalidator.h>
+#include <volibrary/text/keypressvalidator.h>
 
 namespace tabulor::ui {
 

@@ -4,8 +4,8 @@
 #include "core/report/gridsettings.h"
 #include "views/searchtextmatcher.h"
 
-#include <volibrary/leadingnumber.h>
-#include <volibrary/prompter.h>
+#include <volibrary/text/leadingnumber.h>
+#include <volibrary/system/prompter.h>
 
 #include <algorithm>
 #include <optional>

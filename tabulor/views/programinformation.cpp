@@ -2,9 +2,9 @@
 
 #include "core/report/programinfo.h"
 
-#include <volibrary/clsdllinfo.h>
+#include <volibrary/system/clsdllinfo.h>
 #include <volibrary/data/connection.h>
-#include <volibrary/stringutilities.h>
+#include <volibrary/text/stringutilities.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -9,10 +9,10 @@
 #include "views/recordviewerhost.h"
 #include "views/resourcecommand.h"
 
-#include <volibrary/clsresourceopen.h>
-#include <volibrary/clswinfunctions.h>
-#include <volibrary/messagewrappers.h>
-#include <volibrary/prompter.h>
+#include <volibrary/desktop/clsresourceopen.h>
+#include <volibrary/system/clswinfunctions.h>
+#include <volibrary/desktop/messagewrappers.h>
+#include <volibrary/system/prompter.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

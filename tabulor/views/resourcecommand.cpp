@@ -1,6 +1,6 @@
 #include "views/resourcecommand.h"
 
-#include <volibrary/clsresourceopen.h>
+#include <volibrary/desktop/clsresourceopen.h>
 
 namespace tabulor {
 

@@ -1,6 +1,6 @@
 #include "views/resourcevariables.h"
 
-#include <volibrary/clsresourceopen.h>
+#include <volibrary/desktop/clsresourceopen.h>
 
 #include <array>
 

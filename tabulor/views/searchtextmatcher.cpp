@@ -1,6 +1,6 @@
 #include "views/searchtextmatcher.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QChar>
 

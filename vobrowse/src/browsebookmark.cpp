@@ -1,6 +1,6 @@
 #include "browsebookmark.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QDir>
 

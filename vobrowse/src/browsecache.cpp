@@ -1,6 +1,6 @@
 #include "browsecache.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "browsecelltext.h"
 
-#include <volibrary/formatvalue.h>
+#include <volibrary/text/formatvalue.h>
 #include <QDateTime>
-#include <volibrary/stringutilities.h>
+#include <volibrary/text/stringutilities.h>
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "browseprint.h"
 
-#include <volibrary/printdialogs.h>
+#include <volibrary/widgets/printdialogs.h>
 
 #include <QTreeWidget>
 

@@ -2,9 +2,9 @@
 
 #include "frmbrowse.h"
 
-#include <volibrary/clswinfunctions.h>
-#include <volibrary/messagewrappers.h>
-#include <volibrary/widgetprompter.h>
+#include <volibrary/system/clswinfunctions.h>
+#include <volibrary/desktop/messagewrappers.h>
+#include <volibrary/widgets/widgetprompter.h>
 
 #include <QDir>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include <vobrowse/clsdllinfo.h>
 
-#include <volibrary/clsdllinfo.h>
+#include <volibrary/system/clsdllinfo.h>
 
 namespace vobrowse {
 

@@ -5,14 +5,14 @@
 #include "browsepager.h"
 #include "browseprint.h"
 
-#include <volibrary/clswinfunctions.h>
+#include <volibrary/system/clswinfunctions.h>
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/field.h>
 #include <volibrary/data/recordset.h>
 #include <volibrary/data/resultfile.h>
-#include <volibrary/errorreporter.h>
-#include <volibrary/messagewrappers.h>
-#include <volibrary/prompter.h>
+#include <volibrary/system/errorreporter.h>
+#include <volibrary/desktop/messagewrappers.h>
+#include <volibrary/system/prompter.h>
 
 #include <QApplication>
 #include <QDir>

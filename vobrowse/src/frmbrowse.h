@@ -5,7 +5,7 @@
 
 #include <vobrowse/vobrowse_export.h>
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QDialog>
 #include <QHash>

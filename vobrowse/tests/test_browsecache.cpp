@@ -2,7 +2,7 @@
 
 #include "browsecache.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <gtest/gtest.h>
 

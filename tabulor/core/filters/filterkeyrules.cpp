@@ -1,6 +1,6 @@
 #include "core/filters/filterkeyrules.h"
 
-#include <volibrary/keypressvalidator.h>
+#include <volibrary/text/keypressvalidator.h>
 
 namespace tabulor {
 

@@ -2,7 +2,7 @@
 
 #include "core/filters/filterkeyrules.h"
 
-#include <volibrary/dateentry.h>
+#include <volibrary/text/dateentry.h>
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #include "core/filters/filtervalueformat.h"
 
-#include <volibrary/datetext.h>
-#include <volibrary/formatvalue.h>
-#include <volibrary/leadingnumber.h>
-#include <volibrary/numerictext.h>
+#include <volibrary/text/datetext.h>
+#include <volibrary/text/formatvalue.h>
+#include <volibrary/text/leadingnumber.h>
+#include <volibrary/text/numerictext.h>
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "core/filters/reportparameters.h"
 
-#include <volibrary/dateentry.h>
-#include <volibrary/prompter.h>
+#include <volibrary/text/dateentry.h>
+#include <volibrary/system/prompter.h>
 
 #include <QLocale>
 

@@ -9,7 +9,7 @@
 #include "core/grid/gridstylecolumn.h"
 #include "core/grid/gridtextcolumn.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <volibrary/printsources.h>
+#include <volibrary/system/printsources.h>
 
 namespace tabulor {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <volibrary/leadingnumber.h>
+#include <volibrary/text/leadingnumber.h>
 
 namespace tabulor::detail {
 

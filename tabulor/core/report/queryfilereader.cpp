@@ -14,8 +14,8 @@
 #include <cmath>
 #include <span>
 #include <volibrary/data/datasource.h>
-#include <volibrary/prompter.h>
-#include <volibrary/regularfile.h>
+#include <volibrary/system/prompter.h>
+#include <volibrary/system/regularfile.h>
 
 namespace tabulor {
 

@@ -8,10 +8,10 @@
 #include "core/report/sessionstate.h"
 
 #include <QRegularExpression>
-#include <volibrary/replacementfile.h>
+#include <volibrary/system/replacementfile.h>
 #include <span>
 #include <volibrary/data/datasource.h>
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 namespace tabulor {
 

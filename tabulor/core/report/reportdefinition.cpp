@@ -4,7 +4,7 @@
 #include "core/report/sessionstate.h"
 
 #include <volibrary/data/datasource.h>
-#include <volibrary/textscrambler.h>
+#include <volibrary/text/textscrambler.h>
 
 namespace tabulor {
 

@@ -4,7 +4,7 @@
 #include "core/report/leadingint.h"
 #include "core/report/reportdefinition.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QCoreApplication>
 #include <QDir>

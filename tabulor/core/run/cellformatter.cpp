@@ -2,7 +2,7 @@
 
 #include "core/grid/resultsgrid.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 
-#include <volibrary/clsddeml.h>
+#include <volibrary/desktop/clsddeml.h>
 
 #include <QStringList>
 

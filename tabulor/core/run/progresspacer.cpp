@@ -2,7 +2,7 @@
 
 #include "core/run/activitysink.h"
 
-#include <volibrary/messagewrappers.h>
+#include <volibrary/desktop/messagewrappers.h>
 
 #include <QCoreApplication>
 

@@ -20,7 +20,7 @@
 #include <volibrary/data/datasource.h>
 #include <volibrary/data/resultfile.h>
 #include <volibrary/data/xmlrowset.h>
-#include <volibrary/errorreporter.h>
+#include <volibrary/system/errorreporter.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -7,8 +7,8 @@
 
 #include <volibrary/data/connection.h>
 #include <volibrary/data/dataerror.h>
-#include <volibrary/errorreporter.h>
-#include <volibrary/prompter.h>
+#include <volibrary/system/errorreporter.h>
+#include <volibrary/system/prompter.h>
 
 namespace tabulor {
 

@@ -13,11 +13,11 @@
 #include "core/sql/sqlclausesplitter.h"
 #include "core/sql/sqlreadonlyguard.h"
 
-#include <volibrary/clswinfunctions.h>
+#include <volibrary/system/clswinfunctions.h>
 #include <volibrary/data/connection.h>
 #include <volibrary/data/datasource.h>
-#include <volibrary/errorreporter.h>
-#include <volibrary/prompter.h>
+#include <volibrary/system/errorreporter.h>
+#include <volibrary/system/prompter.h>
 
 namespace tabulor {
 

@@ -7,7 +7,7 @@
 #include "core/report/reportdefinition.h"
 #include "core/grid/resultsgrid.h"
 
-#include <volibrary/prompter.h>
+#include <volibrary/system/prompter.h>
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "ui/cellformulabar.h"
 
 #include <support/scriptedprompter.h>
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QApplication>
 #include <QLineEdit>

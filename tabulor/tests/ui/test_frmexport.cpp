@@ -9,9 +9,9 @@
 #include "export/exportmailer.h"
 #include "ui/frmexport.h"
 
-#include <volibrary/clsgradientfill.h>
-#include <volibrary/clsregistrydata.h>
-#include <volibrary/prompter.h>
+#include <volibrary/print/clsgradientfill.h>
+#include <volibrary/system/clsregistrydata.h>
+#include <volibrary/system/prompter.h>
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -21,7 +21,7 @@
 #include "ui/resultsgridview.h"
 #include "ui/tabulorprompter.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QCheckBox>
 #include <QColorDialog>

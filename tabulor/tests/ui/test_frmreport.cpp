@@ -17,7 +17,7 @@
 #include "ui/statusbarpanels.h"
 #include "ui/twips.h"
 
-#include <volibrary/clsregistrydata.h>
+#include <volibrary/system/clsregistrydata.h>
 
 #include <QClipboard>
 #include <QFileDialog>

@@ -23,7 +23,7 @@
 #include "ui/resultsgridview.h"
 #include "ui/statusbarpanels.h"
 
-#include <volibrary/printdialogs.h>
+#include <volibrary/widgets/printdialogs.h>
 
 #include <QAction>
 #include <QCheckBox>

@@ -27,7 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <volibrary/printdialogs.h>
+#include <volibrary/widgets/printdialogs.h>
 
 using namespace tabulor;
 using namespace tabulor::ui;

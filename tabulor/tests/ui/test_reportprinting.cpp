@@ -8,7 +8,7 @@
 #include "ui/frmreport.h"
 #include "ui/maintoolbar.h"
 
-#include <volibrary/printdialogs.h>
+#include <volibrary/widgets/printdialogs.h>
 
 #include <QMessageBox>
 #include <QPrinter>

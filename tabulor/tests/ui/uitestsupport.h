@@ -4,6 +4,7 @@
 // and a way to answer the modal dialogs the window opens.
 
 #include <QApplication>
+#include <volibrary/widgets/errorwindow.h>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -105,6 +106,7 @@ inline void UseTestPlatform()
         ::tabulor::uitest::UsePrivateHome();                                                       \
         ::tabulor::uitest::UseTestPlatform();                                                      \
         QApplication app(argc, argv);                                                              \
+        ::volibrary::ErrorWindow::Install();                                                       \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

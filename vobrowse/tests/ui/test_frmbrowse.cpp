@@ -7,8 +7,8 @@
 
 #include <support/scriptedprompter.h>
 #include <vobrowse/clsbrowse.h>
-#include <volibrary/clsregistrydata.h>
-#include <volibrary/clswinfunctions.h>
+#include <volibrary/system/clsregistrydata.h>
+#include <volibrary/system/clswinfunctions.h>
 #include <volibrary/data/connection.h>
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/resultfile.h>
-#include <volibrary/regularfile.h>
+#include <volibrary/system/regularfile.h>
 
 #include "crc32.h"
 
 #include <QFile>
-#include <volibrary/replacementfile.h>
+#include <volibrary/system/replacementfile.h>
 
 #include <bit>
 #include <cstring>

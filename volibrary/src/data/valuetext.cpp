@@ -1,6 +1,6 @@
 #include "valuetext.h"
 
-#include <volibrary/celltextcodec.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <QLocale>
 

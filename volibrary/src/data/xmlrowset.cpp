@@ -1,7 +1,7 @@
 #include <volibrary/data/dataerror.h>
 #include <volibrary/data/datasource.h>
 #include <volibrary/data/xmlrowset.h>
-#include <volibrary/regularfile.h>
+#include <volibrary/system/regularfile.h>
 
 #include "valuetext.h"
 
