@@ -1,6 +1,6 @@
 // Wave file headers: whatever a sound file holds, the header reader names only samples that lie
 // inside the file, in whole frames.
-#include "../volibrary/src/wavfile_p.h"
+#include "../volibrary/src/sound/wavfile_p.h"
 
 #include <cstdlib>
 
