@@ -24,7 +24,8 @@ TEST(DLLInfo, VersionJoinsMinorAndRevision)
 TEST(DLLInfo, NamesTheLoadedLibraryFile)
 {
     const clsDLLInfo info;
-    EXPECT_TRUE(info.DLLName().startsWith(QStringLiteral("libvolibrary.so"))) << info.DLLName().toStdString();
+    // The tier that holds this class: voLibrary is one library per tier.
+    EXPECT_TRUE(info.DLLName().startsWith(QStringLiteral("libvolibrary-system.so"))) << info.DLLName().toStdString();
     EXPECT_TRUE(QFileInfo(QDir(info.DLLPath()).filePath(info.DLLName())).isFile());
     EXPECT_FALSE(info.DLLPath().endsWith(QLatin1Char('/')));
 }
