@@ -71,7 +71,7 @@ void ColumnSorter::SortColumnByKey(int col, int firstRow, int lastRow, int order
     if (firstRow > lastRow || col < 0 || col >= grid.Cols())
         return;
 
-    SortKeyBuilder keys(m_ctx.DataKind(col), grid.TextCodec(), std::size_t(lastRow - firstRow + 1));
+    SortKeyBuilder keys(m_ctx.ColumnKind(col), grid.TextCodec(), std::size_t(lastRow - firstRow + 1));
     for (int r = firstRow; r <= lastRow; ++r) {
         keys.Add(grid.TextUtf8(r, col));
         if (r % kEventsEvery == 0)

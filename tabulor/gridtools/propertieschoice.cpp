@@ -42,15 +42,15 @@ std::vector<PropertiesColumn> PropertiesChoice::Columns(const GridToolsContext& 
             continue;
         PropertiesColumn item;
         item.column = col;
-        switch (context.DataKind(col)) {
-        case 7:
+        switch (context.ColumnKind(col)) {
+        case DataKind::Number:
             item.text = grid.TextMatrix(0, col) + QStringLiteral("   (number)");
             item.number = true;
             break;
-        case 8:
+        case DataKind::Date:
             item.text = grid.TextMatrix(0, col) + QStringLiteral("   (date)");
             break;
-        default: {
+        case DataKind::Text: {
             const long length = col < int(context.columns.size()) ? context.columns[std::size_t(col)].lngMaxLength : 0;
             item.text = grid.TextMatrix(0, col) + QStringLiteral("   (text - ") + QString::number(length) +
                         QLatin1Char(')');

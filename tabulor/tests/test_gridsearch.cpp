@@ -24,7 +24,10 @@ using Cells = std::vector<std::pair<int, int>>;
 // name (text), street (text), amount (number), note (text, hidden); row 7 is a sum row.
 void LoadSample(GridToolsFixture& f)
 {
-    f.Load({{"name", 10}, {"street", 10}, {"amount", 7, "#,##0.00"}, {"note", 10}},
+    f.Load({{"name", DataKind::Text},
+            {"street", DataKind::Text},
+            {"amount", DataKind::Number, "#,##0.00"},
+            {"note", DataKind::Text}},
            {{"Apple", "12 Main St", "1,234", "apple"},
             {"apple pie", "", "(12.50)", "apple"},
             {"Banana", "Ölstadt", "0.1", ""},
@@ -125,7 +128,7 @@ TEST(GridSearch, OffersVisibleTitledDataColumnsPerType)
     EXPECT_EQ(numbers[0].col, 2);
     EXPECT_EQ(GridSearch::ColumnListText({0, 3, 4}), QStringLiteral(",0,3,4,"));
     EXPECT_EQ(GridSearch::ColumnListText({}), QString());
-    EXPECT_EQ(GridSearch::KindWord(8), QStringLiteral("Date"));
+    EXPECT_EQ(GridSearch::KindWord(DataKind::Date), QStringLiteral("Date"));
 }
 
 TEST(GridSearch, MissingInputAsksAndLeavesMatchesAlone)
@@ -223,7 +226,8 @@ TEST(GridSearch, ReadsCellsInTheGridsLocale)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QLocale::German, QLocale::Germany)));
-    f.Load({{"amount", 7, "#,##0.00"}}, {{"1.234,50"}, {"(7,25)"}, {"1234.5"}, {"12,5 kg"}});
+    f.Load({{"amount", DataKind::Number, "#,##0.00"}},
+           {{"1.234,50"}, {"(7,25)"}, {"1234.5"}, {"12,5 kg"}});
     GridSearch search(f.ctx);
     std::vector<GridSearch::Match> matches;
     GridSearch::Request request;

@@ -24,7 +24,11 @@ class Properties : public ::testing::Test
 protected:
     void LoadSales()
     {
-        f.Load({{"region", 10}, {"rep", 10}, {"sales", 7, "#,##0.00"}, {"day", 8}, {"units", 7, "General Number"}},
+        f.Load({{"region", DataKind::Text},
+                {"rep", DataKind::Text},
+                {"sales", DataKind::Number, "#,##0.00"},
+                {"day", DataKind::Date},
+                {"units", DataKind::Number, "General Number"}},
                {{"West", "di", "1000", "2024-01-02", "4"},
                 {"East", "bob", "50.5", "2024-01-01", "2"},
                 {"North", "cy", "10", "2024-01-03", "3"},

@@ -255,7 +255,7 @@ private slots:
         // The sample has only five number columns: the value list gets a sixth for this test.
         if (list == QStringLiteral("lstDataCols"))
             for (const int col : {2, 4, 5})
-                Session().ColumnInfo()[std::size_t(col)].intDataKind = 7;
+                Session().ColumnInfo()[std::size_t(col)].dataKind = DataKind::Number;
         Open(frmProperties::GraphPage);
         auto* widget = m_dialog->findChild<QListWidget*>(list);
         auto* label = m_dialog->findChild<QLabel*>(counter);
