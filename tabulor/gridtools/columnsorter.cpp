@@ -7,7 +7,7 @@
 #include "gridtools/functionrowlocator.h"
 #include "gridtools/groupfunctions.h"
 #include "gridtools/sortkeybuilder.h"
-#include "gridtools/sortspecification.h"
+#include "gridtools/sortrule.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 #include "gridtools/gridtoolscontext.h"
-#include "gridtools/sortspecification.h"
+#include "gridtools/sortrule.h"
 
 #include <algorithm>
 

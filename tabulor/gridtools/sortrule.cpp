@@ -1,4 +1,4 @@
-#include "gridtools/sortspecification.h"
+#include "gridtools/sortrule.h"
 
 #include <cmath>
 #include <volibrary/leadingnumber.h>
