@@ -23,11 +23,9 @@ std::vector<int> Ticked(const std::vector<PropertiesColumn>& offered, const Arra
 
 } // namespace
 
-QString PropertiesSort::Specification() const
+QString PropertiesSort::RuleText() const
 {
-    if (column < 0)
-        return QString();
-    return QString::number(column) + (descending ? QLatin1Char('-') : QLatin1Char('+'));
+    return column < 0 ? QString() : SortRule::Text(column, descending);
 }
 
 std::vector<PropertiesColumn> PropertiesChoice::Columns(const GridToolsContext& context)
@@ -85,12 +83,12 @@ PropertiesChoice PropertiesChoice::Load(const GridToolsContext& context, const G
 
     for (int k = 0; k < c_typGridSettings::SortKeyCount; ++k) {
         const QString& text = settings.strDataSortingColumns[std::size_t(k)];
-        const SortSpecification spec = SortSpecification::Parse(text);
+        const SortRule rule = SortRule::Parse(text);
         const bool offeredColumn = std::any_of(offered.begin(), offered.end(), [&](const PropertiesColumn& item) {
-            return !spec.empty && item.column == spec.column;
+            return !rule.empty && item.column == rule.column;
         });
         if (offeredColumn)
-            choice.sorts[std::size_t(k)] = {spec.column, spec.descending};
+            choice.sorts[std::size_t(k)] = {rule.column, rule.descending};
     }
 
     const int items = settings.intGraphItemsPerPage();

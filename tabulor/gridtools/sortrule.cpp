@@ -5,16 +5,21 @@
 
 namespace tabulor {
 
-SortSpecification SortSpecification::Parse(const QString& text)
+SortRule SortRule::Parse(const QString& text)
 {
-    SortSpecification spec;
+    SortRule rule;
     if (text.isEmpty())
-        return spec;
-    spec.empty = false;
+        return rule;
+    rule.empty = false;
     const double number = volibrary::LeadingNumber(text);
-    spec.column = std::isfinite(number) && std::abs(number) < 1e9 ? int(number) : -1;
-    spec.descending = text.back() == QLatin1Char('-');
-    return spec;
+    rule.column = std::isfinite(number) && std::abs(number) < 1e9 ? int(number) : -1;
+    rule.descending = text.back() == QLatin1Char('-');
+    return rule;
+}
+
+QString SortRule::Text(int column, bool descending)
+{
+    return QString::number(column) + (descending ? QLatin1Char('-') : QLatin1Char('+'));
 }
 
 } // namespace tabulor

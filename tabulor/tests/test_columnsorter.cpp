@@ -219,7 +219,7 @@ TEST_F(ColumnSorterTest, ThirdLevelAndHiddenColumnsEndTheLevels)
     ColumnSorter(f.ctx).SortReportColumns(false);
     EXPECT_EQ(f.Column(2), (QStringList{"w", "y", "a", "x", "z"}));
 
-    // The second specification names a hidden column: only the first level sorts.
+    // The second rule names a hidden column: only the first level sorts.
     GridToolsFixture g;
     g.Load({{"k1", DataKind::Text}, {"k2", DataKind::Number}, {"k3", DataKind::Text}}, rows);
     g.grid.SetColWidth(1, 0);
@@ -242,18 +242,18 @@ TEST_F(ColumnSorterTest, GroupingColumnsBecomeSortColumns)
            {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"a", "4"}});
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
-    // No specification at all: the grouping column (here column 0) is taken ascending.
+    // No rule at all: the grouping column (here column 0) is taken ascending.
     ColumnSorter(f.ctx).SortReportColumns(false);
     EXPECT_EQ(f.settings.strDataSortingColumns[0], "0+");
     EXPECT_EQ(f.Column(1), (QStringList{"2", "4", "1", "3"}));
 
-    // A different specification after an earlier sort is replaced by the grouping column.
+    // A different rule after an earlier sort is replaced by the grouping column.
     f.settings.strDataSortingColumns = {"1-", "", ""};
     f.settings.strLastSortApplied = "1+";
     ColumnSorter(f.ctx).SortReportColumns(false);
     EXPECT_EQ(f.settings.strDataSortingColumns[0], "0+");
 
-    // Before any sort, a user specification stands unless grouping is asked for.
+    // Before any sort, a user rule stands unless grouping is asked for.
     GridToolsFixture g;
     g.Load({{"region", DataKind::Text}, {"amount", DataKind::Number}},
            {{"b", "1"}, {"a", "2"}, {"b", "3"}});

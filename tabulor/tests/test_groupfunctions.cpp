@@ -369,7 +369,7 @@ TEST(FunctionMenu, OneSelectedRowStartsTheGroupEngineAfterAsking)
     ASSERT_EQ(f.prompter.Prompts().size(), 1u);
     EXPECT_EQ(f.prompter.Prompts()[0].kind, "Form");
     EXPECT_EQ(f.prompter.Prompts()[0].details.value("GroupingColumns").toList().value(0).toInt(), 0);
-    // Sorted by the grouping column first (no specification), then one Average per group.
+    // Sorted by the grouping column first (no rule), then one Average per group.
     EXPECT_EQ(f.Column(0), (QStringList{"a", "", "b", "b", ""}));
     EXPECT_EQ(f.Column(1), (QStringList{"2", "2", "1", "4", "2.5"}));
     EXPECT_EQ(f.grid.Tag(), "Modified");

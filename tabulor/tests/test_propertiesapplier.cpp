@@ -84,7 +84,7 @@ TEST_F(Properties, OpeningTicksTheSettingsColumnsAndSortChoices)
     EXPECT_EQ(choice.graphValueColumns, (std::vector<int>{4}));
     EXPECT_EQ(choice.sorts[0], (PropertiesSort{2, true}));
     EXPECT_EQ(choice.sorts[1], (PropertiesSort{0, false}));
-    // An empty specification reads as column 0 by its leading number, but names no column.
+    // An empty rule reads as column 0 by its leading number, but names no column.
     EXPECT_EQ(choice.sorts[2], (PropertiesSort{-1, false}));
     EXPECT_EQ(choice.itemsPerPageTag, 15);
     EXPECT_EQ(choice.fixedColumnsText, "2");
@@ -232,7 +232,7 @@ TEST_F(Properties, ChangedSortForgetsTheLastAppliedSort)
     PropertiesChoice choice = PropertiesChoice::Load(f.ctx, graph);
     choice.groupColumns = {0};
     ASSERT_EQ(Apply(choice), PropertiesApplier::Result::Applied);
-    EXPECT_EQ(f.settings.strLastSortApplied, "0+"); // unchanged specification
+    EXPECT_EQ(f.settings.strLastSortApplied, "0+"); // unchanged rule
 
     choice.sorts[0].descending = true;
     ASSERT_EQ(Apply(choice), PropertiesApplier::Result::Applied);

@@ -351,9 +351,9 @@ private slots:
         Child<QRadioButton>("optSortCol2_2")->setChecked(true);
         QCOMPARE(Child<QLabel>("lblSortCol2")->text(), QStringLiteral("(Descending order)"));
         const PropertiesChoice choice = m_dialog->Choice();
-        QCOMPARE(choice.sorts[0].Specification(), QStringLiteral("1+"));
-        QCOMPARE(choice.sorts[1].Specification(), QStringLiteral("2-"));
-        QCOMPARE(choice.sorts[2].Specification(), QString());
+        QCOMPARE(choice.sorts[0].RuleText(), QStringLiteral("1+"));
+        QCOMPARE(choice.sorts[1].RuleText(), QStringLiteral("2-"));
+        QCOMPARE(choice.sorts[2].RuleText(), QString());
     }
 
     void colourGoesToTheStoreAndBackAtTheNextStart()
