@@ -66,10 +66,11 @@ int main(int argc, char* argv[])
     grid.SetCols(5);
     grid.SetRows(rows + 1);
     const char* titles[] = {"Region", "Customer", "Quantity", "Amount", "(Function)"};
-    const int kinds[] = {10, 10, 7, 7, 10};
+    const DataKind kinds[] = {DataKind::Text, DataKind::Text, DataKind::Number, DataKind::Number,
+                              DataKind::Text};
     for (int c = 0; c < 5; ++c) {
         grid.SetTextMatrix(0, c, QString::fromLatin1(titles[c]));
-        columns[std::size_t(c)].intDataKind = kinds[c];
+        columns[std::size_t(c)].dataKind = kinds[c];
     }
     grid.SetColData(4, kColDataFunctionLabel);
     grid.SetColWidth(4, 0);

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int c = 0; c < 3; ++c)
             grid.SetTextMatrix(r, c, QString::fromUtf8(cells[(r * 3 + c) % 10]));
     }
-    columns[0].intDataKind = 7;
-    columns[1].intDataKind = 7;
+    columns[0].dataKind = tabulor::DataKind::Number;
+    columns[1].dataKind = tabulor::DataKind::Number;
     columns[1].strFormat = QStringLiteral("#,##0.00");
     tabulor::c_typGridSettings settings;
     settings.blnGridLoaded = true;

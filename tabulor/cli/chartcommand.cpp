@@ -45,10 +45,10 @@ bool ChooseGraphColumns(ReportSession& session, c_typGridSettings& settings)
     for (int col = 0; col < grid.Cols() && col < static_cast<int>(columns.size()); ++col) {
         if (grid.ColData(col) != kColDataData)
             continue;
-        const int kind = columns[static_cast<std::size_t>(col)].intDataKind;
-        if (label < 0 && kind == kDataKindText)
+        const DataKind kind = columns[static_cast<std::size_t>(col)].dataKind;
+        if (label < 0 && kind == DataKind::Text)
             label = col;
-        if (value < 0 && kind == kDataKindNumber)
+        if (value < 0 && kind == DataKind::Number)
             value = col;
     }
     if (settings.intGraphLabelColumns[0] >= 0)

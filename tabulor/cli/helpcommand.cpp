@@ -1,6 +1,7 @@
 #include "cli/clicommands.h"
 #include "cli/clioutput.h"
 #include "core/report/programinfo.h"
+#include "gridtools/gridtoolsrequest.h"
 
 namespace tabulor::cli {
 
@@ -17,17 +18,10 @@ QString UsageText()
         "                        need --out. sqlite into a file that holds the table already\n"
         "                        stops with exit 2 unless --append adds the rows to it\n"
         "                        (exit 2 usage, 3 query refused, 4 connection failed,\n"
-        "                        5 query failed, 6 filter values missing)\n"
-        "    sorts and report functions, applied in this order; column numbers count from 0\n"
-        "    (the first column of the result is 0):\n"
-        "    --sort SPEC          up to three, e.g. --sort 2+ --sort 0- (column, + or -)\n"
-        "    --group COLS         grouping columns, e.g. 1,3 (default: the report's)\n"
-        "    --values COLS        value columns, e.g. 4,5 (default: the report's)\n"
-        "    --subtotals          sub-totals per group and a grand total\n"
-        "    --rollup             one row per group (roll-up)\n"
-        "    --group-function F   average, count, max or min per group\n"
-        "                         (several group functions stack in the order given)\n"
-        "    --function F         sum, average, count, max or min of the value columns\n"
+        "                        5 query failed, 6 filter values missing)\n")
+           // The sort and report function options, as GridToolsRequest reads them.
+           + GridToolsRequest::Usage()
+           + QStringLiteral(
         "  print REPORT --pdf FILE [--landscape] [--page-size A4|Letter|Legal|A3] [run options]\n"
         "                        run REPORT as above and print its grid into a PDF file\n"
         "  chart REPORT --out FILE.png|FILE.svg [--type N] [--page P] [--width W --height H]\n"

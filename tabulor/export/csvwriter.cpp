@@ -54,7 +54,7 @@ ExportResult CsvWriter::Write(const ExportSource& source, const QString& path,
             if (i > 0)
                 file.Append(options.separator);
             const std::string_view text = grid.TextUtf8(row, columns[i].col);
-            if (columns[i].kind != 7) {
+            if (columns[i].kind != DataKind::Number) {
                 AppendQuoted(file, text);
                 continue;
             }

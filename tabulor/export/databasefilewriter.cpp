@@ -27,9 +27,16 @@ QString Quoted(const QString& identifier)
     return u'"' + quoted + u'"';
 }
 
-QString SqlType(int kind)
+QString SqlType(DataKind kind)
 {
-    return kind == 7 ? QStringLiteral("REAL") : kind == 8 ? QStringLiteral("DATETIME") : QStringLiteral("TEXT");
+    switch (kind) {
+    case DataKind::Number:
+        return QStringLiteral("REAL");
+    case DataKind::Date:
+        return QStringLiteral("DATETIME");
+    default:
+        return QStringLiteral("TEXT");
+    }
 }
 
 // One open database, closed on every way out.
@@ -237,7 +244,7 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int index = int(i) + 1;
             const std::string_view cell = grid.TextUtf8(row, columns[i].col);
-            if (columns[i].kind == 7) {
+            if (columns[i].kind == DataKind::Number) {
                 switch (TypedExportValue::OfNumberCell(codec, cell, number)) {
                 case TypedExportValue::Kind::Number:
                     sqlite3_bind_double(statement, index, TypedExportValue::Value(number));
@@ -247,7 +254,7 @@ ExportResult DatabaseFileWriter::Write(const ExportSource& source, const QString
                     sqlite3_bind_text(statement, index, cell.data(), int(cell.size()), SQLITE_TRANSIENT);
                     break;
                 }
-            } else if (columns[i].kind == 8) {
+            } else if (columns[i].kind == DataKind::Date) {
                 const auto date = codec.ReadDate(cell);
                 if (date && date->date.isValid()) {
                     const QByteArray iso = (date->date.toString(QStringLiteral("yyyy-MM-dd"))

@@ -15,7 +15,7 @@ ExportColumn ExportSource::Describe(int col) const
     column.col = col;
     if (std::size_t(col) < m_columns.size()) {
         const c_typColumnInfo& info = m_columns[std::size_t(col)];
-        column.kind = info.intDataKind == 7 || info.intDataKind == 8 ? info.intDataKind : 10;
+        column.kind = info.dataKind;
         column.name = info.strColumnName;
         column.maxLength = info.lngMaxLength;
         column.format = info.strFormat;

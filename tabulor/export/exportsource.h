@@ -11,12 +11,11 @@ namespace tabulor {
 
 class ResultsGrid;
 
-// One exported grid column: its grid index, kind (7 number, 8 date/time, 10 text), name and, for
-// text columns, the defined size.
+// One exported grid column: its grid index, kind, name and, for text columns, the defined size.
 struct ExportColumn
 {
     int col = 0;
-    int kind = 10;
+    DataKind kind = DataKind::Text;
     QString name;
     long maxLength = 0;
     QString format; // the column's display pattern

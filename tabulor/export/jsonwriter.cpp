@@ -77,7 +77,7 @@ ExportResult JsonWriter::Write(const ExportSource& source, const QString& path,
                 line += ',';
             line += keys[i];
             const std::string_view cell = grid.TextUtf8(row, columns[i].col);
-            if (columns[i].kind != 7) {
+            if (columns[i].kind != DataKind::Number) {
                 AppendJsonString(line, cell);
                 continue;
             }

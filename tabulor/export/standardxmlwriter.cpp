@@ -115,7 +115,7 @@ ExportResult StandardXmlWriter::Write(const ExportSource& source, const QString&
             if (!XmlCellValue::Append(line, codec, columns[i].kind, cell,
                                       XmlCellValue::DateForm::Schema))
                 continue; // no date: the optional element is left out
-            if (columns[i].kind == 10)
+            if (columns[i].kind == DataKind::Text)
                 longest[i] = std::max(longest[i], CharacterCount(cell));
             data.Append(opens[i]);
             data.Append(line);
@@ -156,11 +156,11 @@ ExportResult StandardXmlWriter::Write(const ExportSource& source, const QString&
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const QString& name = names[i];
         switch (columns[i].kind) {
-        case 7:
+        case DataKind::Number:
             xsd += QStringLiteral("<xsd:element name=\"%1\" minOccurs=\"0\" od:jetType=\"double\" "
                                   "od:sqlSType=\"float\" type=\"xsd:double\"/>").arg(name) + crlf;
             break;
-        case 8:
+        case DataKind::Date:
             xsd += QStringLiteral("<xsd:element name=\"%1\" minOccurs=\"0\" od:jetType=\"datetime\" "
                                   "od:sqlSType=\"datetime\" type=\"xsd:dateTime\"/>").arg(name) + crlf;
             break;

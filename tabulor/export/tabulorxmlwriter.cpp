@@ -29,11 +29,11 @@ ExportResult TabulorXmlWriter::Write(const ExportSource& source, const QString& 
                         .arg(XmlEncoder::EncodeXmlText(column.name))
                         .arg(column.col + 1));
         file.EndLine();
-        if (column.kind == 8)
+        if (column.kind == DataKind::Date)
             file.Append(std::string_view(
                 "\t\t\t<s:datatype dt:type='dateTime' rs:dbtype='timestamp' dt:maxLength='16' "
                 "rs:scale='0' rs:precision='19' rs:fixedlength='false' rs:maybenull='true'/>"));
-        else if (column.kind == 7)
+        else if (column.kind == DataKind::Number)
             file.Append(std::string_view(
                 "\t\t\t<s:datatype dt:type='number' dt:maxLength='19' rs:scale='0' "
                 "rs:precision='18' rs:fixedlength='false' rs:maybenull='true'/>"));

@@ -93,11 +93,11 @@ QString XlsxFileWriter::CutCellsText(long cells)
                  .arg(MaxCellCharacters);
 }
 
-QString XlsxFileWriter::SpreadsheetFormat(const QString& pattern, int kind)
+QString XlsxFileWriter::SpreadsheetFormat(const QString& pattern, DataKind kind)
 {
     const QString p = pattern.trimmed();
     const QString named = p.toLower();
-    if (kind == 7) {
+    if (kind == DataKind::Number) {
         if (p.isEmpty() || named == u"general number")
             return QStringLiteral("General");
         if (named == u"currency" || named == u"standard")
@@ -108,7 +108,7 @@ QString XlsxFileWriter::SpreadsheetFormat(const QString& pattern, int kind)
             return QStringLiteral("0.00%");
         return p;
     }
-    if (kind == 8) {
+    if (kind == DataKind::Date) {
         if (p.isEmpty() || named == u"general date")
             return QStringLiteral("yyyy-mm-dd hh:mm:ss");
         if (named == u"short date")
@@ -157,7 +157,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
         const QByteArray format = SpreadsheetFormat(columns[i].format, columns[i].kind).toUtf8();
         for (const bool isBold : {false, true}) {
             lxw_format* f = workbook_add_format(workbook);
-            if (columns[i].kind != 10)
+            if (columns[i].kind != DataKind::Text)
                 format_set_num_format(f, format.constData());
             if (isBold)
                 format_set_bold(f);
@@ -185,7 +185,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
             lxw_format* format = functionRow ? bold[i] : plain[i];
             const std::string_view cell = grid.TextUtf8(row, columns[i].col);
             const lxw_col_t col = lxw_col_t(i);
-            const TypedExportValue::Kind kind = columns[i].kind == 7
+            const TypedExportValue::Kind kind = columns[i].kind == DataKind::Number
                                                     ? TypedExportValue::OfNumberCell(codec, cell, number)
                                                     : TypedExportValue::Kind::Text;
             if (cell.empty() || kind == TypedExportValue::Kind::Empty) {
@@ -197,7 +197,7 @@ ExportResult XlsxFileWriter::Write(const ExportSource& source, const QString& pa
                 error = worksheet_write_number(sheet, out, col, TypedExportValue::Value(number), format);
                 continue;
             }
-            if (columns[i].kind == 8) {
+            if (columns[i].kind == DataKind::Date) {
                 const auto date = codec.ReadDate(cell);
                 if (date && date->date.isValid()) {
                     lxw_datetime when = {date->date.year(), date->date.month(), date->date.day(),

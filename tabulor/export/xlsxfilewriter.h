@@ -22,7 +22,7 @@ public:
                               const Options& options, const ExportProgress& progress = {});
 
     // The spreadsheet's number format for a column's display pattern and kind.
-    static QString SpreadsheetFormat(const QString& pattern, int kind);
+    static QString SpreadsheetFormat(const QString& pattern, DataKind kind);
 
     // The most characters a workbook cell holds; longer texts are cut to this many.
     static constexpr std::size_t MaxCellCharacters = 32767;

@@ -9,17 +9,17 @@
 
 namespace tabulor {
 
-bool XmlCellValue::Append(std::string& out, const volibrary::CellTextCodec& codec, int kind,
+bool XmlCellValue::Append(std::string& out, const volibrary::CellTextCodec& codec, DataKind kind,
                           std::string_view cell, DateForm dateForm)
 {
-    if (kind == 7) {
+    if (kind == DataKind::Number) {
         // The schema types the column as numbers: a cell without a number's value writes one.
         thread_local std::string number;
         TypedExportValue::FallbackNumber(codec, cell, number);
         XmlEncoder::AppendXmlText(out, number);
         return true;
     }
-    if (kind == 8) {
+    if (kind == DataKind::Date) {
         const auto date = codec.ReadDate(cell);
         if (date && date->date.isValid()) {
             const QString iso = date->date.toString(QStringLiteral("yyyy-MM-dd"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/grid/datakind.h"
+
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,7 @@ public:
     enum class DateForm { Space, Schema };
     // Returns false when a date column's cell holds no date (Schema form only: nothing is
     // appended, so the element can be left out).
-    static bool Append(std::string& out, const volibrary::CellTextCodec& codec, int kind,
+    static bool Append(std::string& out, const volibrary::CellTextCodec& codec, DataKind kind,
                        std::string_view cell, DateForm dateForm);
 };
 

@@ -112,7 +112,7 @@ QString CellFormula::GetCellValue(QStringView cellRef) const
     if (!ref)
         return QString();
     const QString text = m_ctx.grid.TextMatrix(ref->row, ref->col);
-    if (!m_ctx.settings.blnGridLoaded || m_ctx.DataKind(ref->col) != kDataKindNumber)
+    if (!m_ctx.settings.blnGridLoaded || m_ctx.ColumnKind(ref->col) != DataKind::Number)
         return text;
     const volibrary::CellTextCodec& codec = m_ctx.grid.TextCodec();
     const std::optional<double> value =

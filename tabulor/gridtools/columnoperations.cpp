@@ -37,7 +37,7 @@ void ColumnOperations::AddColumn()
     c_typColumnInfo& info = m_ctx.columns.back();
     info = c_typColumnInfo{};
     info.strColumnName = title.trimmed();
-    info.intDataKind = kDataKindNumber;
+    info.dataKind = DataKind::Number;
     info.lngMaxLength = 0;
     grid.SetTag(QStringLiteral("Modified"));
     RenameColumn(col);

@@ -7,7 +7,7 @@
 #include "gridtools/functionrowlocator.h"
 #include "gridtools/groupfunctions.h"
 #include "gridtools/sortkeybuilder.h"
-#include "gridtools/sortspecification.h"
+#include "gridtools/sortrule.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +71,7 @@ void ColumnSorter::SortColumnByKey(int col, int firstRow, int lastRow, int order
     if (firstRow > lastRow || col < 0 || col >= grid.Cols())
         return;
 
-    SortKeyBuilder keys(m_ctx.DataKind(col), grid.TextCodec(), std::size_t(lastRow - firstRow + 1));
+    SortKeyBuilder keys(m_ctx.ColumnKind(col), grid.TextCodec(), std::size_t(lastRow - firstRow + 1));
     for (int r = firstRow; r <= lastRow; ++r) {
         keys.Add(grid.TextUtf8(r, col));
         if (r % kEventsEvery == 0)
@@ -98,21 +98,21 @@ void ColumnSorter::SortReportColumns(bool useGrouping)
 {
     ResultsGrid& grid = m_ctx.grid;
     c_typGridSettings& settings = m_ctx.settings;
-    auto& specs = settings.strDataSortingColumns;
+    auto& rules = settings.strDataSortingColumns;
     const auto& groups = settings.intTotalGroupingColumns;
 
-    // A specification names grouping slot k when it is not empty and its column is that slot's.
+    // A rule names grouping slot k when it is not empty and its column is that slot's.
     // (An empty one reads as column 0 but names no column.)
     const auto names = [&](int k) {
         return groups[k] == -1 ||
-               (!specs[k].isEmpty() && SortSpecification::Parse(specs[k]).column == groups[k]);
+               (!rules[k].isEmpty() && SortRule::Parse(rules[k]).column == groups[k]);
     };
     bool takeGrouping;
-    if (specs[0].isEmpty()) {
+    if (rules[0].isEmpty()) {
         takeGrouping = true;
     } else if (settings.strLastSortApplied.isEmpty()) {
         takeGrouping = useGrouping;
-    } else if (specs[0] + specs[1] + specs[2] == settings.strLastSortApplied) {
+    } else if (rules[0] + rules[1] + rules[2] == settings.strLastSortApplied) {
         return; // already sorted this way; function rows stay
     } else {
         takeGrouping = !(names(0) && names(1) && names(2));
@@ -121,7 +121,7 @@ void ColumnSorter::SortReportColumns(bool useGrouping)
         for (int k = 0; k < 3; ++k) {
             if (names(k))
                 break;
-            specs[k] = QString::number(groups[k]) + QLatin1Char('+');
+            rules[k] = SortRule::Text(groups[k], false);
         }
     }
 
@@ -138,9 +138,9 @@ void ColumnSorter::SortReportColumns(bool useGrouping)
         }
     }
 
-    std::array<SortSpecification, 3> parsed;
+    std::array<SortRule, 3> parsed;
     for (int k = 0; k < 3; ++k)
-        parsed[k] = SortSpecification::Parse(specs[k]);
+        parsed[k] = SortRule::Parse(rules[k]);
     const auto usable = [&](int k) {
         return !parsed[k].empty && grid.ColWidth(parsed[k].column) >= 1;
     };
@@ -174,7 +174,7 @@ void ColumnSorter::SortReportColumns(bool useGrouping)
         grid.CompactRowStorage();
     for (const int col : hierarchy)
         m_ctx.SetHideDuplicates(col, true);
-    settings.strLastSortApplied = specs[0] + specs[1] + specs[2];
+    settings.strLastSortApplied = rules[0] + rules[1] + rules[2];
     grid.SetRow(1);
     grid.SetCol(0);
     grid.SetRedraw(redraw);

@@ -5,7 +5,7 @@
 namespace tabulor {
 
 // Sorting the results grid: the one-column sort of the menus and toolbar, the multi-column sort
-// by the three "Data Sorting" specifications, and SortColumnByKey underneath both.
+// by the three "Data Sorting" rules, and SortColumnByKey underneath both.
 //
 // A sort appends a hidden sort-key column (ColData -1, width 0) while it runs. The keys themselves
 // are prepared once per sort by SortKeyBuilder and kept beside that column rather than written
@@ -21,7 +21,7 @@ public:
     void SortColumnByKey(int col, int firstRow, int lastRow, int order);
 
     // SortReportColumns: the multi-column sort over the whole grid; with `useGrouping` the
-    // grouping columns become the sort columns when the specifications do not already name them.
+    // grouping columns become the sort columns when the rules do not already name them.
     void SortReportColumns(bool useGrouping);
 
     // The one-column sort of the current column (menu "Ascending order" / "Descending order").

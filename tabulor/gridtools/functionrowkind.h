@@ -28,11 +28,6 @@ inline constexpr long kColDataData = 0;
 inline constexpr long kColDataFunctionLabel = 1;
 inline constexpr long kColDataTemporary = -1;
 
-// Column data kinds of the column information.
-inline constexpr int kDataKindNumber = 7;
-inline constexpr int kDataKindDate = 8;
-inline constexpr int kDataKindText = 10;
-
 // The column name that every report function skips (the function label column's name).
 inline constexpr char kFunctionColumnName[] = "Function";
 

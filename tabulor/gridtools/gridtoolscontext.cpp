@@ -13,11 +13,11 @@ void GridToolsHost::SetRecordCount(c_typReportDefinition& report, long count)
     report.lngRecordCount = count < 0 ? 0 : count;
 }
 
-int GridToolsContext::DataKind(int col) const
+DataKind GridToolsContext::ColumnKind(int col) const
 {
     if (col < 0 || col >= static_cast<int>(columns.size()))
-        return kDataKindText;
-    return columns[static_cast<std::size_t>(col)].intDataKind;
+        return DataKind::Text;
+    return columns[static_cast<std::size_t>(col)].dataKind;
 }
 
 QString GridToolsContext::Format(int col) const

@@ -55,7 +55,7 @@ struct GridToolsContext
     ProgressPacer* pacer = nullptr;          // pop-ups, letting window events through by the clock
 
     // Column facts with safe defaults for columns the list does not describe.
-    int DataKind(int col) const;
+    DataKind ColumnKind(int col) const;
     QString Format(int col) const;
     bool IsFunctionColumn(int col) const; // named "Function": every report function skips it
     bool HideDuplicates(int col) const;

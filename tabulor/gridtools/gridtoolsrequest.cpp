@@ -8,6 +8,7 @@
 #include "gridtools/gridtoolscontext.h"
 #include "gridtools/groupfunctions.h"
 #include "gridtools/selectionfunctions.h"
+#include "gridtools/sortrule.h"
 
 namespace tabulor {
 
@@ -61,17 +62,6 @@ template <typename Array> void Fill(Array& columnSlots, const std::vector<int>& 
         columnSlots[i] = cols[i];
 }
 
-// The column number at the start of a sort specification ("12-" gives 12).
-int SortColumn(const QString& spec)
-{
-    qsizetype digits = 0;
-    while (digits < spec.size() && spec.at(digits).isDigit())
-        ++digits;
-    bool ok = false;
-    const int col = spec.left(digits).toInt(&ok);
-    return ok ? col : -1;
-}
-
 } // namespace
 
 bool GridToolsRequest::Empty() const
@@ -100,12 +90,12 @@ bool GridToolsRequest::TakeFrom(QStringList& args, QString& error)
                 error = QStringLiteral("--sort: at most three sort columns");
                 return false;
             }
-            const QString spec = v.trimmed();
-            if (spec.isEmpty() || !spec.front().isDigit()) {
+            const QString rule = v.trimmed();
+            if (rule.isEmpty() || !rule.front().isDigit()) {
                 error = QStringLiteral("--sort: expected a column number and + or -, e.g. 2+");
                 return false;
             }
-            sorts.append(spec);
+            sorts.append(rule);
         } else if (arg == QLatin1String("--group") || arg == QLatin1String("--values")) {
             if (!value(v))
                 return false;
@@ -165,8 +155,8 @@ bool GridToolsRequest::Check(const GridToolsContext& context, QString& error) co
                           .arg(col);
         return false;
     };
-    for (const QString& spec : sorts) {
-        if (!inRange(QStringLiteral("--sort"), SortColumn(spec)))
+    for (const QString& rule : sorts) {
+        if (!inRange(QStringLiteral("--sort"), SortRule::Parse(rule).column))
             return false;
     }
     for (const auto& [option, columns] :
@@ -240,17 +230,16 @@ void GridToolsRequest::Apply(GridToolsContext& context) const
 QString GridToolsRequest::Usage()
 {
     return QStringLiteral(
-        "  Column numbers count from 0 (the first column of the result is 0).\n"
-        "  --sort SPEC            sort column and direction, up to three (e.g. --sort 2+ --sort "
-        "0-)\n"
-        "  --group COLS           grouping columns (e.g. 1,3; default: the report's)\n"
-        "  --values COLS          value columns (e.g. 4,5; default: the report's)\n"
-        "  --subtotals            sub-totals per group and a grand total\n"
-        "  --rollup               one row per group (roll-up)\n"
-        "  --group-function F     average | count | max | min per group; group functions stack "
-        "in the order given\n"
-        "  --function F           sum | average | count | max | min over all rows of the value "
-        "columns\n");
+        "    sorts and report functions, applied in this order; column numbers count from 0\n"
+        "    (the first column of the result is 0):\n"
+        "    --sort RULE          up to three, e.g. --sort 2+ --sort 0- (column, + or -)\n"
+        "    --group COLS         grouping columns, e.g. 1,3 (default: the report's)\n"
+        "    --values COLS        value columns, e.g. 4,5 (default: the report's)\n"
+        "    --subtotals          sub-totals per group and a grand total\n"
+        "    --rollup             one row per group (roll-up)\n"
+        "    --group-function F   average, count, max or min per group\n"
+        "                         (several group functions stack in the order given)\n"
+        "    --function F         sum, average, count, max or min of the value columns\n");
 }
 
 } // namespace tabulor

@@ -12,14 +12,7 @@ struct GridToolsContext;
 // Sorts and report functions asked for on the command line, applied to a loaded grid in a fixed
 // order: the sort, then the group functions (in the order given, stacking as they do when chosen
 // one after the other in the window), then the selection function. Column numbers count from 0.
-//
-//   --sort SPEC            up to three, e.g. --sort 2+ --sort 0- (the Data Sorting specifications)
-//   --group COLS           grouping columns, e.g. 1,3 (default: the report's)
-//   --values COLS          value columns, e.g. 4,5 (default: the report's)
-//   --subtotals            sub-totals and a grand total
-//   --rollup               one row per group
-//   --group-function F     average | count | max | min per group
-//   --function F           sum | average | count | max | min over all rows of the value columns
+// Usage() lists the options; a --sort value is a Data Sorting rule (SortRule).
 struct GridToolsRequest
 {
     QStringList sorts;
@@ -42,7 +35,7 @@ struct GridToolsRequest
     // Applies the request to the grid of `context` (settings are changed as the dialog would).
     void Apply(GridToolsContext& context) const;
 
-    // The usage lines of these options.
+    // The usage lines of these options, as the command line's help shows them.
     static QString Usage();
 };
 

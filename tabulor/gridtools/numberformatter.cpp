@@ -78,7 +78,7 @@ void NumberFormatter::Apply(const QString& format)
     // Only a selection that starts on a data row speaks for the whole column.
     if (grid.RowData(firstRow) == 0) {
         for (int c = firstCol; c <= lastCol; ++c) {
-            if (c_typColumnInfo* column = info(c); column && column->intDataKind == kDataKindNumber)
+            if (c_typColumnInfo* column = info(c); column && column->dataKind == DataKind::Number)
                 column->strFormat = format;
         }
     }

@@ -147,13 +147,13 @@ PropertiesApplier::Result PropertiesApplier::ApplySettings(const PropertiesChoic
         return Result::TotalsColumnsMissing;
     }
 
-    // 6. Sort specifications; a changed one means the grid is no longer sorted as last applied.
+    // 6. Sort rules; a changed one means the grid is no longer sorted as last applied.
     for (int k = 0; k < c_typGridSettings::SortKeyCount; ++k) {
-        const QString spec = choice.sorts[std::size_t(k)].Specification();
+        const QString rule = choice.sorts[std::size_t(k)].RuleText();
         QString& stored = settings.strDataSortingColumns[std::size_t(k)];
-        if (spec != stored)
+        if (rule != stored)
             settings.strLastSortApplied.clear();
-        stored = spec;
+        stored = rule;
     }
 
     // 7. Colours, in memory and in the user's settings.

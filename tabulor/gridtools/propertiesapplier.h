@@ -35,7 +35,7 @@ public:
 };
 
 // ApplySettings of the properties dialog, in its fixed order: grid switches, graph columns,
-// totals columns, graph switches, the totals check, sort specifications, colours (also into the
+// totals columns, graph switches, the totals check, sort rules, colours (also into the
 // user's settings store), then the re-sort and the re-inserted sub-totals.
 class PropertiesApplier
 {

@@ -3,7 +3,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/report/reportdefinition.h"
 #include "gridtools/gridtoolscontext.h"
-#include "gridtools/sortspecification.h"
+#include "gridtools/sortrule.h"
 
 #include <algorithm>
 
@@ -23,11 +23,9 @@ std::vector<int> Ticked(const std::vector<PropertiesColumn>& offered, const Arra
 
 } // namespace
 
-QString PropertiesSort::Specification() const
+QString PropertiesSort::RuleText() const
 {
-    if (column < 0)
-        return QString();
-    return QString::number(column) + (descending ? QLatin1Char('-') : QLatin1Char('+'));
+    return column < 0 ? QString() : SortRule::Text(column, descending);
 }
 
 std::vector<PropertiesColumn> PropertiesChoice::Columns(const GridToolsContext& context)
@@ -42,15 +40,15 @@ std::vector<PropertiesColumn> PropertiesChoice::Columns(const GridToolsContext& 
             continue;
         PropertiesColumn item;
         item.column = col;
-        switch (context.DataKind(col)) {
-        case 7:
+        switch (context.ColumnKind(col)) {
+        case DataKind::Number:
             item.text = grid.TextMatrix(0, col) + QStringLiteral("   (number)");
             item.number = true;
             break;
-        case 8:
+        case DataKind::Date:
             item.text = grid.TextMatrix(0, col) + QStringLiteral("   (date)");
             break;
-        default: {
+        case DataKind::Text: {
             const long length = col < int(context.columns.size()) ? context.columns[std::size_t(col)].lngMaxLength : 0;
             item.text = grid.TextMatrix(0, col) + QStringLiteral("   (text - ") + QString::number(length) +
                         QLatin1Char(')');
@@ -85,12 +83,12 @@ PropertiesChoice PropertiesChoice::Load(const GridToolsContext& context, const G
 
     for (int k = 0; k < c_typGridSettings::SortKeyCount; ++k) {
         const QString& text = settings.strDataSortingColumns[std::size_t(k)];
-        const SortSpecification spec = SortSpecification::Parse(text);
+        const SortRule rule = SortRule::Parse(text);
         const bool offeredColumn = std::any_of(offered.begin(), offered.end(), [&](const PropertiesColumn& item) {
-            return !spec.empty && item.column == spec.column;
+            return !rule.empty && item.column == rule.column;
         });
         if (offeredColumn)
-            choice.sorts[std::size_t(k)] = {spec.column, spec.descending};
+            choice.sorts[std::size_t(k)] = {rule.column, rule.descending};
     }
 
     const int items = settings.intGraphItemsPerPage();

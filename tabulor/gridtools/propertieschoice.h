@@ -26,8 +26,8 @@ struct PropertiesSort
 {
     int column = -1;
     bool descending = false;
-    // "3+" / "3-", empty for "(none)": the form the sort specifications are stored in.
-    QString Specification() const;
+    // "3+" / "3-", empty for "(none)": the form the sort rules are stored in (SortRule).
+    QString RuleText() const;
     friend bool operator==(const PropertiesSort&, const PropertiesSort&) = default;
 };
 

@@ -1,7 +1,6 @@
 #include "gridtools/sortkeybuilder.h"
 
 #include "gridtools/cellvaluereader.h"
-#include "gridtools/functionrowkind.h"
 
 #include <QString>
 #include <algorithm>
@@ -16,7 +15,7 @@ constexpr std::int64_t kTimeDigits = 1000000; // YYYYMMDDHHNNSS / 10^6 = YYYYMMD
 
 } // namespace
 
-SortKeyBuilder::SortKeyBuilder(int dataKind, const volibrary::CellTextCodec& codec,
+SortKeyBuilder::SortKeyBuilder(DataKind dataKind, const volibrary::CellTextCodec& codec,
                                std::size_t expectedRows)
     : m_dataKind(dataKind), m_codec(codec)
 {
@@ -26,10 +25,10 @@ SortKeyBuilder::SortKeyBuilder(int dataKind, const volibrary::CellTextCodec& cod
 void SortKeyBuilder::Add(std::string_view cellText)
 {
     switch (m_dataKind) {
-    case kDataKindText:
+    case DataKind::Text:
         AddText(cellText);
         break;
-    case kDataKindNumber:
+    case DataKind::Number:
         if (cellText.empty())
             m_keys.push_back({0, Empty});
         else if (const auto value = m_codec.ReadNumber(cellText))
@@ -37,7 +36,7 @@ void SortKeyBuilder::Add(std::string_view cellText)
         else
             AddText(cellText); // a word in a number column keeps its text as key
         break;
-    case kDataKindDate: {
+    case DataKind::Date: {
         // Non-dates key as 0, before every date.
         const auto stamp = CellValueReader::ReadDateStamp(cellText, m_codec);
         m_keys.push_back({stamp ? static_cast<double>(*stamp) : 0.0, Number});
@@ -105,10 +104,10 @@ void SortKeyBuilder::Finish()
 int SortKeyBuilder::GridSortSetting(bool descending) const
 {
     switch (m_dataKind) {
-    case kDataKindText:
+    case DataKind::Text:
         return descending ? 6 : 5;
-    case kDataKindNumber:
-    case kDataKindDate:
+    case DataKind::Number:
+    case DataKind::Date:
         return descending ? 2 : 1;
     default:
         return 0;
@@ -151,7 +150,7 @@ void SortKeyBuilder::StableOrder(std::size_t begin, std::size_t end, bool descen
         else
             std::stable_sort(order.begin(), order.end(), less);
     };
-    if (m_dataKind == kDataKindDate && !TimedRange(begin, end)) {
+    if (m_dataKind == DataKind::Date && !TimedRange(begin, end)) {
         // Day keys: times of the same day do not order rows.
         sortWith([keys](std::uint32_t a, std::uint32_t b) {
             return static_cast<std::int64_t>(keys[a].value) / kTimeDigits <
@@ -180,7 +179,7 @@ std::string SortKeyBuilder::KeyText(std::size_t row)
     case Number:
     default: {
         double value = key.value;
-        if (m_dataKind == kDataKindDate && !TimedRange(0, m_keys.size()))
+        if (m_dataKind == DataKind::Date && !TimedRange(0, m_keys.size()))
             value = double(static_cast<std::int64_t>(value) / kTimeDigits);
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.15g", value);

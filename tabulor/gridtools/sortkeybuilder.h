@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/grid/datakind.h"
+
 #include <volibrary/text/celltextcodec.h>
 
 #include <cstdint>
@@ -21,14 +23,14 @@ namespace tabulor {
 //    sort first, then numbers, then texts that are no numbers, in collation order (1 / 2);
 //  - date: "YYYYMMDDHHNNSS" when one of the first ten rows has a time, else "YYYYMMDD", read as a
 //    number; cells that are no dates get 0 (1 / 2);
-//  - any other kind: no keys, nothing moves (grid sort 0).
+//  - any other value: no keys, nothing moves (grid sort 0).
 // Texts are ranked among the distinct texts of the range (one collation key per distinct text,
 // made once per sort; texts the collation holds equal share a rank), so a key is a class and a
 // number whatever the text length, and a column with few distinct texts costs little memory.
 class SortKeyBuilder
 {
 public:
-    SortKeyBuilder(int dataKind, const volibrary::CellTextCodec& codec, std::size_t expectedRows = 0);
+    SortKeyBuilder(DataKind dataKind, const volibrary::CellTextCodec& codec, std::size_t expectedRows = 0);
 
     // Adds the next row's cell text (UTF-8), rows in grid order.
     void Add(std::string_view cellText);
@@ -67,7 +69,7 @@ private:
     void AddText(std::string_view text);
     void Finish();
 
-    int m_dataKind;
+    DataKind m_dataKind;
     const volibrary::CellTextCodec& m_codec;
     bool m_finished = false;
     std::vector<Key> m_keys;

@@ -277,9 +277,9 @@ void GridCommands::MultiColumnSort()
         return;
     bool changed = false;
     for (int i = 0; i < c_typGridSettings::SortKeyCount; ++i) {
-        const QString spec = answer->value(QStringLiteral("SortColumn%1").arg(i + 1)).toString().trimmed();
-        changed = changed || spec != settings.strDataSortingColumns[std::size_t(i)];
-        settings.strDataSortingColumns[std::size_t(i)] = spec;
+        const QString rule = answer->value(QStringLiteral("SortColumn%1").arg(i + 1)).toString().trimmed();
+        changed = changed || rule != settings.strDataSortingColumns[std::size_t(i)];
+        settings.strDataSortingColumns[std::size_t(i)] = rule;
     }
     if (changed)
         settings.strLastSortApplied.clear();

@@ -15,8 +15,6 @@ namespace tabulor {
 
 namespace {
 
-constexpr int kNumberKind = 7;
-constexpr int kDateKind = 8;
 // Rows between two chances for the window to repaint during a long search.
 constexpr int kRowsPerStep = 16384;
 
@@ -60,13 +58,16 @@ GridSearch::GridSearch(GridToolsContext& context)
 {
 }
 
-QString GridSearch::KindWord(int dataKind)
+QString GridSearch::KindWord(DataKind dataKind)
 {
-    if (dataKind == kNumberKind)
+    switch (dataKind) {
+    case DataKind::Number:
         return QStringLiteral("Number");
-    if (dataKind == kDateKind)
+    case DataKind::Date:
         return QStringLiteral("Date");
-    return QStringLiteral("Text");
+    default:
+        return QStringLiteral("Text");
+    }
 }
 
 std::vector<GridSearch::Column> GridSearch::SearchColumns(int type) const
@@ -79,8 +80,8 @@ std::vector<GridSearch::Column> GridSearch::SearchColumns(int type) const
         const QString title = grid.TextMatrix(0, col);
         if (title.trimmed().isEmpty())
             continue;
-        const int kind = m_ctx.DataKind(col);
-        if (type == NumberSearch && kind != kNumberKind)
+        const DataKind kind = m_ctx.ColumnKind(col);
+        if (type == NumberSearch && kind != DataKind::Number)
             continue;
         result.push_back(Column{col, title, KindWord(kind)});
     }

@@ -74,7 +74,7 @@ public:
     static QString ColumnListText(const std::vector<int>& columns);
     // "Matching Values (n)".
     static QString MatchesHeader(qsizetype count);
-    static QString KindWord(int dataKind);
+    static QString KindWord(DataKind dataKind);
 
     // Text colour of a painted match: the fore colour of the search type's colour pair when the
     // highlight is that pair's back colour, otherwise the highlight's inverse.

@@ -5,11 +5,9 @@
 #include <QChar>
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <cctype>
-#include <cmath>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -146,6 +144,8 @@ SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
     const QChar point = codec.DecimalPoint();
     m_asciiDecimalPoint = point.unicode() < 0x80;
     m_decimalPoint = m_asciiDecimalPoint ? static_cast<char>(point.unicode()) : '.';
+    const QChar minus = codec.MinusSign();
+    m_asciiMinus = minus == u'-';
     for (const QChar ch : m_lower) {
         if (ch.unicode() >= u'0' && ch.unicode() <= u'9')
             m_searchDigits |= 1u << (ch.unicode() - u'0');
@@ -158,7 +158,7 @@ SearchTextMatcher::SearchTextMatcher(const QString& searchText, Mode mode,
     m_numberShaped = !m_lower.isEmpty();
     for (const QChar ch : m_lower) {
         const char16_t u = ch.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'-' || u == u'+' || ch == point))
+        if (!((u >= u'0' && u <= u'9') || u == u'-' || u == u'+' || ch == point || ch == minus))
             m_numberShaped = false;
     }
 }
@@ -293,6 +293,8 @@ bool SearchTextMatcher::IsOwnNumberForm(std::string_view cell) const
     std::size_t i = 0;
     const std::size_t size = cell.size();
     const bool negative = size > 0 && cell[0] == '-';
+    if (negative && !m_asciiMinus)
+        return false; // the form writes the locale's own minus sign
     if (negative)
         ++i;
     const std::size_t intStart = i;
@@ -367,60 +369,13 @@ bool SearchTextMatcher::MatchesGeneralNumber(std::string_view cell) const
     const std::optional<double> value = m_codec.ReadNumber(cell);
     if (!value)
         return false;
-    char buffer[48];
-    const std::size_t length = m_asciiDecimalPoint ? GeneralNumberAscii(*value, m_decimalPoint, buffer) : 0;
-    if (length > 0)
-        return Compare(std::string_view(buffer, length));
-    // Exponent forms and unusual decimal points: rare enough for the codec's own formatting.
-    const QString general = m_codec.Format(*value, QStringLiteral("General Number"));
-    return CompareMode<char16_t>(std::u16string_view(reinterpret_cast<const char16_t*>(general.utf16()),
-                                                     static_cast<std::size_t>(general.size())),
-                                 m_lowerWide, m_mode);
+    char form[volibrary::CellTextCodec::GeneralNumberCapacity];
+    return Compare(std::string_view(form, m_codec.GeneralNumberUtf8(*value, form)));
 }
 
 bool SearchTextMatcher::Compare(std::string_view haystack) const
 {
     return CompareMode<char>(haystack, m_lowerUtf8, m_mode);
-}
-
-std::size_t SearchTextMatcher::GeneralNumberAscii(double value, char decimalPoint, char* out)
-{
-    if (value == 0.0) {
-        out[0] = '0';
-        return 1;
-    }
-    const double magnitude = std::fabs(value);
-    if (!std::isfinite(value) || magnitude < 1e-4 || magnitude >= 1e15)
-        return 0;
-    // Fifteen significant digits without trailing zeros: the general form of a double. When the
-    // shortest text that reads back as the value has at most fifteen significant digits, it is
-    // that form (every decimal of fifteen digits survives the trip through a double, so rounding
-    // the value to fifteen digits gives it back), and it is several times cheaper to write.
-    std::to_chars_result result = std::to_chars(out, out + 40, value, std::chars_format::fixed);
-    if (result.ec == std::errc()) {
-        int significant = 0;
-        bool leading = true;
-        for (const char* p = out; p != result.ptr; ++p) {
-            if (*p >= '1' && *p <= '9')
-                leading = false;
-            if (!leading && *p >= '0' && *p <= '9')
-                ++significant;
-        }
-        if (significant > 15)
-            result.ec = std::errc::value_too_large;
-    }
-    if (result.ec != std::errc())
-        result = std::to_chars(out, out + 40, value, std::chars_format::general, 15);
-    if (result.ec != std::errc())
-        return 0;
-    const auto length = static_cast<std::size_t>(result.ptr - out);
-    for (std::size_t i = 0; i < length; ++i) {
-        if (out[i] == 'e')
-            return 0; // rounding carried it to an exponent form
-        if (out[i] == '.')
-            out[i] = decimalPoint;
-    }
-    return length;
 }
 
 } // namespace tabulor

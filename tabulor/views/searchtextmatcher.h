@@ -42,11 +42,6 @@ public:
     // The lower-cased search text (what the hour-glass message shows is the text as typed).
     const QString& LowerText() const { return m_lower; }
 
-    // A number as "General Number" shows it under the codec's locale, written into `out`
-    // (at least 32 bytes); returns the length, or 0 when the value needs the codec's own
-    // formatting (exponent forms, a decimal point outside ASCII).
-    static std::size_t GeneralNumberAscii(double value, char decimalPoint, char* out);
-
 private:
     // The byte comparison for an ASCII search text; tells whether the cell has other characters
     // when it finds no match.
@@ -68,6 +63,7 @@ private:
     std::u16string m_scratch;
     char m_decimalPoint = '.';
     bool m_asciiDecimalPoint = true;
+    bool m_asciiMinus = true; // the codec writes negative numbers with "-"
     bool m_needleAscii = true;
     // The first two bytes of the lower-cased search text, each also as a capital (ASCII
     // letters), sixteen times over: the 16-byte scan's comparison words.

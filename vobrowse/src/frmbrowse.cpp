@@ -63,11 +63,6 @@ protected:
     }
 };
 
-bool IsNumericType(int type)
-{
-    return (type >= 2 && type <= 6) || type == 14 || (type >= 16 && type <= 21) || type == 131 || type == 139;
-}
-
 QIcon StandardIcon(QStyle::StandardPixmap pixmap)
 {
     return QApplication::style()->standardIcon(pixmap);
@@ -383,8 +378,9 @@ void frmBrowse::LoadBrowse(const QString& file)
             if (m_blnBuildColumns) {
                 QStringList headers;
                 for (int i = 0; i < rows.FieldCount(); ++i) {
-                    headers << rows.Fields()[std::size_t(i)].Name();
-                    m_rightAligned.push_back(i > 0 && IsNumericType(rows.Fields()[std::size_t(i)].Type()));
+                    const volibrary::data::Field& field = rows.Fields()[std::size_t(i)];
+                    headers << field.Name();
+                    m_rightAligned.push_back(i > 0 && volibrary::data::AdoType::IsNumber(field.Type()));
                 }
                 m_list->setColumnCount(int(headers.size()));
                 m_list->setHeaderLabels(headers);

@@ -1,5 +1,7 @@
 #include "core/grid/columninfo.h"
 
+#include <volibrary/data/field.h>
+
 namespace tabulor {
 
 namespace {
@@ -13,47 +15,35 @@ long TextLength(long definedSize)
 
 ColumnKindRule ColumnKinds::ForAdoType(int adoType, long definedSize)
 {
+    namespace AdoType = volibrary::data::AdoType;
     ColumnKindRule rule;
-    switch (adoType) {
-    case 2: case 3: case 16: case 17: case 18: case 19: case 20: case 21: case 131: case 139:
-    case 14:
-        rule.exactDigits = true;
-        [[fallthrough]];
-    case 4: case 5:
-        rule.dataKind = 7;
+    if (AdoType::IsNumber(adoType)) {
+        rule.dataKind = DataKind::Number;
         rule.maxLength = 0;
-        rule.defaultFormat = QStringLiteral("General Number");
+        rule.defaultFormat = adoType == AdoType::Currency ? QStringLiteral("Currency")
+                                                          : QStringLiteral("General Number");
         rule.alignment = 6;
-        break;
-    case 6:
-        rule.dataKind = 7;
-        rule.maxLength = 0;
-        rule.defaultFormat = QStringLiteral("Currency");
-        rule.alignment = 6;
-        rule.exactDigits = true;
-        break;
-    case 7: case 133: case 134: case 135:
-        rule.dataKind = 8;
+        // Integers, exact decimals and currency keep every digit the database gives.
+        rule.exactDigits = !AdoType::IsFloating(adoType);
+    } else if (AdoType::IsDateTime(adoType)) {
+        rule.dataKind = DataKind::Date;
         rule.maxLength = 0;
         rule.clearFormat = true;
-        break;
-    case 11:
-        rule.dataKind = 10;
+    } else if (adoType == AdoType::Boolean) {
+        rule.dataKind = DataKind::Text;
         rule.maxLength = 10;
         rule.clearFormat = true;
-        break;
-    default: // strings (8, 129, 130, 200 to 203) and every other type
-        rule.dataKind = 10;
+    } else { // strings (BSTR, Char, WChar, VarChar to LongVarWChar) and every other type
+        rule.dataKind = DataKind::Text;
         rule.maxLength = TextLength(definedSize);
         rule.clearFormat = true;
-        break;
     }
     return rule;
 }
 
 void ColumnKinds::Apply(const ColumnKindRule& rule, c_typColumnInfo& info)
 {
-    info.intDataKind = rule.dataKind;
+    info.dataKind = rule.dataKind;
     info.lngMaxLength = rule.maxLength;
     info.exactDigits = rule.exactDigits;
     if (rule.clearFormat) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/grid/datakind.h"
+
 #include <QString>
 
 #include <vector>
@@ -15,7 +17,7 @@ struct c_typColumnInfo
     // A format the report file gave a column whose kind shows no format (dates, texts): not
     // applied, but written back when the report is saved, so a save never loses it.
     QString strKeptFormat;
-    int intDataKind = 10; // 7 number, 8 date/time, 10 text and everything else
+    DataKind dataKind = DataKind::Text;
     long lngMaxLength = 0;
     bool blnHideDuplicates = false;
     // Integer and exact decimal columns: their stored texts carry every digit the database has,
@@ -28,7 +30,7 @@ using ColumnInfoList = std::vector<c_typColumnInfo>;
 // How a field of a given ADO type number is shown.
 struct ColumnKindRule
 {
-    int dataKind = 10;
+    DataKind dataKind = DataKind::Text;
     long maxLength = 0;
     // Format to use when the column has none; empty with clearFormat means "no format".
     QString defaultFormat;

@@ -125,7 +125,7 @@ void GridLoader::Begin(std::span<const ResultField> fields, long recordCount)
     m_grid.SetColAlignment(n, 3);
     c_typColumnInfo& extra = m_columns[std::size_t(n)];
     extra.strColumnName = QStringLiteral("Function");
-    extra.intDataKind = 10;
+    extra.dataKind = DataKind::Text;
     extra.strFormat.clear();
 
     m_cleaners.resize(std::size_t(n));

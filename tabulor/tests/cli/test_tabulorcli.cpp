@@ -64,6 +64,25 @@ TEST_F(TabulorCli, HelpListsOneCommandPerLine)
     }
 }
 
+// The sort and report function options are listed once, in the run command's part.
+TEST_F(TabulorCli, HelpListsTheSortAndFunctionOptionsOnce)
+{
+    const CliRun help = Cli({"help"});
+    EXPECT_EQ(help.exitCode, 0);
+    const QStringList lines = help.out.split('\n');
+    for (const char* option : {"--sort RULE ", "--group COLS ", "--values COLS ", "--subtotals ",
+                               "--rollup ", "--group-function F ", "--function F "}) {
+        EXPECT_EQ(lines.filter(QStringLiteral("    ") + option).size(), 1) << option;
+    }
+    const qsizetype run = lines.indexOf(QRegularExpression(QStringLiteral("  run REPORT .*")));
+    const qsizetype sort = lines.indexOf(
+        QStringLiteral("    --sort RULE          up to three, e.g. --sort 2+ --sort 0- (column, + or -)"));
+    const qsizetype print = lines.indexOf(QRegularExpression(QStringLiteral("  print REPORT .*")));
+    EXPECT_GE(run, 0);
+    EXPECT_GT(sort, run);
+    EXPECT_GT(print, sort);
+}
+
 TEST_F(TabulorCli, InfoPrintsFieldsByName)
 {
     const CliRun run = Cli({"info", Sample("sales.tqf")});

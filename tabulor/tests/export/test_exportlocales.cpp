@@ -84,7 +84,7 @@ TEST(ExportLocales, NumbersReadBackTheSameInEveryWriterUnderDecimalCommaLocales)
         GridToolsFixture f;
         const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(name))};
         f.grid.SetTextCodec(codec);
-        f.Load({{"Name"}, {"Amount", 7, "#,##0.00"}},
+        f.Load({{"Name"}, {"Amount", DataKind::Number, "#,##0.00"}},
                {{"a", codec.Format(1234.5, QStringLiteral("#,##0.00"))},
                 {"b", codec.Format(-0.25, QStringLiteral("#,##0.00"))},
                 {"c", codec.Format(1.5, QStringLiteral("General Number"))},

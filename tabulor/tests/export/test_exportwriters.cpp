@@ -69,7 +69,12 @@ protected:
     // Name, Amount (number), When (date), a hidden number column, a nameless text column, Note.
     void LoadMixed()
     {
-        f.Load({{"Name"}, {"Amount", 7}, {"When", 8}, {"Secret", 7}, {""}, {"Note"}},
+        f.Load({{"Name"},
+                {"Amount", DataKind::Number},
+                {"When", DataKind::Date},
+                {"Secret", DataKind::Number},
+                {""},
+                {"Note"}},
                {{"O'Brien, Ltd", "1,234.50", "2003-01-05 10:20:30", "9", "x", "say \"hi\""},
                 {"<b>bold</b>", "", "not a date", "9", "x", "line1\nline2"},
                 {"Søren & Co", "-12", "2024-02-29", "9", "x", ""}});
@@ -122,7 +127,8 @@ TEST_F(ExportWriters, CsvReadsBackAsWrittenWithHiddenAndNamelessColumnsLeftOut)
 TEST_F(ExportWriters, CsvNumbersFromAGermanGridUsePointDecimals)
 {
     f.grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QStringLiteral("de_DE"))));
-    f.Load({{"Amount", 7}, {"Code", 7}}, {{"1.234,50", "12,50"}, {"05.01.2024", "7"}});
+    f.Load({{"Amount", DataKind::Number}, {"Code", DataKind::Number}},
+           {{"1.234,50", "12,50"}, {"05.01.2024", "7"}});
     CsvWriter::Options options;
     options.byteOrderMark = true;
     CsvWriter::Write(Source(), Path("de.csv"), options);
@@ -134,7 +140,7 @@ TEST_F(ExportWriters, CsvNumbersFromAGermanGridUsePointDecimals)
 
 TEST_F(ExportWriters, TitleOnlyGridWritesNoRows)
 {
-    f.Load({{"Name"}, {"Amount", 7}}, {});
+    f.Load({{"Name"}, {"Amount", DataKind::Number}}, {});
     CsvWriter::Options options;
     options.header = true;
     EXPECT_EQ(CsvWriter::Write(Source(), Path("t.csv"), options).count, 0);
@@ -242,8 +248,14 @@ TEST(XmlEncoder, NamesAndTextsEncodeAsDocumented)
 
 TEST_F(ExportWriters, TabulorXmlIsWellFormedAndKeepsHiddenColumnsInItsSchema)
 {
-    f.Load({{"Unit_Price", 7}, {"When", 8}, {"Hidden", 7}, {"Text"}},
-           {{"1,234.50", "2003-01-05 10:20:30", "5", "ctl\x01" "char"}, {"", "", "5", "a<b>&'\""}});
+    f.Load({{"Unit_Price", DataKind::Number},
+            {"When", DataKind::Date},
+            {"Hidden", DataKind::Number},
+            {"Text"}},
+           {{"1,234.50", "2003-01-05 10:20:30", "5",
+             "ctl\x01"
+             "char"},
+            {"", "", "5", "a<b>&'\""}});
     f.grid.SetColWidth(2, 0);
     f.columns[3].lngMaxLength = 40;
     AddSumRow();
@@ -273,7 +285,10 @@ TEST_F(ExportWriters, TabulorXmlIsWellFormedAndKeepsHiddenColumnsInItsSchema)
 
 TEST_F(ExportWriters, StandardXmlValidatesAgainstItsOwnSchema)
 {
-    f.Load({{"Unit_Price", 7}, {"Order date", 8}, {"Customer"}, {"2nd", 7}},
+    f.Load({{"Unit_Price", DataKind::Number},
+            {"Order date", DataKind::Date},
+            {"Customer"},
+            {"2nd", DataKind::Number}},
            {{"1,234.50", "2003-01-05 10:20:30", "O'Brien, Ltd", ""},
             {"", "", "a fairly long customer name", "3"}});
     f.columns[2].lngMaxLength = 12; // outgrown by the second row
@@ -374,7 +389,9 @@ TEST(ExportWriterText, TableExistsQuestion)
 
 TEST_F(ExportWriters, XlsxCellsAreTyped)
 {
-    f.Load({{"Name"}, {"Amount", 7, "#,##0.00"}, {"When", 8, "dd-mmm-yyyy"}},
+    f.Load({{"Name"},
+            {"Amount", DataKind::Number, "#,##0.00"},
+            {"When", DataKind::Date, "dd-mmm-yyyy"}},
            {{"O'Brien, Ltd", "1,234.50", "2003-01-05 10:20:30"}, {"x", "", "not a date"}});
     AddSumRow();
     XlsxFileWriter::Options options;
@@ -404,7 +421,7 @@ TEST_F(ExportWriters, XlsxCutsTextsLongerThanACellHolds)
     const QString longAscii(40000, u'x');
     const QString longAccents(33000, QChar(0xE9)); // two UTF-8 bytes each
     const QString exact(32767, u'y');
-    f.Load({{"Name"}, {"Amount", 7}},
+    f.Load({{"Name"}, {"Amount", DataKind::Number}},
            {{longAscii, "1"}, {exact, "2"}, {longAccents, "3"}, {"short", "4"}});
     const ExportResult result = XlsxFileWriter::Write(Source(), Path("long.xlsx"), {});
     EXPECT_TRUE(result.complete) << result.error.toStdString();
@@ -427,7 +444,12 @@ TEST_F(ExportWriters, XlsxCutsTextsLongerThanACellHolds)
 // compiles and validates the data.
 TEST_F(ExportWriters, StandardXmlGivesColumnsOfOneNameDistinctElements)
 {
-    f.Load({{"id", 7}, {"name"}, {"id", 7}, {"ID", 7}, {"id"}}, {{"1", "a", "10", "100", "t"}, {"2", "b", "", "200", "u"}});
+    f.Load({{"id", DataKind::Number},
+            {"name"},
+            {"id", DataKind::Number},
+            {"ID", DataKind::Number},
+            {"id"}},
+           {{"1", "a", "10", "100", "t"}, {"2", "b", "", "200", "u"}});
     const ExportResult result = StandardXmlWriter::Write(Source(), Path("join"), "join", {});
     EXPECT_TRUE(result.complete) << result.error.toStdString();
     const auto [code, messages] = Xmllint({"--noout", "--schema", Path("join.xsd"), Path("join.xml")});
@@ -480,7 +502,8 @@ TEST_F(ExportWriters, DatabaseFileTrimsTexts)
 
 TEST_F(ExportWriters, JsonKeysByTitleWithNumbersAsNumbers)
 {
-    f.Load({{"Name"}, {"Amount", 7}, {"Amount", 7}}, {{"a \"q\"\t", "1,234.50", "007"}, {"b", "", "x"}});
+    f.Load({{"Name"}, {"Amount", DataKind::Number}, {"Amount", DataKind::Number}},
+           {{"a \"q\"\t", "1,234.50", "007"}, {"b", "", "x"}});
     EXPECT_TRUE(JsonWriter::Write(Source(), Path("out.json")).complete);
     EXPECT_EQ(Python(QStringLiteral("import json,sys\nprint(json.dumps(json.load(open(sys.argv[1]))))"), Path("out.json")),
               QStringLiteral("[{\"Name\": \"a \\\"q\\\"\\t\", \"Amount\": 1234.5, \"Amount (2)\": 7}, "
@@ -493,7 +516,7 @@ TEST_F(ExportWriters, InterruptedExportLeavesTheOldFileWhole)
     std::vector<QStringList> rows;
     for (int i = 0; i < 100; ++i)
         rows.push_back({QStringLiteral("row %1").arg(i), QString::number(i)});
-    f.Load({{"Name"}, {"N", 7}}, rows);
+    f.Load({{"Name"}, {"N", DataKind::Number}}, rows);
     const ExportProgress stopAt40 = [](int, long written) { return written < 40; };
     const QByteArray old("an older good export");
     struct Target

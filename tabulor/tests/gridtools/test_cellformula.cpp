@@ -125,7 +125,9 @@ class FormulaGrid : public ::testing::Test
 protected:
     void SetUp() override
     {
-        f.Load({{"a", 7, "General Number"}, {"b", 7, "#,##0.00"}, {"c", 10}},
+        f.Load({{"a", DataKind::Number, "General Number"},
+                {"b", DataKind::Number, "#,##0.00"},
+                {"c", DataKind::Text}},
                {{"2", "1,000.50", ""}, {"3", "4.00", ""}, {"", "5.00", ""}, {"7", "", "text"}});
         f.settings.blnGridLoaded = true;
     }
@@ -218,7 +220,7 @@ TEST_F(FormulaGrid, GetCellValueNormalisesNumberColumnsOnly)
 TEST_F(FormulaGrid, PasteMovesReferencesAndSkipsFilledCells)
 {
     // Formula written for R1C3 pasted down the column: R2C3.. get their own rows' references.
-    f.Load({{"a", 7}, {"b", 7}, {"c", 7}},
+    f.Load({{"a", DataKind::Number}, {"b", DataKind::Number}, {"c", DataKind::Number}},
            {{"1", "10", ""}, {"2", "20", ""}, {"3", "30", "keep"}, {"4", "40", ""}});
     f.settings.blnGridLoaded = true;
     f.grid.SetRow(1);
@@ -273,7 +275,8 @@ TEST(FormulaLocale, DecimalCommaUnderGerman)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QLocale::German, QLocale::Germany)));
-    f.Load({{"a", 7, "#,##0.00"}, {"b", 7}}, {{"1.000,50", ""}, {"2,25", ""}});
+    f.Load({{"a", DataKind::Number, "#,##0.00"}, {"b", DataKind::Number}},
+           {{"1.000,50", ""}, {"2,25", ""}});
     f.settings.blnGridLoaded = true;
     QString errors;
     EXPECT_TRUE(CellFormula(f.ctx).ApplyCellFormula(1, 1, QStringLiteral("= R1C1 + R2C1 / 2"), true, &errors))

@@ -21,7 +21,7 @@ const volibrary::CellTextCodec& CCodec()
 struct KeyCase
 {
     const char* name;
-    int kind;
+    DataKind kind;
     bool descending;
     QStringList input;
     QStringList expected;
@@ -49,31 +49,38 @@ TEST_P(SortKeyOrder, SortsByDataKind)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SortKeyOrder,
     ::testing::Values(
-        KeyCase{"NumbersNumerically", 7, false, {"10", "9", "100"}, {"9", "10", "100"}},
-        KeyCase{"NumbersDescending", 7, true, {"10", "9", "100"}, {"100", "10", "9"}},
+        KeyCase{
+            "NumbersNumerically", DataKind::Number, false, {"10", "9", "100"}, {"9", "10", "100"}},
+        KeyCase{
+            "NumbersDescending", DataKind::Number, true, {"10", "9", "100"}, {"100", "10", "9"}},
         KeyCase{"NumbersWithSeparators",
-                7,
+                DataKind::Number,
                 false,
                 {"1,234.50", "-3", "", "999", "abc"},
                 {"", "-3", "999", "1,234.50", "abc"}},
         KeyCase{"EqualNumbersKeepOrder",
-                7,
+                DataKind::Number,
                 false,
                 {"1234.5", "1,234.50", "1234.50"},
                 {"1234.5", "1,234.50", "1234.50"}},
-        KeyCase{"TextIgnoresCase", 10, false, {"b", "A", "c"}, {"A", "b", "c"}},
-        KeyCase{"TextDescendingStable", 10, true, {"a", "B", "A", "b"}, {"B", "b", "a", "A"}},
+        KeyCase{"TextIgnoresCase", DataKind::Text, false, {"b", "A", "c"}, {"A", "b", "c"}},
+        KeyCase{"TextDescendingStable",
+                DataKind::Text,
+                true,
+                {"a", "B", "A", "b"},
+                {"B", "b", "a", "A"}},
         KeyCase{"NonDatesFirst",
-                8,
+                DataKind::Date,
                 false,
                 {"2024-03-05", "n/a", "2023-01-01", ""},
                 {"n/a", "", "2023-01-01", "2024-03-05"}},
         KeyCase{"DatesWithTimes",
-                8,
+                DataKind::Date,
                 false,
                 {"2024-03-05 10:00:00", "2024-03-05 09:00:00", "05-Mar-2023"},
                 {"05-Mar-2023", "2024-03-05 09:00:00", "2024-03-05 10:00:00"}},
-        KeyCase{"OtherKindNeverSorts", 11, false, {"b", "a"}, {}}),
+        // A value outside the three kinds (the program never makes one) sorts nothing.
+        KeyCase{"OtherKindNeverSorts", static_cast<DataKind>(11), false, {"b", "a"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
@@ -85,7 +92,7 @@ TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
         input.append(QStringLiteral("2024-01-%1").arg(20 - i, 2, 10, QLatin1Char('0')));
     input.append(QStringLiteral("2024-01-01 18:00:00"));
     input.append(QStringLiteral("2024-01-01 06:00:00"));
-    SortKeyBuilder dayKeys(8, CCodec());
+    SortKeyBuilder dayKeys(DataKind::Date, CCodec());
     for (const QString& text : input)
         dayKeys.Add(text.toStdString());
     const auto order = dayKeys.StableOrder(false);
@@ -96,7 +103,7 @@ TEST(SortKeyBuilderDates, MidnightOnlyFirstTenRowsGiveDayKeys)
 
     // The same rows with a time among the first ten: second keys, 06:00 before 18:00.
     input[3] = QStringLiteral("2024-01-17 12:30:00");
-    SortKeyBuilder secondKeys(8, CCodec());
+    SortKeyBuilder secondKeys(DataKind::Date, CCodec());
     for (const QString& text : input)
         secondKeys.Add(text.toStdString());
     const auto timed = secondKeys.StableOrder(false);
@@ -113,7 +120,7 @@ protected:
         std::vector<QStringList> rows;
         for (int i = 0; i < count; ++i)
             rows.push_back({QString::number(count - i), QStringLiteral("t%1").arg(i)});
-        f.Load({{"n", 7}, {"t", 10}}, rows);
+        f.Load({{"n", DataKind::Number}, {"t", DataKind::Text}}, rows);
     }
     GridToolsFixture f;
 };
@@ -152,7 +159,8 @@ TEST_F(ColumnSorterTest, OneColumnSortOfPartialRangeLeavesOtherRowsAndSelection)
 
 TEST_F(ColumnSorterTest, SortRemovesFunctionRowsAndPutsSubTotalsBackWhenActive)
 {
-    f.Load({{"region", 10}, {"amount", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.Load({{"region", DataKind::Text}, {"amount", DataKind::Number, "General Number"}},
+           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
     f.grid.SetRow(1);
     f.grid.SetRowSel(3);
     f.grid.SetCol(1);
@@ -186,7 +194,7 @@ TEST_F(ColumnSorterTest, SortRemovesFunctionRowsAndPutsSubTotalsBackWhenActive)
 
 TEST_F(ColumnSorterTest, SecondLevelSortsWithinRunsOfTheFirstColumn)
 {
-    f.Load({{"id", 7}, {"x", 10}, {"group", 10}},
+    f.Load({{"id", DataKind::Number}, {"x", DataKind::Text}, {"group", DataKind::Text}},
            {{"1", "", "A"}, {"2", "", "A"}, {"3", "", "B"}, {"5", "", "B"}, {"4", "", "B"}});
     f.settings.strDataSortingColumns = {"2+", "0-", ""};
     ColumnSorter(f.ctx).SortReportColumns(false);
@@ -195,7 +203,8 @@ TEST_F(ColumnSorterTest, SecondLevelSortsWithinRunsOfTheFirstColumn)
 
     // A last row that starts a new value of the first column is never moved by the second level.
     GridToolsFixture g;
-    g.Load({{"id", 7}, {"x", 10}, {"group", 10}}, {{"1", "", "A"}, {"3", "", "A"}, {"2", "", "B"}});
+    g.Load({{"id", DataKind::Number}, {"x", DataKind::Text}, {"group", DataKind::Text}},
+           {{"1", "", "A"}, {"3", "", "A"}, {"2", "", "B"}});
     g.settings.strDataSortingColumns = {"2+", "0-", ""};
     ColumnSorter(g.ctx).SortReportColumns(false);
     EXPECT_EQ(g.Column(0), (QStringList{"3", "1", "2"}));
@@ -205,14 +214,14 @@ TEST_F(ColumnSorterTest, ThirdLevelAndHiddenColumnsEndTheLevels)
 {
     const std::vector<QStringList> rows{
         {"b", "2", "x"}, {"a", "1", "y"}, {"b", "1", "z"}, {"a", "1", "w"}, {"b", "2", "a"}};
-    f.Load({{"k1", 10}, {"k2", 7}, {"k3", 10}}, rows);
+    f.Load({{"k1", DataKind::Text}, {"k2", DataKind::Number}, {"k3", DataKind::Text}}, rows);
     f.settings.strDataSortingColumns = {"0+", "1-", "2+"};
     ColumnSorter(f.ctx).SortReportColumns(false);
     EXPECT_EQ(f.Column(2), (QStringList{"w", "y", "a", "x", "z"}));
 
-    // The second specification names a hidden column: only the first level sorts.
+    // The second rule names a hidden column: only the first level sorts.
     GridToolsFixture g;
-    g.Load({{"k1", 10}, {"k2", 7}, {"k3", 10}}, rows);
+    g.Load({{"k1", DataKind::Text}, {"k2", DataKind::Number}, {"k3", DataKind::Text}}, rows);
     g.grid.SetColWidth(1, 0);
     g.settings.strDataSortingColumns = {"0+", "1-", "2+"};
     ColumnSorter(g.ctx).SortReportColumns(false);
@@ -220,7 +229,7 @@ TEST_F(ColumnSorterTest, ThirdLevelAndHiddenColumnsEndTheLevels)
 
     // A hidden first column sorts nothing at all.
     GridToolsFixture h;
-    h.Load({{"k1", 10}, {"k2", 7}, {"k3", 10}}, rows);
+    h.Load({{"k1", DataKind::Text}, {"k2", DataKind::Number}, {"k3", DataKind::Text}}, rows);
     h.grid.SetColWidth(0, 0);
     h.settings.strDataSortingColumns = {"0+", "", ""};
     ColumnSorter(h.ctx).SortReportColumns(false);
@@ -229,23 +238,25 @@ TEST_F(ColumnSorterTest, ThirdLevelAndHiddenColumnsEndTheLevels)
 
 TEST_F(ColumnSorterTest, GroupingColumnsBecomeSortColumns)
 {
-    f.Load({{"region", 10}, {"amount", 7}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"a", "4"}});
+    f.Load({{"region", DataKind::Text}, {"amount", DataKind::Number}},
+           {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"a", "4"}});
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
-    // No specification at all: the grouping column (here column 0) is taken ascending.
+    // No rule at all: the grouping column (here column 0) is taken ascending.
     ColumnSorter(f.ctx).SortReportColumns(false);
     EXPECT_EQ(f.settings.strDataSortingColumns[0], "0+");
     EXPECT_EQ(f.Column(1), (QStringList{"2", "4", "1", "3"}));
 
-    // A different specification after an earlier sort is replaced by the grouping column.
+    // A different rule after an earlier sort is replaced by the grouping column.
     f.settings.strDataSortingColumns = {"1-", "", ""};
     f.settings.strLastSortApplied = "1+";
     ColumnSorter(f.ctx).SortReportColumns(false);
     EXPECT_EQ(f.settings.strDataSortingColumns[0], "0+");
 
-    // Before any sort, a user specification stands unless grouping is asked for.
+    // Before any sort, a user rule stands unless grouping is asked for.
     GridToolsFixture g;
-    g.Load({{"region", 10}, {"amount", 7}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    g.Load({{"region", DataKind::Text}, {"amount", DataKind::Number}},
+           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
     g.settings.intTotalGroupingColumns[0] = 0;
     g.settings.strDataSortingColumns = {"1-", "", ""};
     ColumnSorter(g.ctx).SortReportColumns(false);
@@ -258,7 +269,8 @@ TEST_F(ColumnSorterTest, GroupingColumnsBecomeSortColumns)
 
 TEST_F(ColumnSorterTest, RepeatedSortIsSkippedAndKeepsFunctionRows)
 {
-    f.Load({{"region", 10}, {"amount", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.Load({{"region", DataKind::Text}, {"amount", DataKind::Number, "General Number"}},
+           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
     GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncSubTotal, true, false);
@@ -293,7 +305,8 @@ namespace {
 
 TEST_F(ColumnSorterTest, HierarchyViewIsSwitchedOffAndOnAroundSorts)
 {
-    f.Load({{"region", 10}, {"n", 7}}, {{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    f.Load({{"region", DataKind::Text}, {"n", DataKind::Number}},
+           {{"b", "1"}, {"a", "2"}, {"b", "3"}});
     f.columns[0].blnHideDuplicates = true;
     f.settings.strDataSortingColumns = {"0+", "", ""};
     ColumnSorter(f.ctx).SortReportColumns(false);

@@ -33,7 +33,7 @@ TEST_P(SelectionFunction, WritesOneResultRowBelowTheSelection)
     for (const QString& v : c.values)
         rows.push_back({QStringLiteral("x"), v});
     rows.push_back({QStringLiteral("end"), QStringLiteral("100")});
-    f.Load({{"name", 10}, {"value", 7, "General Number"}}, rows);
+    f.Load({{"name", DataKind::Text}, {"value", DataKind::Number, "General Number"}}, rows);
     f.grid.SetRow(1);
     f.grid.SetRowSel(int(c.values.size()));
     f.grid.SetCol(1);
@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SelectionFunctions, SumOfOneSelectedRowTotalsAllRowsAndIsOverwritten)
 {
     GridToolsFixture f;
-    f.Load({{"name", 10}, {"a", 7, "General Number"}, {"b", 7, "#,##0.00"}},
+    f.Load({{"name", DataKind::Text},
+            {"a", DataKind::Number, "General Number"},
+            {"b", DataKind::Number, "#,##0.00"}},
            {{"x", "1", "1000"}, {"y", "2", "2000"}, {"z", "3", "3000"}});
     f.grid.SetRow(2);
     f.grid.SetCol(1);
@@ -95,7 +97,8 @@ TEST(SelectionFunctions, SumOfOneSelectedRowTotalsAllRowsAndIsOverwritten)
 TEST(SelectionFunctions, TargetRowRules)
 {
     GridToolsFixture f;
-    f.Load({{"name", 10}, {"v", 7, "General Number"}}, {{"a", "1"}, {"b", "2"}, {"", ""}});
+    f.Load({{"name", DataKind::Text}, {"v", DataKind::Number, "General Number"}},
+           {{"a", "1"}, {"b", "2"}, {"", ""}});
     SelectionFunctions functions(f.ctx);
     // An empty last row takes the result itself.
     EXPECT_EQ(functions.Apply(vbFuncMax, 1, 3, 1, 1), 3);
@@ -113,7 +116,7 @@ TEST(SelectionFunctions, TargetRowRules)
 TEST(SelectionFunctions, FunctionNamedColumnsAreSkipped)
 {
     GridToolsFixture f;
-    f.Load({{"v", 7}, {"Function", 7}}, {{"1", "5"}, {"2", "6"}});
+    f.Load({{"v", DataKind::Number}, {"Function", DataKind::Number}}, {{"1", "5"}, {"2", "6"}});
     f.grid.SetRow(1);
     f.grid.SetRowSel(2);
     f.grid.SetCol(0);
@@ -129,13 +132,15 @@ class GroupEngine : public ::testing::Test
 protected:
     void LoadSales()
     {
-        f.Load(
-            {{"region", 10}, {"rep", 10}, {"sales", 7, "#,##0.00"}, {"units", 7, "General Number"}},
-            {{"East", "ann", "100", "1"},
-             {"east", "bob", "50.5", "2"},
-             {"North", "cy", "10", "3"},
-             {"West", "di", "1000", "4"},
-             {"West", "ed", "", "5"}});
+        f.Load({{"region", DataKind::Text},
+                {"rep", DataKind::Text},
+                {"sales", DataKind::Number, "#,##0.00"},
+                {"units", DataKind::Number, "General Number"}},
+               {{"East", "ann", "100", "1"},
+                {"east", "bob", "50.5", "2"},
+                {"North", "cy", "10", "3"},
+                {"West", "di", "1000", "4"},
+                {"West", "ed", "", "5"}});
         f.settings.intTotalGroupingColumns[0] = 0;
         f.settings.intTotalValueColumns[0] = 2;
         f.settings.intTotalValueColumns[1] = 3;
@@ -193,8 +198,9 @@ TEST_F(GroupEngine, CountMinMaxByGroup)
 
 TEST_F(GroupEngine, ConcatenatedKeysAndEmptyTrailingGroup)
 {
-    f.Load({{"a", 10}, {"b", 10}, {"v", 7, "General Number"}},
-           {{"ab", "c", "1"}, {"a", "bc", "2"}, {"x", "y", "3"}, {"", "", "4"}});
+    f.Load(
+        {{"a", DataKind::Text}, {"b", DataKind::Text}, {"v", DataKind::Number, "General Number"}},
+        {{"ab", "c", "1"}, {"a", "bc", "2"}, {"x", "y", "3"}, {"", "", "4"}});
     f.settings.intTotalGroupingColumns[0] = 1; // slot order does not matter: column order does
     f.settings.intTotalGroupingColumns[1] = 0;
     f.settings.intTotalValueColumns[0] = 2;
@@ -209,7 +215,9 @@ TEST_F(GroupEngine, ConcatenatedKeysAndEmptyTrailingGroup)
 // as it is, and a run whose slots name only such columns changes nothing.
 TEST_F(GroupEngine, FunctionNamedColumnsAreSkipped)
 {
-    f.Load({{"region", 10}, {"Function", 7, "General Number"}, {"v", 7, "General Number"}},
+    f.Load({{"region", DataKind::Text},
+            {"Function", DataKind::Number, "General Number"},
+            {"v", DataKind::Number, "General Number"}},
            {{"East", "5", "1"}, {"East", "6", "2"}, {"West", "7", "3"}});
     const int label = f.LabelColumn();
     f.settings.intTotalGroupingColumns[0] = 0;
@@ -231,7 +239,9 @@ TEST_F(GroupEngine, FunctionNamedColumnsAreSkipped)
                        {"GroupOnlyAliased", 1, 2}, {"GroupOnlyLabel", label, 2}};
     for (const auto& c : nothingToDo) {
         GridToolsFixture g;
-        g.Load({{"region", 10}, {"Function", 7}, {"v", 7}}, {{"East", "5", "1"}, {"West", "7", "3"}});
+        g.Load(
+            {{"region", DataKind::Text}, {"Function", DataKind::Number}, {"v", DataKind::Number}},
+            {{"East", "5", "1"}, {"West", "7", "3"}});
         g.settings.intTotalGroupingColumns[0] = c.group == label ? g.LabelColumn() : c.group;
         g.settings.intTotalValueColumns[0] = c.value == label ? g.LabelColumn() : c.value;
         for (const int kind : {int(vbFuncSubTotal), int(vbFuncRollUp), int(vbFuncCount)}) {
@@ -270,7 +280,7 @@ TEST_F(GroupEngine, ProgressTexts)
     std::vector<QStringList> rows;
     for (int i = 0; i < 250; ++i)
         rows.push_back({QStringLiteral("g%1").arg(i / 100), QString::number(i)});
-    f.Load({{"g", 10}, {"v", 7, "General Number"}}, rows);
+    f.Load({{"g", DataKind::Text}, {"v", DataKind::Number, "General Number"}}, rows);
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
     GroupFunctions(f.ctx).InsertGroupFunctions(vbFuncSubTotal, false, false);
@@ -299,7 +309,7 @@ TEST_F(GroupEngine, AskFirstCancelledOrEmptySlotsChangeNothing)
     EXPECT_EQ(f.grid.Rows(), 11); // every rep is a group of one
 
     GridToolsFixture g;
-    g.Load({{"a", 10}, {"v", 7}}, {{"x", "1"}});
+    g.Load({{"a", DataKind::Text}, {"v", DataKind::Number}}, {{"x", "1"}});
     g.settings.intTotalGroupingColumns[0] = 0;
     EXPECT_EQ(GroupFunctions(g.ctx).InsertGroupFunctions(vbFuncSubTotal, false, false), 1);
     EXPECT_EQ(g.grid.Rows(), 2);
@@ -348,7 +358,8 @@ namespace {
 TEST(FunctionMenu, OneSelectedRowStartsTheGroupEngineAfterAsking)
 {
     GridToolsFixture f;
-    f.Load({{"region", 10}, {"v", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "4"}});
+    f.Load({{"region", DataKind::Text}, {"v", DataKind::Number, "General Number"}},
+           {{"b", "1"}, {"a", "2"}, {"b", "4"}});
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
     f.grid.SetRow(2);
@@ -358,7 +369,7 @@ TEST(FunctionMenu, OneSelectedRowStartsTheGroupEngineAfterAsking)
     ASSERT_EQ(f.prompter.Prompts().size(), 1u);
     EXPECT_EQ(f.prompter.Prompts()[0].kind, "Form");
     EXPECT_EQ(f.prompter.Prompts()[0].details.value("GroupingColumns").toList().value(0).toInt(), 0);
-    // Sorted by the grouping column first (no specification), then one Average per group.
+    // Sorted by the grouping column first (no rule), then one Average per group.
     EXPECT_EQ(f.Column(0), (QStringList{"a", "", "b", "b", ""}));
     EXPECT_EQ(f.Column(1), (QStringList{"2", "2", "1", "4", "2.5"}));
     EXPECT_EQ(f.grid.Tag(), "Modified");
@@ -389,7 +400,8 @@ TEST_P(UnansweredTotalsPage, LeavesTheGridAsItWas)
 {
     const UnansweredPageCase& c = GetParam();
     GridToolsFixture f;
-    f.Load({{"region", 10}, {"v", 7, "General Number"}}, {{"b", "1"}, {"a", "2"}, {"b", "4"}});
+    f.Load({{"region", DataKind::Text}, {"v", DataKind::Number, "General Number"}},
+           {{"b", "1"}, {"a", "2"}, {"b", "4"}});
     const auto snapshot = [&f] {
         QStringList cells;
         for (int row = 0; row < f.grid.Rows(); ++row)

@@ -26,7 +26,7 @@ TEST(LocaleGridTools, NumberColumnSortsByValueUnderGermanNotation)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(Codec("de_DE"));
-    f.Load({{"amount", 7, "#,##0.00"}},
+    f.Load({{"amount", DataKind::Number, "#,##0.00"}},
            {{"10.000,00"}, {"5,00"}, {"100.000,50"}, {"9.000,00"}, {"-0,50"}});
     f.settings.strDataSortingColumns[0] = QStringLiteral("0+");
     ColumnSorter(f.ctx).SortReportColumns(false);
@@ -40,7 +40,7 @@ TEST(LocaleGridTools, TextColumnSortsByCollation)
     for (const char* locale : {"C", "de_DE", "fr_FR"}) {
         GridToolsFixture f;
         f.grid.SetTextCodec(Codec(locale));
-        f.Load({{"city", 10}},
+        f.Load({{"city", DataKind::Text}},
                {{"Zürich"}, {"Île-de-France"}, {"Zoë"}, {"Émile"}, {"berlin"}, {"Amsterdam"}});
         f.settings.strDataSortingColumns[0] = QStringLiteral("0+");
         ColumnSorter(f.ctx).SortReportColumns(false);
@@ -57,7 +57,7 @@ TEST(LocaleGridTools, RowsThatSortEqualGroupEqual)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(Codec("de_DE"));
-    f.Load({{"street", 10}, {"amount", 7, "General Number"}},
+    f.Load({{"street", DataKind::Text}, {"amount", DataKind::Number, "General Number"}},
            {{"ΟΔΟΣ", "1"}, {"οδος", "2"}, {"Berg", "4"}, {"ÉCOLE", "8"}, {"école", "16"}});
     f.settings.intTotalGroupingColumns[0] = 0;
     f.settings.intTotalValueColumns[0] = 1;
@@ -92,7 +92,7 @@ TEST(LocaleGridTools, TotalsReadAndWriteTheGridsLocale)
         std::vector<QStringList> rows;
         for (const QString& cell : c.cells)
             rows.push_back({cell});
-        f.Load({{"amount", 7, c.format}}, rows);
+        f.Load({{"amount", DataKind::Number, c.format}}, rows);
         SelectionFunctions functions(f.ctx);
         const int sumRow = functions.Apply(vbFuncSum, 1, 3, 0, 0);
         EXPECT_EQ(f.grid.TextMatrix(sumRow, 0), QString::fromUtf8(c.sum)) << c.locale;
@@ -106,7 +106,7 @@ TEST(LocaleGridTools, DatesAreNotTotalled)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(Codec("da_DK"));
-    f.Load({{"day", 8}}, {{"27.01.2020"}, {"05.01.2024"}});
+    f.Load({{"day", DataKind::Date}}, {{"27.01.2020"}, {"05.01.2024"}});
     const int row = SelectionFunctions(f.ctx).Apply(vbFuncMax, 1, 2, 0, 0);
     EXPECT_EQ(f.grid.TextMatrix(row, 0), "0");
 }
@@ -116,7 +116,7 @@ TEST(LocaleGridTools, CurrencyCellsAndTotalsUnderBritishLocale)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(Codec("en_GB"));
-    f.Load({{"price", 7, "Currency"}}, {{"1234.5"}, {"0.25"}});
+    f.Load({{"price", DataKind::Number, "Currency"}}, {{"1234.5"}, {"0.25"}});
     CellFormatter::FormatColumn(f.grid, 0, QStringLiteral("Currency"), true);
     EXPECT_EQ(f.Column(0), (QStringList{"£1,234.50", "£0.25"}));
     const int row = SelectionFunctions(f.ctx).Apply(vbFuncSum, 1, 2, 0, 0);

@@ -24,7 +24,11 @@ class Properties : public ::testing::Test
 protected:
     void LoadSales()
     {
-        f.Load({{"region", 10}, {"rep", 10}, {"sales", 7, "#,##0.00"}, {"day", 8}, {"units", 7, "General Number"}},
+        f.Load({{"region", DataKind::Text},
+                {"rep", DataKind::Text},
+                {"sales", DataKind::Number, "#,##0.00"},
+                {"day", DataKind::Date},
+                {"units", DataKind::Number, "General Number"}},
                {{"West", "di", "1000", "2024-01-02", "4"},
                 {"East", "bob", "50.5", "2024-01-01", "2"},
                 {"North", "cy", "10", "2024-01-03", "3"},
@@ -80,7 +84,7 @@ TEST_F(Properties, OpeningTicksTheSettingsColumnsAndSortChoices)
     EXPECT_EQ(choice.graphValueColumns, (std::vector<int>{4}));
     EXPECT_EQ(choice.sorts[0], (PropertiesSort{2, true}));
     EXPECT_EQ(choice.sorts[1], (PropertiesSort{0, false}));
-    // An empty specification reads as column 0 by its leading number, but names no column.
+    // An empty rule reads as column 0 by its leading number, but names no column.
     EXPECT_EQ(choice.sorts[2], (PropertiesSort{-1, false}));
     EXPECT_EQ(choice.itemsPerPageTag, 15);
     EXPECT_EQ(choice.fixedColumnsText, "2");
@@ -228,7 +232,7 @@ TEST_F(Properties, ChangedSortForgetsTheLastAppliedSort)
     PropertiesChoice choice = PropertiesChoice::Load(f.ctx, graph);
     choice.groupColumns = {0};
     ASSERT_EQ(Apply(choice), PropertiesApplier::Result::Applied);
-    EXPECT_EQ(f.settings.strLastSortApplied, "0+"); // unchanged specification
+    EXPECT_EQ(f.settings.strLastSortApplied, "0+"); // unchanged rule
 
     choice.sorts[0].descending = true;
     ASSERT_EQ(Apply(choice), PropertiesApplier::Result::Applied);

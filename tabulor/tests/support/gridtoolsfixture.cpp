@@ -26,7 +26,7 @@ void GridToolsFixture::Load(const std::vector<FixtureColumn>& cols,
         grid.SetColWidth(c, 1000);
         c_typColumnInfo info;
         info.strColumnName = cols[std::size_t(c)].name;
-        info.intDataKind = cols[std::size_t(c)].kind;
+        info.dataKind = cols[std::size_t(c)].kind;
         info.strFormat = cols[std::size_t(c)].format;
         columns.push_back(info);
     }

@@ -59,14 +59,15 @@ public:
 
 struct FixtureColumn
 {
-    FixtureColumn(const char* columnName, int dataKind = 10, const char* displayFormat = "")
+    FixtureColumn(const char* columnName, DataKind dataKind = DataKind::Text,
+                  const char* displayFormat = "")
         : name(QString::fromUtf8(columnName))
         , kind(dataKind)
         , format(QString::fromUtf8(displayFormat))
     {
     }
     QString name;
-    int kind;
+    DataKind kind;
     QString format;
 };
 

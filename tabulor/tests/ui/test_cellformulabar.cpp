@@ -35,7 +35,7 @@ class TestCellFormulaBar : public QObject
                     grid.SetTextMatrix(r + 1, c, QString::fromUtf8(cells[r][c]));
             columns.resize(3);
             for (auto& column : columns)
-                column.intDataKind = 7;
+                column.dataKind = DataKind::Number;
             settings.blnGridLoaded = true;
             bar.show();
         }

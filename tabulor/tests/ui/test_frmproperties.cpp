@@ -255,7 +255,7 @@ private slots:
         // The sample has only five number columns: the value list gets a sixth for this test.
         if (list == QStringLiteral("lstDataCols"))
             for (const int col : {2, 4, 5})
-                Session().ColumnInfo()[std::size_t(col)].intDataKind = 7;
+                Session().ColumnInfo()[std::size_t(col)].dataKind = DataKind::Number;
         Open(frmProperties::GraphPage);
         auto* widget = m_dialog->findChild<QListWidget*>(list);
         auto* label = m_dialog->findChild<QLabel*>(counter);
@@ -351,9 +351,9 @@ private slots:
         Child<QRadioButton>("optSortCol2_2")->setChecked(true);
         QCOMPARE(Child<QLabel>("lblSortCol2")->text(), QStringLiteral("(Descending order)"));
         const PropertiesChoice choice = m_dialog->Choice();
-        QCOMPARE(choice.sorts[0].Specification(), QStringLiteral("1+"));
-        QCOMPARE(choice.sorts[1].Specification(), QStringLiteral("2-"));
-        QCOMPARE(choice.sorts[2].Specification(), QString());
+        QCOMPARE(choice.sorts[0].RuleText(), QStringLiteral("1+"));
+        QCOMPARE(choice.sorts[1].RuleText(), QStringLiteral("2-"));
+        QCOMPARE(choice.sorts[2].RuleText(), QString());
     }
 
     void colourGoesToTheStoreAndBackAtTheNextStart()

@@ -82,7 +82,7 @@ class TestGridCommands : public QObject
 private slots:
     void menuNamesAndCaptionsFollowTheCurrentColumn()
     {
-        Harness h({{"Region"}, {"Amount", 7}}, Rows({{"East", "1"}}));
+        Harness h({{"Region"}, {"Amount", DataKind::Number}}, Rows({{"East", "1"}}));
         h.f.columns[1].blnHideDuplicates = true;
         h.Select(1, 1, 1, 1);
         h.commands->RowColChange();
@@ -160,7 +160,7 @@ private slots:
 
     void renameChangesTheSqlAliases()
     {
-        Harness h({{"Amount", 7}}, Rows({{"1"}}));
+        Harness h({{"Amount", DataKind::Number}}, Rows({{"1"}}));
         h.f.grid.SetTextMatrix(0, 0, QStringLiteral("Amount"));
         h.f.report.strSqlQuery = QStringLiteral("SELECT a AS \"Amount\", b AS [Amount], amount FROM t");
         h.f.prompter.Script(QStringLiteral("  Total  "));
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(h.f.grid.ColWidth(col), 1500);
         QCOMPARE(h.f.grid.Col(), col);
         QCOMPARE(int(h.f.columns.size()), h.f.grid.Cols());
-        QCOMPARE(h.f.columns.back().intDataKind, kDataKindNumber);
+        QCOMPARE(h.f.columns.back().dataKind, DataKind::Number);
     }
 
     void removingRowsOverASubTotalCountsDataRowsOnly()
@@ -305,7 +305,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, answer);
         QFETCH(QString, expected);
-        Harness h({{"N", 7}, {"T"}}, Rows({{"3.14159", "word"}, {"abc", "x"}}));
+        Harness h({{"N", DataKind::Number}, {"T"}}, Rows({{"3.14159", "word"}, {"abc", "x"}}));
         if (!answer.isEmpty())
             h.f.prompter.Script(answer);
         h.Select(1, 0, 2, 1);
@@ -319,7 +319,8 @@ private slots:
 
     void numberFormatFromAFunctionRowKeepsColumnFormats()
     {
-        Harness h({{"N", 7, "General Number"}, {"M", 7}}, Rows({{"1.5", "2.5"}, {"4", "5"}}));
+        Harness h({{"N", DataKind::Number, "General Number"}, {"M", DataKind::Number}},
+                  Rows({{"1.5", "2.5"}, {"4", "5"}}));
         h.f.grid.SetRowData(2, vbFuncSum);
         h.Select(2, 0, 2, 1);
         h.Trigger("mnuNumFormatOptions2");
@@ -373,7 +374,7 @@ private slots:
 
     void sortAndSubTotalsFromTheMenus()
     {
-        Harness h({{"Region"}, {"Amount", 7, "General Number"}},
+        Harness h({{"Region"}, {"Amount", DataKind::Number, "General Number"}},
                   Rows({{"West", "10"}, {"East", "9"}, {"West", "100"}, {"East", "1"}}));
         h.f.report.lngRecordCount = 4;
         h.Select(1, 1, 1, 1);
@@ -418,7 +419,7 @@ private slots:
         for (const QString& amount : amounts)
             rows.push_back({amount, QStringLiteral("text")});
         rows.push_back({QStringLiteral("999999"), QString()}); // a Sum row is skipped
-        Harness h({{"Amount", 7}, {"Note"}}, rows);
+        Harness h({{"Amount", DataKind::Number}, {"Note"}}, rows);
         h.f.grid.SetRowData(h.f.grid.Rows() - 1, vbFuncSum);
         h.Select(1, 0, h.f.grid.Rows() - 1, 1);
         const SelectionAggregates figures = SelectionAggregates::OfSelection(h.f.ctx);

@@ -28,7 +28,10 @@ struct Harness
 {
     Harness()
     {
-        f.Load({{"name", 10}, {"city", 10}, {"amount", 7, "#,##0.00"}, {"hidden", 7}},
+        f.Load({{"name", DataKind::Text},
+                {"city", DataKind::Text},
+                {"amount", DataKind::Number, "#,##0.00"},
+                {"hidden", DataKind::Number}},
                {{"Apple", "Bonn", "1,234.00", "5"},
                 {"Pear", "apple town", "(12.50)", "6"},
                 {"apple", "Köln", "", "7"},

@@ -18,7 +18,11 @@ namespace {
 // region (text), city (text), amount (number), count (number); rows as given.
 void LoadRows(GridToolsFixture& f, const std::vector<QStringList>& rows)
 {
-    f.Load({{"region", 10}, {"city", 10}, {"amount", 7, "#,##0.00"}, {"count", 7}}, rows);
+    f.Load({{"region", DataKind::Text},
+            {"city", DataKind::Text},
+            {"amount", DataKind::Number, "#,##0.00"},
+            {"count", DataKind::Number}},
+           rows);
 }
 
 void LoadNumbered(GridToolsFixture& f, int count)

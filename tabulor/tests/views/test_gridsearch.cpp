@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <iomanip>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +22,10 @@ using Cells = std::vector<std::pair<int, int>>;
 // name (text), street (text), amount (number), note (text, hidden); row 7 is a sum row.
 void LoadSample(GridToolsFixture& f)
 {
-    f.Load({{"name", 10}, {"street", 10}, {"amount", 7, "#,##0.00"}, {"note", 10}},
+    f.Load({{"name", DataKind::Text},
+            {"street", DataKind::Text},
+            {"amount", DataKind::Number, "#,##0.00"},
+            {"note", DataKind::Text}},
            {{"Apple", "12 Main St", "1,234", "apple"},
             {"apple pie", "", "(12.50)", "apple"},
             {"Banana", "Ölstadt", "0.1", ""},
@@ -125,7 +126,7 @@ TEST(GridSearch, OffersVisibleTitledDataColumnsPerType)
     EXPECT_EQ(numbers[0].col, 2);
     EXPECT_EQ(GridSearch::ColumnListText({0, 3, 4}), QStringLiteral(",0,3,4,"));
     EXPECT_EQ(GridSearch::ColumnListText({}), QString());
-    EXPECT_EQ(GridSearch::KindWord(8), QStringLiteral("Date"));
+    EXPECT_EQ(GridSearch::KindWord(DataKind::Date), QStringLiteral("Date"));
 }
 
 TEST(GridSearch, MissingInputAsksAndLeavesMatchesAlone)
@@ -223,7 +224,8 @@ TEST(GridSearch, ReadsCellsInTheGridsLocale)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QLocale::German, QLocale::Germany)));
-    f.Load({{"amount", 7, "#,##0.00"}}, {{"1.234,50"}, {"(7,25)"}, {"1234.5"}, {"12,5 kg"}});
+    f.Load({{"amount", DataKind::Number, "#,##0.00"}},
+           {{"1.234,50"}, {"(7,25)"}, {"1234.5"}, {"12,5 kg"}});
     GridSearch search(f.ctx);
     std::vector<GridSearch::Match> matches;
     GridSearch::Request request;
@@ -241,55 +243,6 @@ TEST(GridSearch, ReadsCellsInTheGridsLocale)
     // "1234.5" is no German number: it counts by its leading number, 1234.5 all the same; a text
     // after a number counts by the number ("12,5 kg" reads 12 the classic way).
     EXPECT_EQ(Found(matches), (Cells{{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
-}
-
-TEST(SearchTextMatcher, GeneralNumberFormAgreesWithTheCodec)
-{
-    for (const char* localeName : {"C", "de_DE", "fr_FR"}) {
-        const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
-        const char point = static_cast<char>(codec.DecimalPoint().unicode());
-        for (const double v : {0.0, 1.0, -1.0, 1234.5, -12.5, 0.1, 0.0001, 123456789012345.0, 0.1 + 0.2,
-                               2.0 / 3.0, 1e14 + 0.5, -0.00012345}) {
-            char buffer[48];
-            const std::size_t n = SearchTextMatcher::GeneralNumberAscii(v, point, buffer);
-            ASSERT_GT(n, 0u) << v;
-            EXPECT_EQ(QString::fromLatin1(buffer, qsizetype(n)), codec.Format(v, QStringLiteral("General Number")))
-                << localeName << " " << v;
-        }
-        char buffer[48];
-        // Exponent forms are left to the codec.
-        EXPECT_EQ(SearchTextMatcher::GeneralNumberAscii(1e15, point, buffer), 0u);
-        EXPECT_EQ(SearchTextMatcher::GeneralNumberAscii(0.00001, point, buffer), 0u);
-    }
-}
-
-// The short way to the number form (the shortest text that reads back, when it has at most
-// fifteen significant digits) and the rounding way must agree with the codec on cell-like
-// decimals, on doubles with all seventeen digits and around the ends of the plain form.
-TEST(SearchTextMatcher, GeneralNumberFormOfManyValuesAgreesWithTheCodec)
-{
-    std::vector<double> values = {999999999999999.4, 999999999999999.5, 99999999999999.95, 0.0001,
-                                  0.00009999999999999999, 0.000100000000000000005, 1e-4 * (1 + 1e-15),
-                                  123456789012345.6, 0.30000000000000004, 1.0000000000000002, 5e-324};
-    std::mt19937_64 random(17);
-    for (int k = 0; k < 4000; ++k) {
-        // Cell-like decimals ("1234.56"), then doubles of every digit in the plain form's range.
-        values.push_back(double(std::int64_t(random() % 100000000)) / std::pow(10.0, double(random() % 9)));
-        values.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-4.2, 15.2)(random))
-                         * (random() % 2 ? -1 : 1));
-    }
-    for (const char* localeName : {"C", "de_DE"}) {
-        const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
-        const char point = static_cast<char>(codec.DecimalPoint().unicode());
-        for (const double v : values) {
-            char buffer[48];
-            const std::size_t n = SearchTextMatcher::GeneralNumberAscii(v, point, buffer);
-            if (n == 0)
-                continue; // left to the codec
-            EXPECT_EQ(QString::fromLatin1(buffer, qsizetype(n)), codec.Format(v, QStringLiteral("General Number")))
-                << localeName << " " << std::setprecision(17) << v;
-        }
-    }
 }
 
 TEST(SearchTextMatcher, MalformedUtf8NeitherCrashesNorMatchesFalsely)
@@ -326,6 +279,21 @@ TEST(SearchTextMatcher, NumberFormsWithDigitsTheCellDoesNotShow)
     EXPECT_TRUE(kelvin.Matches("5\xE2\x84\xAA"));
     SearchTextMatcher currency(QStringLiteral("-12.5"), SearchTextMatcher::Mode::Equal, codec);
     EXPECT_TRUE(currency.Matches("($12.50)"));
+}
+
+// The number form is the codec's, minus sign included: under Swedish conventions a negative
+// number shows with U+2212.
+TEST(SearchTextMatcher, NumberFormsCarryTheLocalesMinusSign)
+{
+    const volibrary::CellTextCodec codec{QLocale(QStringLiteral("sv_SE"))};
+    SearchTextMatcher minus(QStringLiteral("\u221212,5"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(minus.Matches("-12,50"));
+    EXPECT_TRUE(minus.Matches("-12,5"));
+    SearchTextMatcher hyphen(QStringLiteral("-12,5"), SearchTextMatcher::Mode::Equal, codec);
+    EXPECT_TRUE(hyphen.Matches("-12,5")); // as text
+    EXPECT_FALSE(hyphen.Matches("-12,50"));
+    SearchTextMatcher digits(QStringLiteral("12,5"), SearchTextMatcher::Mode::Anywhere, codec);
+    EXPECT_TRUE(digits.Matches("-12,50"));
 }
 
 } // namespace
@@ -384,7 +352,7 @@ TEST(SearchTextMatcher, NumberCellsAnswerAsTextOrByTheirNumberForm)
                                  "-99.9", "99,9", "99,90", "1.099,9", "1,099.9", "0,0001", "0,00001"};
     const char* const searches[] = {"0", "-0", "0.5", "5", "7.5", "7", "0.0001", "1e-05", "99.9", "99,9",
                                     "9", "1234567890123460", "12345678.9012346", "0,0001", "-0,000123"};
-    for (const char* localeName : {"C", "de_DE"}) {
+    for (const char* localeName : {"C", "de_DE", "sv_SE"}) {
         const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
         for (const char* search : searches) {
             for (int mode = 0; mode < 3; ++mode) {

@@ -11,9 +11,11 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 
 namespace volibrary {
 
@@ -80,6 +82,92 @@ QString GeneralNumber(const DecimalDigits& number, bool exact, const TextConvent
 QString GeneralNumber(double value, const TextConventions& conventions)
 {
     return GeneralNumber(Internal::ToDecimalDigits(value), false, conventions);
+}
+
+// The two ways GeneralNumberUtf8 writes the form of a finite value other than zero, with "." and
+// "-" (the caller puts in the locale's). Both write at most 40 bytes.
+//
+// The quick way, for the forms without an exponent: when the shortest text that reads back as the
+// value has at most fifteen significant digits, it is the form (every decimal of fifteen digits
+// survives the trip through a double, so rounding the value to fifteen digits gives it back), and
+// it is several times cheaper to write than the rounding. Returns 0 when the form takes an
+// exponent.
+std::size_t PlainGeneralDigits(double value, char* out)
+{
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e-4 || magnitude >= 1e15)
+        return 0;
+    std::to_chars_result result = std::to_chars(out, out + 40, value, std::chars_format::fixed);
+    if (result.ec == std::errc()) {
+        int significant = 0;
+        bool leading = true;
+        for (const char* p = out; p != result.ptr; ++p) {
+            if (*p >= '1' && *p <= '9')
+                leading = false;
+            if (!leading && *p >= '0' && *p <= '9')
+                ++significant;
+        }
+        if (significant > 15)
+            result.ec = std::errc::value_too_large;
+    }
+    if (result.ec != std::errc())
+        result = std::to_chars(out, out + 40, value, std::chars_format::general, 15);
+    if (result.ec != std::errc() || std::find(out, result.ptr, 'e') != result.ptr)
+        return 0; // rounding carried it to an exponent form
+    return static_cast<std::size_t>(result.ptr - out);
+}
+
+// The rounding way, laid out as GeneralNumber lays out the value's fifteen digits: exponent forms
+// ("1.5E+20", "1E-05") and values that rounding carries across the ends of the plain form.
+std::size_t RoundedGeneralDigits(double value, char* out)
+{
+    char scientific[32]; // "d.dddddddddddddde+XXX"
+    const std::to_chars_result result = std::to_chars(
+        scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific, 14);
+    const char* e = std::find(scientific, result.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), result.ptr, exponent);
+    char digits[16];
+    int count = 0;
+    for (const char* p = scientific; p != e; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    std::size_t n = 0;
+    if (value < 0)
+        out[n++] = '-';
+    if (exponent >= 15 || exponent < -4) {
+        out[n++] = digits[0];
+        if (count > 1) {
+            out[n++] = '.';
+            std::memcpy(out + n, digits + 1, std::size_t(count - 1));
+            n += std::size_t(count - 1);
+        }
+        out[n++] = 'E';
+        out[n++] = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            out[n++] = '0';
+        n = std::size_t(std::to_chars(out + n, out + 40, magnitude).ptr - out);
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            out[n++] = i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            out[n++] = '.';
+            std::memcpy(out + n, digits + exponent + 1, std::size_t(count - exponent - 1));
+            n += std::size_t(count - exponent - 1);
+        }
+    } else {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = -1; i > exponent; --i)
+            out[n++] = '0';
+        std::memcpy(out + n, digits, std::size_t(count));
+        n += std::size_t(count);
+    }
+    return n;
 }
 
 QString Currency(const DecimalDigits& number, const TextConventions& conventions)
@@ -356,6 +444,8 @@ CellTextCodec::CellTextCodec(const QLocale& locale)
 
 QChar CellTextCodec::DecimalPoint() const { return m_conventions->DecimalPoint(); }
 
+QChar CellTextCodec::MinusSign() const { return m_conventions->MinusSign(); }
+
 QString CellTextCodec::Format(const QString& text, const QString& pattern) const
 {
     if (pattern.isEmpty() || text.isEmpty())
@@ -436,6 +526,35 @@ bool CellTextCodec::FormatStored(std::string_view stored, const QString& pattern
         *number = Internal::RoundToSignificant(*number, 15);
     AppendUtf8(out, FormatNumber(*number, exact, named, pattern, conventions));
     return true;
+}
+
+std::size_t CellTextCodec::GeneralNumberUtf8(double value, char* out) const
+{
+    if (!std::isfinite(value))
+        return 0;
+    if (value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+    char plain[40];
+    std::size_t n = PlainGeneralDigits(value, plain);
+    if (n == 0)
+        n = RoundedGeneralDigits(value, plain);
+    // The locale's decimal point and minus sign (the "-" of an exponent stays as it is).
+    const std::string& point = m_conventions->DecimalPointUtf8();
+    const std::string& minus = m_conventions->MinusSignUtf8();
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = plain[i];
+        const std::string* sign = c == '.' ? &point : (c == '-' && i == 0 ? &minus : nullptr);
+        if (sign == nullptr) {
+            out[length++] = c;
+        } else {
+            std::memcpy(out + length, sign->data(), sign->size());
+            length += sign->size();
+        }
+    }
+    return length;
 }
 
 std::optional<double> CellTextCodec::ReadNumber(QStringView text) const

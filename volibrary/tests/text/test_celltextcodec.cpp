@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <optional>
 #include <random>
 #include <string>
@@ -292,6 +293,61 @@ TEST(CellTextCodec, PlainCellsReadToTheBitAsFromChars)
             ASSERT_TRUE(value.has_value()) << name << " " << cell;
             EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected))
                 << name << " " << cell << " read " << *value << " expected " << expected;
+        }
+    }
+}
+
+// The "General Number" form written without a QString is Format's text to the byte, in locales
+// with the plain "." / "-", a "," decimal point, the minus sign U+2212 and an Arabic decimal
+// separator; exponent forms included.
+TEST(CellTextCodec, GeneralNumberFormAgreesWithFormat)
+{
+    for (const char* localeName : {"C", "de_DE", "fr_FR", "sv_SE", "ar_EG"}) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
+        for (const double v : {0.0, -0.0, 1.0, -1.0, 1234.5, -12.5, 0.1, 0.0001, 123456789012345.0,
+                               0.1 + 0.2, 2.0 / 3.0, 1e14 + 0.5, -0.00012345, 1e15, 0.00001, -1.5e20,
+                               1.23456789012345e-7, 999999999999999.5}) {
+            char buffer[CellTextCodec::GeneralNumberCapacity];
+            const std::size_t n = codec.GeneralNumberUtf8(v, buffer);
+            ASSERT_GT(n, 0u) << v;
+            EXPECT_EQ(QString::fromUtf8(buffer, qsizetype(n)), codec.Format(v, QStringLiteral("General Number")))
+                << localeName << " " << v;
+        }
+        char buffer[CellTextCodec::GeneralNumberCapacity];
+        EXPECT_EQ(QString::fromUtf8(buffer, qsizetype(codec.GeneralNumberUtf8(1e15, buffer))),
+                  QStringLiteral("1E+15"));
+        EXPECT_EQ(codec.GeneralNumberUtf8(std::nan(""), buffer), 0u);
+        EXPECT_EQ(codec.GeneralNumberUtf8(HUGE_VAL, buffer), 0u);
+    }
+}
+
+// The short way to the number form (the shortest text that reads back, when it has at most
+// fifteen significant digits) and the rounding way must agree with Format on cell-like
+// decimals, on doubles with all seventeen digits, around the ends of the plain form and far
+// beyond them.
+TEST(CellTextCodec, GeneralNumberFormOfManyValuesAgreesWithFormat)
+{
+    std::vector<double> values = {999999999999999.4, 999999999999999.5, 99999999999999.95, 0.0001,
+                                  0.00009999999999999999, 0.000100000000000000005, 1e-4 * (1 + 1e-15),
+                                  123456789012345.6, 0.30000000000000004, 1.0000000000000002, 5e-324,
+                                  1.7976931348623157e308, 9.99999999999999e-5};
+    std::mt19937_64 random(17);
+    for (int k = 0; k < 4000; ++k) {
+        // Cell-like decimals ("1234.56"), then doubles of every digit in the plain form's range,
+        // then values of any size.
+        values.push_back(double(std::int64_t(random() % 100000000)) / std::pow(10.0, double(random() % 9)));
+        values.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-4.2, 15.2)(random))
+                         * (random() % 2 ? -1 : 1));
+        values.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-300, 300)(random))
+                         * (random() % 2 ? -1 : 1));
+    }
+    for (const char* localeName : {"C", "de_DE", "sv_SE"}) {
+        const CellTextCodec codec{QLocale(QString::fromLatin1(localeName))};
+        for (const double v : values) {
+            char buffer[CellTextCodec::GeneralNumberCapacity];
+            const std::size_t n = codec.GeneralNumberUtf8(v, buffer);
+            EXPECT_EQ(QString::fromUtf8(buffer, qsizetype(n)), codec.Format(v, QStringLiteral("General Number")))
+                << localeName << " " << std::setprecision(17) << v;
         }
     }
 }

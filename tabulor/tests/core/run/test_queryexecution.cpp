@@ -113,13 +113,13 @@ TEST_F(QueryExecutionTest, LoadsTypedColumnsInBlocksOfAHundred)
 
     const ColumnInfoList& info = session.ColumnInfo();
     ASSERT_EQ(info.size(), 6u);
-    EXPECT_EQ(info[0].intDataKind, 7);
+    EXPECT_EQ(info[0].dataKind, DataKind::Number);
     EXPECT_EQ(info[0].strFormat, "General Number");
     EXPECT_EQ(grid.ColAlignment(0), 6);
-    EXPECT_EQ(info[1].intDataKind, 10);
+    EXPECT_EQ(info[1].dataKind, DataKind::Text);
     EXPECT_EQ(info[1].lngMaxLength, 40);
     EXPECT_EQ(info[1].strColumnName, "Name");
-    EXPECT_EQ(info[3].intDataKind, 8);
+    EXPECT_EQ(info[3].dataKind, DataKind::Date);
     EXPECT_EQ(info[3].strFormat, "");
     EXPECT_EQ(info[4].lngMaxLength, 255);
     EXPECT_EQ(info[5].strColumnName, "Function");
@@ -453,11 +453,11 @@ TEST_F(PostgresExecutionTest, TypesFormatsNullsAndBlocks)
     ASSERT_EQ(grid.Rows(), 2);
     ASSERT_EQ(grid.Cols(), 9);
     const ColumnInfoList& info = session.ColumnInfo();
-    EXPECT_EQ(info[0].intDataKind, 7);
-    EXPECT_EQ(info[1].intDataKind, 7);
+    EXPECT_EQ(info[0].dataKind, DataKind::Number);
+    EXPECT_EQ(info[1].dataKind, DataKind::Number);
     EXPECT_EQ(grid.TextMatrix(1, 1), "12.5");
-    EXPECT_EQ(info[2].intDataKind, 8);
-    EXPECT_EQ(info[3].intDataKind, 10);
+    EXPECT_EQ(info[2].dataKind, DataKind::Date);
+    EXPECT_EQ(info[3].dataKind, DataKind::Text);
     EXPECT_EQ(info[3].lngMaxLength, 10);
     EXPECT_EQ(grid.TextMatrix(1, 4), "a; b; c");
     EXPECT_EQ(grid.TextMatrix(1, 5), "");

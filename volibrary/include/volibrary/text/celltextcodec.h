@@ -40,6 +40,7 @@ public:
 
     const QLocale& Locale() const { return m_locale; }
     QChar DecimalPoint() const;
+    QChar MinusSign() const;
 
     // A cell text (in this locale) with a pattern: numbers and dates are rewritten, other texts
     // come back as they are.
@@ -56,6 +57,13 @@ public:
     enum class Digits { Double, Exact };
     bool FormatStored(std::string_view stored, const QString& pattern, Digits digits,
                       std::string& out) const;
+
+    // A number's "General Number" form as UTF-8, the very text Format(value, "General Number")
+    // gives, written into `out` (GeneralNumberCapacity bytes) without allocating: for code that
+    // compares the forms of many cells. Returns the length (0 for a value that is no finite
+    // number, whose form is empty).
+    static constexpr std::size_t GeneralNumberCapacity = 48;
+    std::size_t GeneralNumberUtf8(double value, char* out) const;
 
     // Cell text (UTF-8 or UTF-16) as a number: the locale's decimal point, thousands separators
     // only before groups of exactly three digits, its currency symbol, a sign or brackets.
