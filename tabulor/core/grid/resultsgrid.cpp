@@ -102,18 +102,6 @@ void ResultsGrid::SetFixedCols(int fixedCols)
     Notify(GridChange::Kind::Appearance, 0, Rows() - 1, 0, Cols() - 1);
 }
 
-void ResultsGrid::SetColPosition(int col, int position)
-{
-    if (!ValidCol(col) || !ValidCol(position) || col == position)
-        return;
-    auto first = m_columns.begin();
-    if (col < position)
-        std::rotate(first + col, first + col + 1, first + position + 1);
-    else
-        std::rotate(first + position, first + col, first + col + 1);
-    Notify(GridChange::Kind::Reset, 0, Rows() - 1, 0, Cols() - 1);
-}
-
 // --- Text ----------------------------------------------------------------------------------------
 
 std::string_view ResultsGrid::TextUtf8(int row, int col) const
@@ -358,15 +346,8 @@ bool Assign(T& member, const T& value)
     }
 
 TABULOR_GRID_SETTING(SetGridLines, int, m_gridLines)
-TABULOR_GRID_SETTING(SetBackColor, std::uint32_t, m_backColor)
-TABULOR_GRID_SETTING(SetBackColorFixed, std::uint32_t, m_backColorFixed)
 TABULOR_GRID_SETTING(SetForeColor, std::uint32_t, m_foreColor)
-TABULOR_GRID_SETTING(SetForeColorFixed, std::uint32_t, m_foreColorFixed)
 TABULOR_GRID_SETTING(SetFont, const GridFont&, m_font)
-TABULOR_GRID_SETTING(SetMousePointer, int, m_mousePointer)
-TABULOR_GRID_SETTING(SetFocusRect, int, m_focusRect)
-TABULOR_GRID_SETTING(SetHighLight, int, m_highLight)
-TABULOR_GRID_SETTING(SetScrollBars, int, m_scrollBars)
 
 #undef TABULOR_GRID_SETTING
 

@@ -26,7 +26,7 @@ namespace tabulor {
 // The results grid: the report's one store of rows, with the members and meaning of a hierarchical
 // flex grid (rows x columns of text cells indexed from 0, fixed rows/columns at the top/left, a
 // current cell Row/Col with the selection's other corner RowSel/ColSel, cell looks, row and column
-// marks, AddItem/RemoveItem/Clip/Sort/Clear). It holds no widget: a view reads it and listens to
+// marks, AddItem/Clear). It holds no widget: a view reads it and listens to
 // its GridObserver notifications.
 //
 // Storage is built for millions of rows: cell text is UTF-8 in one chunked arena per column with
@@ -59,8 +59,6 @@ public:
     void SetFixedRows(int fixedRows);
     int FixedCols() const { return m_fixedCols; }
     void SetFixedCols(int fixedCols);
-    // Moves column `col` to position `position`, with its cells, styles, width, alignment, mark.
-    void SetColPosition(int col, int position);
     void ReserveRows(int rows);
 
     // --- Text ----------------------------------------------------------------------------------
@@ -93,17 +91,11 @@ public:
     // (columns past Cols are ignored, grid columns without a block stay empty). One pass, no
     // per-cell allocation. Reports one RowsInserted change.
     void AppendRows(int count, std::span<const ColumnBlock> columns, int firstCol = 0);
-    // Overwrites the cells of existing rows firstRow.. firstRow + count - 1 from `columns`.
-    void WriteRows(int firstRow, int count, std::span<const ColumnBlock> columns, int firstCol = 0);
 
     // --- Rows and columns ----------------------------------------------------------------------
     // Inserts a row before `index` (-1 or Rows() appends); the text holds the cells from column 0
     // separated by tabs. Returns false when the index is out of range.
     bool AddItem(const QString& text, int index = -1);
-    bool AddItemUtf8(std::string_view text, int index = -1);
-    // Deletes a row; the rows below move up. A fixed row and the last non-fixed row cannot be
-    // removed (false), as with the flex grid.
-    bool RemoveItem(int index);
     // Replaces rows firstRow..lastRow (lastRow = firstRow - 1: none) in one move by `plan`: each
     // entry is a row of that range (every row at most once), or a negative number for a new empty
     // row; rows of the range the plan leaves out are removed. Sorts and totals rebuild a whole
@@ -151,41 +143,29 @@ public:
     void SetTopRow(int row);
     int LeftCol() const { return m_leftCol; }
     void SetLeftCol(int col);
-    int MouseRow() const { return m_mouseRow; }   // kept current by the view
-    void SetMouseRow(int row) { m_mouseRow = row; }
-    int MouseCol() const { return m_mouseCol; }
-    void SetMouseCol(int col) { m_mouseCol = col; }
 
     // --- Cell looks: current cell (reads) / current cell or selection by FillStyle (writes) -------
     int FillStyle() const { return m_fillStyle; }
     void SetFillStyle(int fillStyle) { m_fillStyle = fillStyle == FillRepeat ? FillRepeat : FillSingle; }
 
-    std::uint32_t CellBackColor() const { return CellBackColorAt(m_row, m_col); }
     void SetCellBackColor(std::uint32_t oleColor);
     std::uint32_t CellForeColor() const { return CellForeColorAt(m_row, m_col); }
     void SetCellForeColor(std::uint32_t oleColor);
-    bool CellFontBold() const { return CellFontAt(m_row, m_col).bold; }
     void SetCellFontBold(bool on);
-    bool CellFontItalic() const { return CellFontAt(m_row, m_col).italic; }
     void SetCellFontItalic(bool on);
-    bool CellFontUnderline() const { return CellFontAt(m_row, m_col).underline; }
     void SetCellFontUnderline(bool on);
     bool CellFontStrikeThrough() const { return CellFontAt(m_row, m_col).strikeThrough; }
     void SetCellFontStrikeThrough(bool on);
-    QString CellFontName() const { return CellFontAt(m_row, m_col).name; }
     void SetCellFontName(const QString& name);
-    double CellFontSize() const { return CellFontAt(m_row, m_col).size; }
     void SetCellFontSize(double points);
-    // Effective alignment: the cell's own, else ColAlignmentFixed in fixed rows, else ColAlignment.
-    int CellAlignment() const { return CellAlignmentAt(m_row, m_col); }
     void SetCellAlignment(int alignment);
-    int CellTextStyle() const { return CellTextStyleAt(m_row, m_col); }
     void SetCellTextStyle(int textStyle);
 
     // Any cell, without moving the current cell (views, exporters, printing).
     std::uint32_t CellBackColorAt(int row, int col) const { return StyleAt(row, col).backColor; }
     std::uint32_t CellForeColorAt(int row, int col) const { return StyleAt(row, col).foreColor; }
     GridFont CellFontAt(int row, int col) const;
+    // Effective alignment: the cell's own, else ColAlignmentFixed in fixed rows, else ColAlignment.
     int CellAlignmentAt(int row, int col) const;
     int CellTextStyleAt(int row, int col) const { return StyleAt(row, col).textStyle; }
     // The cell's stored look (zero fields = grid/column defaults; valid until the next change) and
@@ -195,22 +175,6 @@ public:
     void SetCellBackColorAt(int row, int col, std::uint32_t oleColor);
     void SetCellForeColorAt(int row, int col, std::uint32_t oleColor);
     void SetStyleAt(int row, int col, const GridCellStyle& style);
-
-    // --- Clip and Sort ---------------------------------------------------------------------------
-    // The selection as text: cells separated by tabs, rows by carriage returns.
-    QString Clip() const;
-    std::string ClipUtf8() const;
-    // Fills the selection row by row from such text; cells the text does not reach are left alone,
-    // text beyond the selection is ignored. A CR LF pair counts as one row break.
-    void SetClip(const QString& text);
-    void SetClipUtf8(std::string_view text);
-    // Sorts rows Row..RowSel (never the fixed rows) by columns Col..ColSel, left column first:
-    // 1/2 generic ascending/descending (two numbers - cells that read as numbers through
-    //     TextCodec() - compare as numbers, otherwise as text; in a
-    //     column mixing them, empty cells come first, then numbers, then other texts, so the
-    //     order stays consistent),
-    // 3/4 numeric, 5/6 text ignoring case, 7/8 text with case. Stable: equal keys keep their order.
-    void SetSort(int setting);
 
     // --- Grid-wide settings ------------------------------------------------------------------
     // How this grid's cells read as numbers and dates and how numbers become cell text: the
@@ -225,23 +189,12 @@ public:
     int GridLines() const { return m_gridLines; }
     void SetGridLines(int value);
     std::uint32_t BackColor() const { return m_backColor; }
-    void SetBackColor(std::uint32_t oleColor);
     std::uint32_t BackColorFixed() const { return m_backColorFixed; }
-    void SetBackColorFixed(std::uint32_t oleColor);
     std::uint32_t ForeColor() const { return m_foreColor; }
     void SetForeColor(std::uint32_t oleColor);
     std::uint32_t ForeColorFixed() const { return m_foreColorFixed; }
-    void SetForeColorFixed(std::uint32_t oleColor);
     const GridFont& Font() const { return m_font; }
     void SetFont(const GridFont& font);
-    int MousePointer() const { return m_mousePointer; }
-    void SetMousePointer(int value);
-    int FocusRect() const { return m_focusRect; }
-    void SetFocusRect(int value);
-    int HighLight() const { return m_highLight; }
-    void SetHighLight(int value);
-    int ScrollBars() const { return m_scrollBars; }
-    void SetScrollBars(int value);
 
     // --- Notifications ---------------------------------------------------------------------------
     void AddObserver(GridObserver* observer);
@@ -279,7 +232,6 @@ private:
                           void (*edit)(GridCellStyle&, const void*), const void* arg);
     void ApplyStyle(void (*edit)(GridCellStyle&, const void*), const void* arg);
     void SetCellsText(std::string_view utf8);
-    void FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block);
     void AppendColumn(Column& column, std::uint32_t firstId, int count, const ColumnBlock& block);
     void Notify(GridChange::Kind kind, int firstRow, int lastRow, int firstCol, int lastCol);
     void NotifyCells(int firstRow, int lastRow, int firstCol, int lastCol)
@@ -308,8 +260,6 @@ private:
     int m_colSel = 1;
     int m_topRow = 1;
     int m_leftCol = 1;
-    int m_mouseRow = 0;
-    int m_mouseCol = 0;
     int m_fillStyle = FillSingle;
 
     QString m_tag;
@@ -320,10 +270,6 @@ private:
     std::uint32_t m_foreColor = 0x000000;
     std::uint32_t m_foreColorFixed = 0x000000;
     GridFont m_font;
-    int m_mousePointer = 0;
-    int m_focusRect = 1;
-    int m_highLight = 1;
-    int m_scrollBars = 3;
 
     std::vector<GridObserver*> m_observers;
     // Changes held back while Redraw is off.

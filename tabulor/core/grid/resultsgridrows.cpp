@@ -1,4 +1,4 @@
-// ResultsGrid: row ids and the rows themselves (bulk load, AddItem, RemoveItem).
+// ResultsGrid: row ids and the rows themselves (bulk load, AddItem, RebuildRows).
 #include "core/grid/resultsgrid.h"
 
 #include <cstring>
@@ -124,12 +124,6 @@ void ResultsGrid::ReserveRows(int rows)
 
 // --- Bulk load -----------------------------------------------------------------------------------
 
-void ResultsGrid::FillColumn(Column& column, std::size_t firstPos, int count, const ColumnBlock& block)
-{
-    for (int i = 0; i < count; ++i)
-        column.text.SetText(m_order[firstPos + static_cast<std::size_t>(i)], ColumnBlockText(block, i));
-}
-
 void ResultsGrid::AppendColumn(Column& column, std::uint32_t firstId, int count, const ColumnBlock& block)
 {
     // Fresh ids in a row: no row-order look-up and no size check per cell.
@@ -168,33 +162,12 @@ void ResultsGrid::AppendRows(int count, std::span<const ColumnBlock> columns, in
     Notify(GridChange::Kind::RowsInserted, firstRow, firstRow + count - 1, 0, Cols() - 1);
 }
 
-void ResultsGrid::WriteRows(int firstRow, int count, std::span<const ColumnBlock> columns, int firstCol)
-{
-    if (count <= 0 || firstRow < 0 || firstCol < 0 || firstRow >= Rows())
-        return;
-    count = std::min(count, Rows() - firstRow);
-    int lastCol = firstCol - 1;
-    for (std::size_t b = 0; b < columns.size(); ++b) {
-        const std::size_t col = static_cast<std::size_t>(firstCol) + b;
-        if (col >= m_columns.size())
-            break;
-        FillColumn(m_columns[col], static_cast<std::size_t>(firstRow), count, columns[b]);
-        lastCol = static_cast<int>(col);
-    }
-    if (lastCol >= firstCol)
-        NotifyCells(firstRow, firstRow + count - 1, firstCol, lastCol);
-}
-
 // --- Rows ----------------------------------------------------------------------------------------
 
-bool ResultsGrid::AddItem(const QString& text, int index)
+bool ResultsGrid::AddItem(const QString& cells, int index)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return AddItemUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), index);
-}
-
-bool ResultsGrid::AddItemUtf8(std::string_view text, int index)
-{
+    const QByteArray utf8 = cells.toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     if (index == -1)
         index = Rows();
     if (index < 0 || index > Rows())
@@ -212,18 +185,6 @@ bool ResultsGrid::AddItemUtf8(std::string_view text, int index)
         ++col;
     }
     Notify(GridChange::Kind::RowsInserted, index, index, 0, Cols() - 1);
-    ClampPositions();
-    return true;
-}
-
-bool ResultsGrid::RemoveItem(int index)
-{
-    if (!ValidRow(index) || index < m_fixedRows || Rows() - m_fixedRows <= 1)
-        return false;
-    FreeRowId(m_order[static_cast<std::size_t>(index)]);
-    m_order.erase(static_cast<std::size_t>(index));
-    MaybeRenumberRowIds();
-    Notify(GridChange::Kind::RowsRemoved, index, index, 0, Cols() - 1);
     ClampPositions();
     return true;
 }
