@@ -254,3 +254,33 @@ TEST(ResultsGridStyle, RedrawOffHoldsChangesBackAndReportsOnceWhenOn)
     grid.SetRedraw(true);
     EXPECT_TRUE(recorder.changes.empty());
 }
+
+TEST(ResultsGridStyle, LookTableDropsUnusedLooksWhenFullAndFallsBackWhenAllAreInUse)
+{
+    // One cell recoloured more often than the look table has room for: the looks no cell uses
+    // any more are dropped and the rest renumbered, and every cell keeps its own look.
+    ResultsGrid grid;
+    Shape(grid, 3, 2);
+    grid.SetCellForeColorAt(2, 1, 0xABCDEF);
+    grid.SetRow(1);
+    grid.SetCol(1);
+    grid.SetCellFontName(QStringLiteral("Mono"));
+    for (std::uint32_t colour = 1; colour <= 70000; ++colour) {
+        grid.SetCellBackColorAt(1, 0, colour);
+        ASSERT_EQ(grid.CellBackColorAt(1, 0), colour);
+    }
+    EXPECT_EQ(grid.CellForeColorAt(2, 1), 0xABCDEFu);
+    EXPECT_EQ(grid.CellFontAt(1, 1).name, QStringLiteral("Mono"));
+    EXPECT_FALSE(grid.HasStyleAt(2, 0));
+
+    // Every look still in use: one beyond the table's room falls back to the plain look.
+    const int rows = 0x10000 + 10;
+    ResultsGrid full;
+    Shape(full, rows + 1, 1);
+    for (int r = 1; r <= rows; ++r)
+        full.SetCellBackColorAt(r, 0, static_cast<std::uint32_t>(r));
+    EXPECT_EQ(full.CellBackColorAt(1, 0), 1u);
+    EXPECT_EQ(full.CellBackColorAt(0xFFFF, 0), 0xFFFFu);
+    EXPECT_FALSE(full.HasStyleAt(0x10000, 0));
+    EXPECT_EQ(full.CellBackColorAt(rows, 0), 0u);
+}
