@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         line += std::to_string(r % 100 + 1) + "," + std::to_string(1000 + (r * 7919) % 1000).substr(1) + ".50";
         line += '\t';
         line += std::to_string(r % 50);
-        grid.AddItemUtf8(line);
+        grid.AddItem(QString::fromStdString(line));
     }
     tabulor::c_typGridSettings settings;
     settings.ResetGraphColumns();

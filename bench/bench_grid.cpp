@@ -1,7 +1,18 @@
 // Loads 1,000,000 rows x 4 columns into a ResultsGrid through the bulk-append path (as the data
 // layer does from ODBC block cursors: fixed-stride buffers with length indicators, 1024 rows a
-// block), then sorts on one column, and prints wall times and peak memory.
+// block), then sorts it by a number column and by a text column the way the report sort does,
+// and prints wall times and peak memory.
+#include "core/grid/columninfo.h"
 #include "core/grid/resultsgrid.h"
+#include "core/report/gridsettings.h"
+#include "core/report/reportdefinition.h"
+#include "core/run/activitysink.h"
+#include "core/run/progresspacer.h"
+#include "gridtools/columnsorter.h"
+#include "gridtools/functionrowkind.h"
+#include "gridtools/gridtoolscontext.h"
+
+#include <QCoreApplication>
 
 #include <sys/resource.h>
 
@@ -11,8 +22,7 @@
 #include <cstring>
 #include <vector>
 
-using tabulor::ColumnBlock;
-using tabulor::ResultsGrid;
+using namespace tabulor;
 
 namespace {
 
@@ -32,6 +42,7 @@ long PeakRssKiB()
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     constexpr int blockRows = 1024;
     constexpr int width = 32;
@@ -81,17 +92,27 @@ int main(int argc, char** argv)
     const double loadSeconds = Seconds(loadStart);
     const long loadRss = PeakRssKiB();
 
-    auto sortOn = [&](int col, int setting) {
-        grid.SetRow(1);
-        grid.SetRowSel(grid.Rows() - 1);
-        grid.SetCol(col);
-        grid.SetColSel(col);
+    // Column 0 an id, 1 a word and a number, 2 an amount, 3 a date and time.
+    ColumnInfoList columns(4);
+    columns[0].intDataKind = kDataKindNumber;
+    columns[1].intDataKind = kDataKindText;
+    columns[2].intDataKind = kDataKindNumber;
+    columns[3].intDataKind = kDataKindDate;
+    c_typGridSettings settings;
+    c_typReportDefinition report;
+    report.lngRecordCount = rows;
+    ActivitySink sink;
+    ProgressPacer pacer(sink);
+    GridToolsContext ctx{grid, columns, settings, report, nullptr, &sink, nullptr, nullptr, &pacer};
+    auto sortOn = [&](int col) {
+        settings.strDataSortingColumns = {QString::number(col) + QLatin1Char('+'), QString(), QString()};
+        settings.strLastSortApplied.clear();
         const auto start = std::chrono::steady_clock::now();
-        grid.SetSort(setting);
+        ColumnSorter(ctx).SortReportColumns(false);
         return Seconds(start);
     };
-    const double sortNumber = sortOn(2, 1);
-    const double sortText = sortOn(1, 5);
+    const double sortNumber = sortOn(2);
+    const double sortText = sortOn(1);
     grid.SetRedraw(true);
 
     // Scan every cell once through the fast path (what exporters and totals do).
@@ -106,8 +127,8 @@ int main(int argc, char** argv)
                 scanned);
     std::printf("bulk load:           %.3f s in AppendRows (%.3f s with making the rows)\n", appendSeconds,
                 loadSeconds);
-    std::printf("sort generic (real): %.3f s\n", sortNumber);
-    std::printf("sort text no-case:   %.3f s\n", sortText);
+    std::printf("sort number column:  %.3f s\n", sortNumber);
+    std::printf("sort text column:    %.3f s\n", sortText);
     std::printf("scan all cells:      %.3f s\n", scanSeconds);
     std::printf("grid memory:         %.1f MiB\n", grid.MemoryBytes() / 1048576.0);
     std::printf("peak RSS after load: %.1f MiB (process start %.1f MiB)\n", loadRss / 1024.0, baseRss / 1024.0);

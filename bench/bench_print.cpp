@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::snprintf(buffer, sizeof buffer, "%d\t%s\tCustomer number %d\tGizmo %d\t2024-%02d-%02d\t%d\t%d.%02d\t%d.%02d",
                       r + 1, regions[r % 4], r % 977, r % 53, r % 12 + 1, r % 28 + 1, r % 40 + 1,
                       r % 90 + 1, r % 100, (r * 7) % 5000, r % 100);
-        grid.AddItemUtf8(buffer);
+        grid.AddItem(QString::fromUtf8(buffer));
     }
     const long loadedRss = CurrentRssKiB();
 

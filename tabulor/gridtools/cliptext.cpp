@@ -8,8 +8,7 @@ namespace tabulor {
 
 QString ClipboardText(const ResultsGrid& grid)
 {
-    // The grid's Clip text with CR LF in place of its bare CR, built in one pass straight from the
-    // column stores (no intermediate clip string to scan and copy again).
+    // Built in one pass straight from the column stores.
     if (grid.Row() < 0 || grid.Row() >= grid.Rows() || grid.Col() < 0 || grid.Col() >= grid.Cols())
         return {};
     const int firstRow = grid.SelFirstRow();

@@ -6,8 +6,8 @@ namespace tabulor {
 
 class ResultsGrid;
 
-// The selection as clipboard text: cells separated by tabs, rows ending in CR LF between them
-// (the grid's Clip separates rows by a bare carriage return). Empty when the selection is.
+// The selection as clipboard text: cells separated by tabs, CR LF between rows, the selection's
+// corners taken either way round. Empty when the selection is.
 QString ClipboardText(const ResultsGrid& grid);
 
 } // namespace tabulor

@@ -311,7 +311,6 @@ void GridCommands::SetCellMarkerMode(bool on)
 {
     m_ctx.settings.blnCellMarkerMode = on;
     m_toolbar->SetPressed(GridToolbar::CellMarker, on);
-    m_ctx.grid.SetMousePointer(on ? 2 : 0);
     if (on) {
         m_view.viewport()->setCursor(Qt::CrossCursor);
         m_ctx.ShowActivity(QStringLiteral("Cell-marker mode is ON."));

@@ -294,15 +294,6 @@ void ResultsGridView::mouseDoubleClickEvent(QMouseEvent* event)
     emit GridDoubleClicked();
 }
 
-void ResultsGridView::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    const int row = rowAt(pos.y());
-    m_grid.SetMouseRow(row < 0 ? 0 : row + 1);
-    m_grid.SetMouseCol(std::max(0, columnAt(pos.x())));
-    QTableView::mouseMoveEvent(event);
-}
-
 QModelIndex ResultsGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     // Keep the moving cell out from under the frozen columns.

@@ -167,7 +167,7 @@ TEST_F(ExportWriters, ResultWithoutRecordsSkipsTheEmptyShowRow)
 TEST_F(ExportWriters, HtmlIsEscapedAndLooksLikeTheGrid)
 {
     LoadMixed();
-    f.grid.SetBackColor(0xFFFFFF);
+    EXPECT_EQ(f.grid.BackColor(), 0xFFFFFFu);
     f.grid.SetForeColor(0x000000);
     f.grid.SetCellBackColorAt(2, 1, 0x0000FF); // red behind the empty Amount cell
     f.grid.SetRow(1);

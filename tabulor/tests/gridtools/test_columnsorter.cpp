@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 using namespace tabulor;
 using tabulor::testing::GridToolsFixture;
 
@@ -355,3 +358,199 @@ TEST(ResultsGridRebuildRows, MovesInsertsAndRemovesRowsWithTheirMarks)
 }
 
 } // namespace
+
+// --- Order of the rows ---------------------------------------------------------------------------
+// What a sort promises about the rows it moves, through the report sort over the whole grid.
+
+namespace {
+
+using Strings = QStringList;
+
+// Column 0 holds the values (of `kind`), column 1 each row's original position.
+void LoadValues(GridToolsFixture& f, int kind, const Strings& values)
+{
+    std::vector<QStringList> rows;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        rows.push_back({values[i], QString::number(i)});
+    f.Load({{"value", kind}, {"seq", 10}}, rows);
+}
+
+void SortBy(GridToolsFixture& f, int col, bool descending)
+{
+    f.settings.strDataSortingColumns = {QString::number(col) + (descending ? "-" : "+"), "", ""};
+    f.settings.strLastSortApplied.clear();
+    ColumnSorter(f.ctx).SortReportColumns(false);
+}
+
+struct OrderCase
+{
+    int kind;
+    bool descending;
+    Strings in;
+    Strings values;
+    Strings sequence; // empty: not checked
+};
+
+} // namespace
+
+TEST(ColumnSorterOrder, NumbersByValueTextsAfterThemEqualsInOrder)
+{
+    const OrderCase cases[] = {
+        {7, false, {"10", "9", "100", "-2.5", "10.0"}, {"-2.5", "9", "10", "10.0", "100"}, {"3", "1", "0", "4", "2"}},
+        {7, true, {"10", "9", "100", "-2.5", "10.0"}, {"100", "10", "10.0", "9", "-2.5"}, {"2", "0", "4", "1", "3"}},
+        // Mixed: empty first, then numbers by value, then the other texts; always a total order.
+        {7, false, {"b", "10", "", "9", "B", "", "a1"}, {"", "", "9", "10", "a1", "b", "B"},
+         {"2", "5", "3", "1", "6", "0", "4"}},
+        {7, true, {"b", "10", "", "9", "B"}, {"b", "B", "10", "9", ""}, {"0", "4", "1", "3", "2"}},
+        // Text columns ignore case, also beyond ASCII; texts equal but for case keep their order.
+        {10, false, {"b", "A", "c", "a", "B"}, {"A", "a", "b", "B", "c"}, {"1", "3", "0", "4", "2"}},
+        {10, true, {"b", "A", "c", "a", "B"}, {"c", "b", "B", "A", "a"}, {"2", "0", "4", "1", "3"}},
+        {10, false, {"Émile", "zoe", "émile", "Zoe", "eve"}, {"Émile", "émile", "eve", "zoe", "Zoe"},
+         {"0", "2", "4", "1", "3"}},
+        // Non-ASCII texts differing only at their ends.
+        {10, false, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C", "ünïcödé-long-text-"},
+         {"ünïcödé-long-text-", "ünïcödé-long-text-a", "Ünïcödé-long-text-B", "ÜNÏCÖDÉ-LONG-TEXT-C"}, {}},
+        {10, true, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C"},
+         {"ÜNÏCÖDÉ-LONG-TEXT-C", "Ünïcödé-long-text-B", "ünïcödé-long-text-a"}, {}},
+        // Numbers in a text column are plain text: "10" sorts before "9".
+        {10, false, {"9", "10", "100"}, {"10", "100", "9"}, {}},
+    };
+    for (const OrderCase& c : cases) {
+        GridToolsFixture f;
+        LoadValues(f, c.kind, c.in);
+        SortBy(f, 0, c.descending);
+        EXPECT_EQ(f.Column(0), c.values) << c.in.join(' ').toStdString();
+        if (!c.sequence.isEmpty()) {
+            EXPECT_EQ(f.Column(1), c.sequence) << c.in.join(' ').toStdString();
+        }
+    }
+}
+
+TEST(ColumnSorterOrder, RangeReachingIntoTheHeaderSortsTheDataRowsOnly)
+{
+    GridToolsFixture f;
+    LoadValues(f, 10, {"e", "d", "c", "b", "a", "z"});
+    ColumnSorter sorter(f.ctx);
+    sorter.AddSortKeyColumn();
+    // Rows given bottom-up: only rows 2..5 move.
+    sorter.SortColumnByKey(0, 5, 2, 1);
+    EXPECT_EQ(f.Column(0), (Strings{"e", "a", "b", "c", "d", "z"}));
+    sorter.SortColumnByKey(0, 0, 6, 2);
+    EXPECT_EQ(f.grid.TextMatrix(0, 0), QStringLiteral("value"));
+    EXPECT_EQ(f.grid.TextMatrix(0, 1), QStringLiteral("seq"));
+    EXPECT_EQ(f.Column(0), (Strings{"z", "e", "d", "c", "b", "a"}));
+}
+
+TEST(ColumnSorterOrder, HeightsAndCellLooksTravelWithTheirRows)
+{
+    GridToolsFixture f;
+    LoadValues(f, 10, {"c", "a", "d", "b"});
+    f.grid.SetRowHeight(1, 411);
+    f.grid.SetCellBackColorAt(1, 0, 0x0000FF);
+    f.grid.SetRow(3);
+    f.grid.SetCol(1);
+    f.grid.SetCellFontItalic(true);
+    f.grid.SetCellFontName(QStringLiteral("DejaVu Serif"));
+    SortBy(f, 0, false);
+    EXPECT_EQ(f.Column(0), (Strings{"a", "b", "c", "d"}));
+    // "c" (was row 1) is now row 3; "d" (was row 3) is now row 4.
+    EXPECT_EQ(f.grid.RowHeight(3), 411);
+    EXPECT_EQ(f.grid.CellBackColorAt(3, 0), 0x0000FFu);
+    EXPECT_TRUE(f.grid.CellFontAt(4, 1).italic);
+    EXPECT_EQ(f.grid.CellFontAt(4, 1).name, QStringLiteral("DejaVu Serif"));
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FALSE(f.grid.HasStyleAt(r, c)) << r << "," << c;
+    EXPECT_EQ(f.grid.RowHeight(1), ResultsGrid::DefaultRowHeight);
+}
+
+TEST(ColumnSorterOrder, LooksOfMostCellsOfALongColumnStayWithTheirRows)
+{
+    // Colouring most cells of a long column (as the hierarchy view does) turns the column's look
+    // store dense; sorts and the storage compaction after them keep every look with its row.
+    const int count = 20000;
+    std::vector<QStringList> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({QString::number(count - i)});
+    GridToolsFixture f;
+    f.Load({{"n", 7}}, rows);
+    const auto colour = [](int value) {
+        return value % 3 != 0 ? 0x000100u * static_cast<std::uint32_t>(value % 5 + 1) : 0u;
+    };
+    for (int r = 1; r <= count; ++r)
+        if (colour(count + 1 - r))
+            f.grid.SetCellForeColorAt(r, 0, colour(count + 1 - r));
+    for (const bool descending : {false, true}) {
+        SortBy(f, 0, descending);
+        ASSERT_EQ(f.grid.TextMatrix(1, 0), QString::number(descending ? count : 1));
+        for (int r = 1; r <= count; ++r) {
+            const int value = f.grid.TextMatrix(r, 0).toInt();
+            ASSERT_EQ(f.grid.CellForeColorAt(r, 0), colour(value)) << "row " << r;
+        }
+    }
+}
+
+TEST(ColumnSorterOrder, LargeNumberSortAgreesWithAReferenceStableSort)
+{
+    // Many equal keys across a few thousand rows, some texts among the numbers: the result must
+    // equal std::stable_sort's.
+    Strings values;
+    std::vector<int> numbers;
+    unsigned seed = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int v = int((seed >> 16) % 50);
+        numbers.push_back(v);
+        values.append(v % 7 == 0 ? QStringLiteral("x") + QChar('a' + v % 26) : QString::number(v));
+    }
+    GridToolsFixture f;
+    LoadValues(f, 7, values);
+    SortBy(f, 0, true);
+    std::vector<int> reference(values.size());
+    std::iota(reference.begin(), reference.end(), 0);
+    const auto isText = [&](int i) { return numbers[std::size_t(i)] % 7 == 0; };
+    std::stable_sort(reference.begin(), reference.end(), [&](int a, int b) {
+        if (isText(a) != isText(b))
+            return isText(a);
+        if (!isText(a))
+            return numbers[std::size_t(a)] > numbers[std::size_t(b)];
+        return values[a] > values[b];
+    });
+    const Strings sequence = f.Column(1);
+    for (std::size_t i = 0; i < reference.size(); ++i)
+        ASSERT_EQ(sequence[qsizetype(i)], QString::number(reference[i])) << "row " << i + 1;
+}
+
+TEST(ColumnSorterOrder, LongTextsWithSharedBeginningsMatchAReferenceSort)
+{
+    // Long common beginnings, texts that are beginnings of others, and case differences: the
+    // order must agree with a plain stable sort by the grid's own text comparison.
+    Strings values;
+    unsigned seed = 777;
+    const char* stems[] = {"https://example.org/reports/", "HTTPS://EXAMPLE.ORG/REPORTS/", "https://example.org/",
+                           "same-same-same-same", ""};
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        QString v = QString::fromLatin1(stems[(seed >> 10) % 5]);
+        const unsigned tail = (seed >> 16) % 40;
+        if (tail % 4 != 0)
+            v += QString::number(tail) + ((tail % 3) ? "/Index" : "/index");
+        values.append(v);
+    }
+    for (const bool descending : {false, true}) {
+        GridToolsFixture f;
+        LoadValues(f, 10, values);
+        SortBy(f, 0, descending);
+        std::vector<int> reference(values.size());
+        std::iota(reference.begin(), reference.end(), 0);
+        const volibrary::CellTextCodec& codec = f.grid.TextCodec();
+        std::stable_sort(reference.begin(), reference.end(), [&](int a, int b) {
+            const int c = codec.CompareText(values[a], values[b]);
+            return descending ? c > 0 : c < 0;
+        });
+        const Strings sequence = f.Column(1);
+        for (std::size_t i = 0; i < reference.size(); ++i)
+            ASSERT_EQ(sequence[qsizetype(i)], QString::number(reference[i]))
+                << "descending " << descending << " row " << i + 1;
+    }
+}

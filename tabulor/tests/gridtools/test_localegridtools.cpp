@@ -123,25 +123,16 @@ TEST(LocaleGridTools, CurrencyCellsAndTotalsUnderBritishLocale)
     EXPECT_EQ(f.grid.TextMatrix(row, 0), "£1,234.75");
 }
 
-// The grid's own generic sort reads numbers in the grid's locale too.
-TEST(LocaleGridTools, GridGenericSortReadsLocaleNumbers)
+// A number column that also holds words reads its numbers in the grid's locale: they sort by
+// value, the words after them.
+TEST(LocaleGridTools, NumberColumnWithWordsReadsLocaleNumbers)
 {
-    ResultsGrid grid;
-    grid.SetTextCodec(Codec("de_DE"));
-    grid.SetCols(1);
-    grid.SetRows(5);
-    const QStringList cells{"10.000,00", "9.000,00", "5,5", "abc"};
-    for (int r = 0; r < cells.size(); ++r)
-        grid.SetTextMatrix(r + 1, 0, cells[r]);
-    grid.SetRow(1);
-    grid.SetRowSel(4);
-    grid.SetCol(0);
-    grid.SetColSel(0);
-    grid.SetSort(1);
-    QStringList sorted;
-    for (int r = 1; r <= 4; ++r)
-        sorted.append(grid.TextMatrix(r, 0));
-    EXPECT_EQ(sorted, (QStringList{"5,5", "9.000,00", "10.000,00", "abc"}));
+    GridToolsFixture f;
+    f.grid.SetTextCodec(Codec("de_DE"));
+    f.Load({{"amount", 7}}, {{"10.000,00"}, {"abc"}, {"9.000,00"}, {"5,5"}});
+    f.settings.strDataSortingColumns[0] = QStringLiteral("0+");
+    ColumnSorter(f.ctx).SortReportColumns(false);
+    EXPECT_EQ(f.Column(0), (QStringList{"5,5", "9.000,00", "10.000,00", "abc"}));
 }
 
 } // namespace

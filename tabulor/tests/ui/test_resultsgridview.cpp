@@ -63,7 +63,7 @@ private slots:
         grid.AddItem(QStringLiteral("a\tb\tc"), 1);
         QCOMPARE(model->rowCount(), 6);
         QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("b"));
-        QVERIFY(grid.RemoveItem(2));
+        QVERIFY(grid.RebuildRows(2, 2, {}));
         QCOMPARE(model->rowCount(), 5);
         QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("2.0"));
         grid.SetCols(4);

@@ -94,7 +94,7 @@ TEST(ResultsGrid, ManyEditsKeepEveryCellRight)
     }
 }
 
-TEST(ResultsGrid, AddItemAndRemoveItemCarryMarksHeightsAndStyles)
+TEST(ResultsGrid, AddedAndRemovedRowsCarryMarksHeightsAndStyles)
 {
     ResultsGrid grid;
     Fill(grid, 5, 3);
@@ -128,33 +128,21 @@ TEST(ResultsGrid, AddItemAndRemoveItemCarryMarksHeightsAndStyles)
     EXPECT_EQ(grid.TextMatrix(6, 1), QString());
     EXPECT_FALSE(grid.AddItem(QString(), 99));
 
-    ASSERT_TRUE(grid.RemoveItem(2));
+    ASSERT_TRUE(grid.RebuildRows(2, 2, {}));
     EXPECT_EQ(grid.TextMatrix(3, 0), QStringLiteral("r3c0"));
     EXPECT_EQ(grid.RowData(3), 30);
     EXPECT_EQ(grid.CellBackColorAt(3, 1), 0x00FF00u);
-    ASSERT_TRUE(grid.RemoveItem(3));
+    ASSERT_TRUE(grid.RebuildRows(3, 3, {}));
     EXPECT_EQ(grid.TextMatrix(3, 0), QStringLiteral("r4c0"));
     EXPECT_EQ(grid.RowData(3), 40);
     EXPECT_FALSE(grid.HasStyleAt(3, 1));
-    // A row id freed by RemoveItem and reused by AddItem comes back untouched.
+    // A row id freed by a removal and reused by AddItem comes back untouched.
     ASSERT_TRUE(grid.AddItem(QString(), 1));
     EXPECT_EQ(grid.TextMatrix(1, 0), QString());
     EXPECT_EQ(grid.RowData(1), 0);
     EXPECT_EQ(grid.RowHeight(1), ResultsGrid::DefaultRowHeight);
     for (int c = 0; c < 3; ++c)
         EXPECT_FALSE(grid.HasStyleAt(1, c));
-}
-
-TEST(ResultsGrid, RemoveItemRefusesFixedAndLastDataRow)
-{
-    ResultsGrid grid;
-    Fill(grid, 3, 2);
-    EXPECT_FALSE(grid.RemoveItem(0));
-    EXPECT_TRUE(grid.RemoveItem(2));
-    EXPECT_FALSE(grid.RemoveItem(1));
-    EXPECT_FALSE(grid.RemoveItem(5));
-    EXPECT_EQ(grid.Rows(), 2);
-    EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("r1c0"));
 }
 
 TEST(ResultsGrid, RowsAndColsResizingKeepsData)
@@ -184,15 +172,6 @@ TEST(ResultsGrid, RowsAndColsResizingKeepsData)
     EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("r2c0"));
     EXPECT_EQ(grid.TextMatrix(3, 0), QString());
     EXPECT_EQ(grid.RowData(3), 0);
-
-    // Moving a column takes its cells, marks, width and styles along.
-    grid.SetCellForeColorAt(2, 0, 0x123456);
-    grid.SetColPosition(0, 2);
-    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("r2c0"));
-    EXPECT_EQ(grid.ColData(2), -1);
-    EXPECT_EQ(grid.ColWidth(2), 1000);
-    EXPECT_EQ(grid.CellForeColorAt(2, 2), 0x123456u);
-    EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("r2c1"));
 
     // Shrinking below the fixed rows/columns lowers them; the current cell stays inside.
     grid.SetRow(5);
@@ -230,39 +209,6 @@ TEST(ResultsGrid, SelectionFollowsTheFlexGridRules)
     EXPECT_EQ(grid.TopRow(), 1);
     grid.SetTopRow(8);
     EXPECT_EQ(grid.TopRow(), 8);
-}
-
-TEST(ResultsGrid, ClipReadsAndFillsTheSelection)
-{
-    ResultsGrid grid;
-    Fill(grid, 6, 4);
-    grid.SetRow(4);
-    grid.SetRowSel(2);
-    grid.SetCol(1);
-    grid.SetColSel(2);
-    EXPECT_EQ(grid.Clip(), QStringLiteral("r2c1\tr2c2\rr3c1\tr3c2\rr4c1\tr4c2"));
-
-    // Assigning fills row by row; short lines leave the rest alone, extra text is ignored,
-    // and CR LF counts as one break.
-    grid.SetClip(QStringLiteral("a\tb\tbeyond\r\nc\rd\te\rf\tg\rlost"));
-    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("a"));
-    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("b"));
-    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("r2c3"));
-    EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("c"));
-    EXPECT_EQ(grid.TextMatrix(3, 2), QStringLiteral("r3c2"));
-    EXPECT_EQ(grid.TextMatrix(4, 1), QStringLiteral("d"));
-    EXPECT_EQ(grid.TextMatrix(4, 2), QStringLiteral("e"));
-    EXPECT_EQ(grid.TextMatrix(5, 1), QStringLiteral("r5c1"));
-    // An empty field empties its cell.
-    grid.SetClip(QStringLiteral("\tx"));
-    EXPECT_EQ(grid.TextMatrix(2, 1), QString());
-    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("x"));
-
-    // A single-cell selection reads one cell; non-ASCII text survives a round trip.
-    grid.SetRow(1);
-    grid.SetCol(0);
-    grid.SetClip(QStringLiteral("Größe"));
-    EXPECT_EQ(grid.Clip(), QStringLiteral("Größe"));
 }
 
 TEST(ResultsGrid, ClearEmptiesCellsAndStylesButKeepsShapeAndMarks)
@@ -323,12 +269,6 @@ TEST(ResultsGrid, BulkAppendReadsEveryBlockLayout)
     EXPECT_EQ(ColumnTexts(grid, 3), (std::vector<std::string>{"", "", "", "", "x", "", "z"}));
     for (int r = 1; r < 7; ++r)
         EXPECT_EQ(grid.RowData(r), 0);
-
-    // WriteRows overwrites existing rows in place.
-    grid.WriteRows(2, 2, std::span<const ColumnBlock>(blocks.data() + 2, 1), 0);
-    EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("x"));
-    EXPECT_EQ(grid.TextMatrix(3, 0), QString());
-    EXPECT_EQ(grid.TextMatrix(4, 0), QString());
 }
 
 TEST(ResultsGrid, RandomRowEditsMatchAPlainModel)
@@ -351,16 +291,14 @@ TEST(ResultsGrid, RandomRowEditsMatchAPlainModel)
         if (op < 5) {
             const int index = 1 + static_cast<int>(next(static_cast<unsigned>(rows)));
             const std::string text = "t" + std::to_string(++serial);
-            ASSERT_TRUE(grid.AddItemUtf8(text + "\tx", index));
+            ASSERT_TRUE(grid.AddItem(QString::fromStdString(text + "\tx"), index));
             grid.SetRowData(index, serial);
             model.insert(model.begin() + index, {text, serial});
         } else if (op < 9) {
-            if (rows <= 2) {
-                EXPECT_FALSE(grid.RemoveItem(1));
+            if (rows <= 1)
                 continue;
-            }
             const int index = 1 + static_cast<int>(next(static_cast<unsigned>(rows - 1)));
-            ASSERT_TRUE(grid.RemoveItem(index));
+            ASSERT_TRUE(grid.RebuildRows(index, index, {}));
             model.erase(model.begin() + index);
         } else {
             const int target = std::max(2, rows + static_cast<int>(next(21)) - 10);

@@ -46,7 +46,7 @@ TEST(ResultsGridStyle, CellPropertiesReadTheCurrentCellAndWriteByFillStyle)
     grid.SetCellBackColor(0x00FFFF);
     EXPECT_EQ(grid.CellBackColorAt(2, 1), 0x00FFFFu);
     EXPECT_EQ(grid.CellBackColorAt(3, 1), 0u);
-    EXPECT_EQ(grid.CellBackColor(), 0x00FFFFu);
+    EXPECT_EQ(grid.CellBackColorAt(grid.Row(), grid.Col()), 0x00FFFFu);
 
     // FillStyle repeat: every selected cell changes, the rest keeps its look.
     grid.SetFillStyle(ResultsGrid::FillRepeat);
@@ -83,14 +83,14 @@ TEST(ResultsGridStyle, CellPropertiesReadTheCurrentCellAndWriteByFillStyle)
     grid.SetCellFontStrikeThrough(true);
     grid.SetCellTextStyle(1);
     grid.SetCellFontName(QStringLiteral("Mono"));
-    EXPECT_TRUE(grid.CellFontUnderline());
+    EXPECT_TRUE(grid.CellFontAt(grid.Row(), grid.Col()).underline);
     EXPECT_TRUE(grid.CellFontStrikeThrough());
-    EXPECT_EQ(grid.CellTextStyle(), 1);
-    EXPECT_EQ(grid.CellFontName(), QStringLiteral("Mono"));
+    EXPECT_EQ(grid.CellTextStyleAt(grid.Row(), grid.Col()), 1);
+    EXPECT_EQ(grid.CellFontAt(grid.Row(), grid.Col()).name, QStringLiteral("Mono"));
     EXPECT_FALSE(grid.CellFontAt(3, 2).underline);
     // Switching a flag back off is an explicit "off", even when the grid font says on.
     grid.SetCellFontItalic(false);
-    EXPECT_FALSE(grid.CellFontItalic());
+    EXPECT_FALSE(grid.CellFontAt(grid.Row(), grid.Col()).italic);
 }
 
 TEST(ResultsGridStyle, AlignmentFallsBackToColumnAndHeaderAlignment)
@@ -108,7 +108,7 @@ TEST(ResultsGridStyle, AlignmentFallsBackToColumnAndHeaderAlignment)
 TEST(ResultsGridStyle, StylesOfManyRowsStayRightWhenTheyTurnDenseAndMove)
 {
     // Colouring most cells of a long column (as the hide-duplicates view does) switches the style
-    // store to its dense form; sorting and removing rows must keep every look with its row.
+    // store to its dense form; moving and removing rows must keep every look with its row.
     ResultsGrid grid;
     const int rows = 20001;
     Shape(grid, rows, 2);
@@ -117,8 +117,11 @@ TEST(ResultsGridStyle, StylesOfManyRowsStayRightWhenTheyTurnDenseAndMove)
     for (int r = 1; r < rows; ++r)
         if (r % 3 != 0)
             grid.SetCellForeColorAt(r, 0, 0x000100u * static_cast<std::uint32_t>(r % 5 + 1));
-    Select(grid, 1, 0, rows - 1, 0);
-    grid.SetSort(1);
+    // All data rows in reverse, as a sort of this column does.
+    std::vector<int> reversed;
+    for (int r = rows - 1; r >= 1; --r)
+        reversed.push_back(r);
+    ASSERT_TRUE(grid.RebuildRows(1, rows - 1, reversed));
     for (int r = 1; r < rows; ++r) {
         const int original = rows - std::stoi(std::string(grid.TextUtf8(r, 0)));
         const std::uint32_t expected = original % 3 != 0 ? 0x000100u * static_cast<std::uint32_t>(original % 5 + 1) : 0u;
@@ -126,7 +129,7 @@ TEST(ResultsGridStyle, StylesOfManyRowsStayRightWhenTheyTurnDenseAndMove)
     }
     // Remove every other row from the bottom up: the rest keep their looks.
     for (int r = rows - 1; r >= 1; r -= 2)
-        grid.RemoveItem(r);
+        ASSERT_TRUE(grid.RebuildRows(r, r, {}));
     for (int r = 1; r < grid.Rows(); ++r) {
         const int original = rows - std::stoi(std::string(grid.TextUtf8(r, 0)));
         const std::uint32_t expected = original % 3 != 0 ? 0x000100u * static_cast<std::uint32_t>(original % 5 + 1) : 0u;
@@ -136,7 +139,7 @@ TEST(ResultsGridStyle, StylesOfManyRowsStayRightWhenTheyTurnDenseAndMove)
     grid.SetRowData(grid.Rows() - 1, 8);
     const std::string lastText(grid.TextUtf8(grid.Rows() - 1, 0));
     while (grid.Rows() > 3000)
-        grid.RemoveItem(1);
+        ASSERT_TRUE(grid.RebuildRows(1, 1, {}));
     EXPECT_EQ(grid.RowData(grid.Rows() - 1), 8);
     EXPECT_EQ(grid.TextUtf8(grid.Rows() - 1, 0), lastText);
     for (int r = 1; r < grid.Rows(); ++r) {
@@ -159,12 +162,12 @@ TEST(ResultsGridStyle, NotificationsReportWhatChanged)
 
     grid.SetTextMatrix(3, 2, QStringLiteral("x"));
     grid.AddItem(QStringLiteral("a\tb"), 5);
-    grid.RemoveItem(7);
+    grid.RebuildRows(7, 7, {});
     Select(grid, 2, 1, 4, 3);
     recorder.changes.clear();
     grid.SetFillStyle(ResultsGrid::FillRepeat);
     grid.SetCellBackColor(0xFF);
-    grid.SetSort(5);
+    grid.RebuildRows(2, 4, std::vector<int>{4, 2, 3});
     grid.SetColWidth(2, 0);
     grid.SetCols(6);
     ASSERT_EQ(recorder.changes.size(), 4u);
@@ -188,8 +191,9 @@ TEST(ResultsGridStyle, NotificationsReportWhatChanged)
     other.AddObserver(&r2);
     other.SetTextMatrix(3, 2, QStringLiteral("x"));
     other.AddItem(QStringLiteral("a\tb"), 5);
-    other.RemoveItem(7);
-    ASSERT_EQ(r2.changes.size(), 3u);
+    other.SetRows(8);
+    other.RebuildRows(6, 6, {}); // fewer rows than before: the views start over
+    ASSERT_EQ(r2.changes.size(), 4u);
     EXPECT_EQ(r2.changes[0].kind, K::Cells);
     EXPECT_EQ(r2.changes[0].firstRow, 3);
     EXPECT_EQ(r2.changes[0].firstCol, 2);
@@ -197,10 +201,12 @@ TEST(ResultsGridStyle, NotificationsReportWhatChanged)
     EXPECT_EQ(r2.changes[1].firstRow, 5);
     EXPECT_EQ(r2.changes[1].lastRow, 5);
     EXPECT_EQ(r2.changes[2].kind, K::RowsRemoved);
-    EXPECT_EQ(r2.changes[2].firstRow, 7);
+    EXPECT_EQ(r2.changes[2].firstRow, 8);
+    EXPECT_EQ(r2.changes[2].lastRow, 10);
+    EXPECT_EQ(r2.changes[3].kind, K::Reset);
     other.RemoveObserver(&r2);
     other.SetTextMatrix(1, 1, QStringLiteral("unseen"));
-    EXPECT_EQ(r2.changes.size(), 3u);
+    EXPECT_EQ(r2.changes.size(), 4u);
 }
 
 TEST(ResultsGridStyle, RedrawOffHoldsChangesBackAndReportsOnceWhenOn)
@@ -247,4 +253,34 @@ TEST(ResultsGridStyle, RedrawOffHoldsChangesBackAndReportsOnceWhenOn)
     grid.SetRedraw(false);
     grid.SetRedraw(true);
     EXPECT_TRUE(recorder.changes.empty());
+}
+
+TEST(ResultsGridStyle, LookTableDropsUnusedLooksWhenFullAndFallsBackWhenAllAreInUse)
+{
+    // One cell recoloured more often than the look table has room for: the looks no cell uses
+    // any more are dropped and the rest renumbered, and every cell keeps its own look.
+    ResultsGrid grid;
+    Shape(grid, 3, 2);
+    grid.SetCellForeColorAt(2, 1, 0xABCDEF);
+    grid.SetRow(1);
+    grid.SetCol(1);
+    grid.SetCellFontName(QStringLiteral("Mono"));
+    for (std::uint32_t colour = 1; colour <= 70000; ++colour) {
+        grid.SetCellBackColorAt(1, 0, colour);
+        ASSERT_EQ(grid.CellBackColorAt(1, 0), colour);
+    }
+    EXPECT_EQ(grid.CellForeColorAt(2, 1), 0xABCDEFu);
+    EXPECT_EQ(grid.CellFontAt(1, 1).name, QStringLiteral("Mono"));
+    EXPECT_FALSE(grid.HasStyleAt(2, 0));
+
+    // Every look still in use: one beyond the table's room falls back to the plain look.
+    const int rows = 0x10000 + 10;
+    ResultsGrid full;
+    Shape(full, rows + 1, 1);
+    for (int r = 1; r <= rows; ++r)
+        full.SetCellBackColorAt(r, 0, static_cast<std::uint32_t>(r));
+    EXPECT_EQ(full.CellBackColorAt(1, 0), 1u);
+    EXPECT_EQ(full.CellBackColorAt(0xFFFF, 0), 0xFFFFu);
+    EXPECT_FALSE(full.HasStyleAt(0x10000, 0));
+    EXPECT_EQ(full.CellBackColorAt(rows, 0), 0u);
 }
