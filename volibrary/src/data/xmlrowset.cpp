@@ -83,7 +83,7 @@ int TypeFor(const QString& dtType, const QString& dbType, std::int64_t maxLength
     return isLong ? AdoType::LongVarWChar : AdoType::VarWChar;
 }
 
-QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
+QByteArray Fetch(const DataSource& source, int timeoutSeconds, qint64 maxBytes)
 {
     // Network replies need an event loop; a program without an application object gets a
     // short-lived one for the fetch.
@@ -94,9 +94,8 @@ QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
         static char* argv[] = {name, nullptr};
         temporaryApp = std::make_unique<QCoreApplication>(argc, argv);
     }
-    const QUrl url(address);
+    const QUrl url(source.Text());
     // The address may carry "user:password@", and Qt quotes it in its error texts.
-    const DataSource source = DataSource::Parse(address);
     const QString shown = source.DisplayText();
     QNetworkAccessManager manager;
     QNetworkRequest request{url};
@@ -150,18 +149,19 @@ QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
 
 } // namespace
 
-void XmlRowset::Read(const QString& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes)
+void XmlRowset::Read(const DataSource& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes)
 {
-    if (DataSource::Parse(source).IsWeb()) {
-        ReadData(Fetch(source.trimmed(), timeoutSeconds, maxWebBytes), sink);
+    if (source.IsWeb()) {
+        ReadData(Fetch(source, timeoutSeconds, maxWebBytes), sink);
         return;
     }
     // A local file is read as it streams: its size costs no memory beyond the rows it holds.
     QFile file;
     QString why;
-    if (RegularFile::Open(file, source, &why) != RegularFile::Status::Ok)
+    const QString& path = source.Text();
+    if (RegularFile::Open(file, path, &why) != RegularFile::Status::Ok)
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(source, why));
+                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(path, why));
     QXmlStreamReader reader(&file);
     ReadStream(reader, sink);
 }

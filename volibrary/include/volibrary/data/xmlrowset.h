@@ -10,6 +10,8 @@ class QXmlStreamReader;
 
 namespace volibrary::data {
 
+class DataSource;
+
 // Reads XML in the rowset-schema layout: the fields from s:Schema (rs:name or name, dt:type,
 // dt:maxLength, rs:dbtype), the rows from rs:data/z:row, a missing attribute being NULL. The
 // fields go to the sink with the first row; a column declared after that is refused
@@ -20,9 +22,10 @@ public:
     // Largest body taken from an http:/https: address.
     static constexpr qint64 kMaxWebBytes = 256LL * 1024 * 1024;
 
-    // From a local file or an http:/https: address (fetched first, within `timeoutSeconds` and
-    // `maxWebBytes`). Throws DataError; its texts never show a password of the address.
-    static void Read(const QString& source, RowSink& sink, int timeoutSeconds = 30,
+    // From a local ".xml" file or an http:/https: address (fetched first, within `timeoutSeconds`
+    // and `maxWebBytes`): a source of kind XmlFile or Web (DataSource::ParseQuery). Throws
+    // DataError; its texts never show a password of the address.
+    static void Read(const DataSource& source, RowSink& sink, int timeoutSeconds = 30,
                      qint64 maxWebBytes = kMaxWebBytes);
     static void ReadData(const QByteArray& xml, RowSink& sink);
 private:
