@@ -38,6 +38,20 @@ using tabulor::testing::RecordingSink;
 using tabulor::testing::TestEnvironment;
 using volibrary::testing::ScriptedPrompter;
 
+// What the last run read its rows from, in a word: "cache", "XML", "database" or "nothing".
+std::string LastRead(ReportSession& session)
+{
+    switch (session.Executor().LastRead()) {
+    case QueryExecutor::Read::Nothing:
+        return "nothing";
+    case QueryExecutor::Read::Cache:
+        return "cache";
+    case QueryExecutor::Read::Source:
+        return session.Report().QuerySource().IsXmlOrWeb() ? "XML" : "database";
+    }
+    return {};
+}
+
 // A small database with every kind of column, NULLs and texts with line breaks and tabs.
 const char* kSchema = R"(
 CREATE TABLE items (id INTEGER, name VARCHAR(40), amount NUMERIC(12,2), made DATE, note TEXT);
@@ -149,7 +163,7 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
 {
     session.Report().blnUseDataCache = true;
     session.PrepareAndRunQuery("SELECT id, name FROM items WHERE id <= 5", false, true);
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_EQ(LastRead(session), "database");
     EXPECT_TRUE(session.DataCacheValid());
     ASSERT_TRUE(QFile::exists(session.Executor().CacheFilePath()));
 
@@ -158,7 +172,7 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
     ASSERT_TRUE(QFile::remove(database));
     sink.activities.clear();
     EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Cache);
+    EXPECT_EQ(LastRead(session), "cache");
     EXPECT_TRUE(sink.activities.contains("Fetching cached information..."));
     EXPECT_EQ(Grid().Rows(), 6);
     EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
@@ -167,7 +181,7 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
     // Without the cache switch the same refresh needs the database (and reports its absence).
     session.Report().blnUseDataCache = false;
     session.Refresh();
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_EQ(LastRead(session), "database");
     EXPECT_NE(session.Executor().LastError(), 0);
     EXPECT_FALSE(QFile::exists(session.Executor().CacheFilePath()));
 }
@@ -242,7 +256,7 @@ TEST_F(QueryExecutionTest, CacheIsUsedOnlyForTheQueryThatWroteIt)
     // A's cache no longer holds A's query: A's refresh asks the database and shows A's rows.
     EXPECT_FALSE(session.DataCacheValid());
     EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_EQ(LastRead(session), "database");
     EXPECT_EQ(Grid().Rows(), 6);
     EXPECT_EQ(Grid().TextMatrix(0, 1), "name");
     EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
@@ -271,8 +285,7 @@ TEST_F(QueryExecutionTest, DamagedCacheIsDiscardedAndTheDatabaseAsked)
         EXPECT_EQ(Grid().Rows(), 6);
         EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
         // The first refresh found the damage and fetched anew; the second reads the new cache.
-        EXPECT_EQ(session.Executor().LastSource(),
-                  refresh == 0 ? QueryExecutor::Source::Database : QueryExecutor::Source::Cache);
+        EXPECT_EQ(LastRead(session), refresh == 0 ? "database" : "cache");
     }
 }
 
@@ -295,10 +308,10 @@ TEST_F(QueryExecutionTest, ProviderErrorOnALiveConnectionShowsTheErrorWindowAtOn
 TEST_F(QueryExecutionTest, RefusedAndBrokenQueriesRunNothing)
 {
     session.PrepareAndRunQuery("SELECT id FROM items WHERE id < 3", false, true);
-    const QString before = session.Report().strSqlQuery;
+    const QString before = session.Report().strSqlQuery();
     EXPECT_EQ(session.PrepareAndRunQuery("DELETE\nFROM items", false, true),
               ReportSession::PrepareResult::Refused);
-    EXPECT_EQ(session.Report().strSqlQuery, before);
+    EXPECT_EQ(session.Report().strSqlQuery(), before);
     EXPECT_EQ(Grid().Rows(), 3); // the grid stays as it was
     EXPECT_EQ(sink.Activity(), "Database query stopped! Read-only based queries are permissible (error).");
     EXPECT_EQ(session.PrepareAndRunQuery("SELECT id FROM items; DROP TABLE items", false, true),
