@@ -126,7 +126,7 @@ TEST(LocaleGridTools, CurrencyCellsAndTotalsUnderBritishLocale)
 // The grid's own generic sort reads numbers in the grid's locale too.
 TEST(LocaleGridTools, GridGenericSortReadsLocaleNumbers)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     grid.SetTextCodec(Codec("de_DE"));
     grid.SetCols(1);
     grid.SetRows(5);

@@ -186,6 +186,43 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
     EXPECT_FALSE(QFile::exists(session.Executor().CacheFilePath()));
 }
 
+// A session takes its locale when it is made and hands it to its parts: the grid reads cells in it
+// and the data layer writes dates in its general date form. Sessions of one process, made one
+// after the other for different locales, each keep their own (none is fixed by the first).
+TEST_F(QueryExecutionTest, EachSessionFetchesDatesInItsOwnLocale)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* made;
+    };
+    const Case cases[] = {
+        {"en_GB", "02/01/2024"},
+        {"C", "2024-01-02"},
+        {"da_DK", "02.01.2024"},
+        {"en_GB", "02/01/2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale(QString::fromLatin1(c.locale));
+        RecordingSink ownSink;
+        ScriptedPrompter ownPrompter;
+        ReportSession own{ownSink, ownPrompter, locale};
+        EXPECT_EQ(own.TextCodec().Locale(), locale);
+        EXPECT_EQ(own.ResultsGridModel().TextCodec().Locale(), locale);
+        EXPECT_EQ(own.Parameters().Locale(), locale);
+        ASSERT_TRUE(own.OpenAdoConnection("Driver=SQLite3;Database=" + database, false));
+        EXPECT_EQ(own.PrepareAndRunQuery("SELECT id, made FROM items WHERE id = 1", true, true),
+                  ReportSession::PrepareResult::Executed);
+        ASSERT_EQ(own.Report().lngRecordCount, 1);
+        EXPECT_EQ(own.ResultsGridModel().TextMatrix(1, 1), QString::fromLatin1(c.made));
+        // The cell reads back as that date in the session's codec.
+        const auto read = own.ResultsGridModel().TextCodec().ReadDate(QStringView(own.ResultsGridModel().TextMatrix(1, 1)));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->date, QDate(2024, 1, 2));
+    }
+}
+
 TEST_F(QueryExecutionTest, SavedFormatsAndWidthsAreKeptAndExtraWidthsIgnored)
 {
     // The file gave the date column a format and listed more widths than the result has data
@@ -510,7 +547,7 @@ TEST_F(PostgresExecutionTest, TheDatabaseRefusesWritesTheGuardCannotSee)
 // is refused, not cut to the smaller count.
 TEST(GridRowSinkShape, ABlockOfAnotherWidthIsRefused)
 {
-    tabulor::ResultsGrid grid;
+    tabulor::ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     tabulor::ColumnInfoList columns;
     tabulor::c_typGridSettings settings;
     tabulor::c_typReportDefinition report;

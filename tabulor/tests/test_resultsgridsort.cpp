@@ -12,7 +12,7 @@ namespace {
 // A grid with a header row and one data row per value: column 0 holds the values, column 1 the
 // original position (to check stability), column 2 a fixed tag.
 struct SortGrid {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
 
     explicit SortGrid(const std::vector<std::string>& values)
     {
@@ -121,7 +121,7 @@ TEST(ResultsGridSort, PartialRangeLeavesOtherRowsAndFixedRowsAlone)
 
 TEST(ResultsGridSort, SeveralKeyColumnsLeftColumnFirst)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     grid.SetCols(3);
     grid.SetRows(7);
     // First keys longer than one 8-byte step, so the ties are found past the first step.

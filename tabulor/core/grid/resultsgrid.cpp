@@ -2,7 +2,8 @@
 
 namespace tabulor {
 
-ResultsGrid::ResultsGrid()
+ResultsGrid::ResultsGrid(const volibrary::CellTextCodec& codec)
+    : m_codec(codec)
 {
     m_styles.push_back(GridCellStyle{});
     m_styleIndex.emplace(GridCellStyle{}, 0);

@@ -45,7 +45,8 @@ public:
     static constexpr int FillSingle = 0;
     static constexpr int FillRepeat = 1;
 
-    ResultsGrid();
+    // `codec`: how the cells read as numbers and dates (TextCodec), the session's display codec.
+    explicit ResultsGrid(const volibrary::CellTextCodec& codec);
     ResultsGrid(const ResultsGrid&) = delete;
     ResultsGrid& operator=(const ResultsGrid&) = delete;
     ~ResultsGrid();
@@ -214,8 +215,8 @@ public:
 
     // --- Grid-wide settings ------------------------------------------------------------------
     // How this grid's cells read as numbers and dates and how numbers become cell text: the
-    // display locale's codec (the process default locale, which is the user's unless the program
-    // chose another). Loading, totals, sorts and the view all take it from here.
+    // display locale's codec, which the session gives the grid it owns. Loading, totals, sorts
+    // and the view all take it from here.
     const volibrary::CellTextCodec& TextCodec() const { return m_codec; }
     void SetTextCodec(const volibrary::CellTextCodec& codec) { m_codec = codec; }
     const QString& Tag() const { return m_tag; }
@@ -251,7 +252,7 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
-    volibrary::CellTextCodec m_codec{QLocale()};
+    volibrary::CellTextCodec m_codec;
 
     struct Column {
         GridTextColumn text;

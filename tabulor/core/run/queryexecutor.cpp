@@ -302,7 +302,8 @@ void QueryExecutor::Load(const QString& text)
             bool gotRows = true;
             m_lastRead = Read::Source;
             if (report.QuerySource().IsXmlOrWeb()) {
-                volibrary::data::XmlRowset::Read(report.QuerySource(), rows, report.intQueryTimeOut());
+                volibrary::data::XmlRowset::Read(report.QuerySource(), rows, report.intQueryTimeOut(),
+                                                 volibrary::data::XmlRowset::kMaxWebBytes, &m_parts.codec);
             } else {
                 volibrary::data::Connection* connection = m_parts.connection.Connection();
                 if (connection == nullptr || connection->State() != volibrary::data::ObjectState::Open)
@@ -317,6 +318,7 @@ void QueryExecutor::Load(const QString& text)
                 command.SetCommandTimeout(report.intQueryTimeOut());
                 volibrary::data::FetchOptions options;
                 options.cancel = m_parts.pacer.CancelFlag();
+                options.display = &m_parts.codec;
                 gotRows = command.ExecuteStream(rows, options);
             }
             if (gotRows && cache && rows.Ended()) {

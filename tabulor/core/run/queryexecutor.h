@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace volibrary {
+class CellTextCodec;
 class Prompter;
 }
 
@@ -42,6 +43,8 @@ public:
         SessionEvents& events;
         volibrary::Prompter& prompter;
         const TextMeasurer& measurer;
+        // The session's display codec: the data layer writes dates in its locale's form.
+        const volibrary::CellTextCodec& codec;
     };
 
     // Where a run's rows came from: nowhere (it ended before reading), the cache file, or the

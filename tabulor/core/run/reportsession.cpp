@@ -22,15 +22,23 @@
 namespace tabulor {
 
 ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter)
+    : ReportSession(sink, prompter, QLocale())
+{
+}
+
+ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter, const QLocale& locale)
     : m_sink(sink)
     , m_prompter(prompter)
     , m_pacer(sink)
+    , m_codec(locale)
+    , m_params(locale)
+    , m_resultsGrid(m_codec)
     , m_connection(std::make_unique<ReportConnection>(m_report, sink, m_pacer, prompter))
     , m_status(std::make_unique<ResultsStatus>(m_report, m_grid, m_resultsGrid, sink, m_pacer,
                                                m_events, prompter))
     , m_executor(std::make_unique<QueryExecutor>(QueryExecutor::Parts{
           m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, m_pacer,
-          m_events, prompter, m_measurer}))
+          m_events, prompter, m_measurer, m_codec}))
 {
     m_variables.networkUserName = volibrary::clsWinFunctions::GetCurrentUserName();
     m_variables.computerName = volibrary::clsWinFunctions::GetMachineName();
@@ -71,7 +79,7 @@ void ReportSession::ResetFilterValues()
     m_values.clear();
     m_lookupSql.assign(std::size_t(m_params.Count()), QString());
     for (int key = 1; key <= m_params.Count(); ++key) {
-        auto value = std::make_unique<FilterValue>(m_params.Item(key));
+        auto value = std::make_unique<FilterValue>(m_params.Item(key), m_codec.Locale());
         QObject::connect(value.get(), &FilterValue::Changed, [this] { OnFilterChanged(); });
         m_values.push_back(std::move(value));
         // Until the first preparation the look-up runs with an empty value.

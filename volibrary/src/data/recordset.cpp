@@ -92,7 +92,7 @@ void Recordset::Open(const QString& source, Connection* connection, const FetchO
             command.SetMaxRecords(m_maxRecords);
             command.ExecuteStream(filler, options);
         } else if (const DataSource rowset = DataSource::ParseQuery(source); rowset.IsXmlOrWeb()) {
-            XmlRowset::Read(rowset, filler);
+            XmlRowset::Read(rowset, filler, 30, XmlRowset::kMaxWebBytes, options.display);
         } else {
             ResultFile::Read(source, filler, options.cancel);
         }

@@ -149,10 +149,11 @@ QByteArray Fetch(const DataSource& source, int timeoutSeconds, qint64 maxBytes)
 
 } // namespace
 
-void XmlRowset::Read(const DataSource& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes)
+void XmlRowset::Read(const DataSource& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes,
+                     const volibrary::CellTextCodec* display)
 {
     if (source.IsWeb()) {
-        ReadData(Fetch(source, timeoutSeconds, maxWebBytes), sink);
+        ReadData(Fetch(source, timeoutSeconds, maxWebBytes), sink, display);
         return;
     }
     // A local file is read as it streams: its size costs no memory beyond the rows it holds.
@@ -163,17 +164,18 @@ void XmlRowset::Read(const DataSource& source, RowSink& sink, int timeoutSeconds
         throw DataError(DataError::DataSourceNotFound,
                         QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(path, why));
     QXmlStreamReader reader(&file);
-    ReadStream(reader, sink);
+    ReadStream(reader, sink, display);
 }
 
-void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
+void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink, const volibrary::CellTextCodec* display)
 {
     QXmlStreamReader reader(xml);
-    ReadStream(reader, sink);
+    ReadStream(reader, sink, display);
 }
 
-void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink)
+void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink, const volibrary::CellTextCodec* display)
 {
+    internal::DateTextForm dates(display);
     std::vector<Field> fields;
     std::vector<XmlColumn> columns;
     QHash<QString, int> columnByAttribute;
@@ -276,7 +278,7 @@ void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink)
                     std::string& out = block.Bytes(col);
                     switch (columns[std::size_t(col)].kind) {
                     case ValueKind::Date:
-                        internal::AppendDateText(out, text);
+                        dates.AppendDateText(out, text);
                         break;
                     case ValueKind::Boolean:
                         internal::AppendBoolean(out, text == "1" || text == "true" || text == "True" || text == "-1");

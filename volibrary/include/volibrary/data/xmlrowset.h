@@ -8,6 +8,10 @@
 
 class QXmlStreamReader;
 
+namespace volibrary {
+class CellTextCodec;
+}
+
 namespace volibrary::data {
 
 class DataSource;
@@ -23,13 +27,14 @@ public:
     static constexpr qint64 kMaxWebBytes = 256LL * 1024 * 1024;
 
     // From a local ".xml" file or an http:/https: address (fetched first, within `timeoutSeconds`
-    // and `maxWebBytes`): a source of kind XmlFile or Web (DataSource::ParseQuery). Throws
+    // and `maxWebBytes`): a source of kind XmlFile or Web (DataSource::ParseQuery). Dates are
+    // written in the general date form of `display`'s locale (FetchOptions::display). Throws
     // DataError; its texts never show a password of the address.
     static void Read(const DataSource& source, RowSink& sink, int timeoutSeconds = 30,
-                     qint64 maxWebBytes = kMaxWebBytes);
-    static void ReadData(const QByteArray& xml, RowSink& sink);
+                     qint64 maxWebBytes = kMaxWebBytes, const volibrary::CellTextCodec* display = nullptr);
+    static void ReadData(const QByteArray& xml, RowSink& sink, const volibrary::CellTextCodec* display = nullptr);
 private:
-    static void ReadStream(QXmlStreamReader& reader, RowSink& sink);
+    static void ReadStream(QXmlStreamReader& reader, RowSink& sink, const volibrary::CellTextCodec* display);
 };
 
 } // namespace volibrary::data
