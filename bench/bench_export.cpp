@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: bench_export CONNSTR SQL FORMAT OUT\n");
         return 2;
     }
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
     ColumnInfoList columns;
     c_typGridSettings settings;
     c_typReportDefinition report;

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         } else {
             // The report's own load path: typed columns, "; " for line breaks, the hidden
             // function column and the 100-row progress blocks.
-            tabulor::ResultsGrid grid;
+            tabulor::ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
             tabulor::ColumnInfoList columns;
             tabulor::c_typGridSettings settings;
             tabulor::c_typReportDefinition report;

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const QString dir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath();
 
-    tabulor::ResultsGrid grid;
+    tabulor::ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
     grid.SetRedraw(false);
     grid.SetCols(4);
     grid.SetRows(1);

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     }
     static const char* const words[] = {"alpha", "Bravo", "charlie", "Delta", "echo", "Foxtrot", "golf", "Hotel"};
 
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
     grid.SetRedraw(false);
     grid.SetCols(4);
     grid.SetRows(1);

@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     for (int c = 0; c < cols; ++c)
         blocks.push_back({values[std::size_t(c)].data(), nullptr, 0, nullptr, nullptr});
 
-    tabulor::ResultsGrid grid;
+    tabulor::ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
     grid.SetCols(cols);
     grid.SetRows(1);
     for (int c = 0; c < cols; ++c)

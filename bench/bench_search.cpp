@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
     grid.SetTextCodec(volibrary::CellTextCodec(QLocale::c()));
     ColumnInfoList columns(5);
     c_typGridSettings settings;

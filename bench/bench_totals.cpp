@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
                      qPrintable(error), qPrintable(GridToolsRequest::Usage()));
         return 2;
     }
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
     ColumnInfoList columns;
     c_typGridSettings settings;
     c_typReportDefinition report;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QLocale locale = (data[0] & 1) ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
     const QString formula = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    tabulor::ResultsGrid grid;
+    tabulor::ResultsGrid grid{volibrary::CellTextCodec(QLocale())};
     grid.SetTextCodec(volibrary::CellTextCodec(locale));
     grid.SetCols(4);
     grid.SetRows(5);

@@ -2,6 +2,7 @@
 // (and whatever column types it is read as), the row is taken whole or refused with a DataError,
 // and a taken row has exactly one cell per column.
 #include "../volibrary/src/data/pgcopytext.h"
+#include "../volibrary/src/data/valuetext.h"
 
 #include <volibrary/data/dataerror.h>
 
@@ -30,13 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view rest(reinterpret_cast<const char*>(data) + 1 + columns, size - 1 - columns);
     RowBlock block(static_cast<int>(columns));
     std::string scratch;
+    // A locale whose general date is no ISO form, so both ways of writing dates are taken.
+    const volibrary::CellTextCodec british{QLocale(QLocale::English, QLocale::UnitedKingdom)};
+    volibrary::data::internal::DateTextForm dates(data[0] & 0x80 ? &british : nullptr);
     int rows = 0;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
         rest.remove_prefix(line.size());
         try {
-            PgCopyText::AppendRow(block, line, conversions, scratch);
+            PgCopyText::AppendRow(block, line, conversions, scratch, dates);
             ++rows;
         } catch (const volibrary::data::DataError&) {
         }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tabulor::c_typReportDefinition report;
     tabulor::c_typGridSettings grid;
-    tabulor::ReportParameters params;
+    tabulor::ReportParameters params{QLocale()};
     tabulor::FileDialogMemory dialog;
     volibrary::testing::ScriptedPrompter prompter;
     tabulor::QueryFileReader reader(report, grid, params, prompter, dialog);

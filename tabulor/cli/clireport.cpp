@@ -23,10 +23,9 @@ bool LoadCliReport(const QString& path, CliPrompter& prompter, CliReport& out)
     out.loaded = *loaded;
     // No preparation runs here, so the SQL stands unsplit as the base query and as the query
     // text; joining the clauses gives it back unchanged.
-    if (loaded->kind == LoadedReport::Kind::QueryFile ||
-        loaded->kind == LoadedReport::Kind::PlainSql)
+    if (loaded->OpensConnection())
         out.report.strSqlSelect = loaded->sqlText;
-    out.report.strSqlQuery = loaded->sqlText.trimmed();
+    out.report.SetSqlQuery(loaded->sqlText.trimmed());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/report/reportdefinition.h"
 #include "core/filters/reportparameters.h"
 
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -13,9 +14,15 @@ namespace tabulor::cli {
 
 class CliPrompter;
 
-// A report loaded from its file without connecting or running it.
+// A report loaded from its file without connecting or running it. Like a session, it reads the
+// program's locale once, for the filters' typed texts (default dates).
 struct CliReport
 {
+    CliReport()
+        : params(QLocale())
+    {
+    }
+
     c_typReportDefinition report;
     c_typGridSettings grid;
     ReportParameters params;

@@ -12,17 +12,17 @@ namespace tabulor::cli {
 
 namespace {
 
-QString KindName(LoadedReport::Kind kind)
+QString KindName(const LoadedReport& loaded)
 {
-    switch (kind) {
-    case LoadedReport::Kind::QueryFile:
-        return QStringLiteral("query file");
-    case LoadedReport::Kind::PlainSql:
-        return QStringLiteral("plain SQL");
-    case LoadedReport::Kind::XmlSource:
+    switch (loaded.format) {
+    case LoadedReport::Format::XmlRowset:
         return QStringLiteral("XML source");
-    case LoadedReport::Kind::WebSource:
-        return QStringLiteral("web source");
+    case LoadedReport::Format::QueryFile:
+    case LoadedReport::Format::PlainSql:
+        if (loaded.source.IsWeb())
+            return QStringLiteral("web source");
+        return loaded.format == LoadedReport::Format::QueryFile ? QStringLiteral("query file")
+                                                               : QStringLiteral("plain SQL");
     }
     return {};
 }
@@ -89,14 +89,14 @@ QString TextValue(const QJsonValue& value)
 
 QList<DescriptionSection> DescribeReport(const CliReport& in)
 {
-    const bool web = in.loaded.kind == LoadedReport::Kind::WebSource;
+    const bool web = in.loaded.format != LoadedReport::Format::XmlRowset && in.loaded.source.IsWeb();
     const c_typReportDefinition& r = in.report;
     const c_typGridSettings& g = in.grid;
     QList<DescriptionSection> sections;
 
     sections.append(
         {QStringLiteral("source"),
-         {{QStringLiteral("kind"), KindName(in.loaded.kind)},
+         {{QStringLiteral("kind"), KindName(in.loaded)},
           {QStringLiteral("path"), in.loaded.path},
           {QStringLiteral("sqlText"), Shown(in.loaded.sqlText.trimmed(), web)},
           {QStringLiteral("connection"), ShownConnection(in.report.ConnectionDataSource())}}});

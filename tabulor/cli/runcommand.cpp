@@ -220,7 +220,7 @@ int FindFilter(ReportParameters& params, const QString& name)
     return 0;
 }
 
-bool SetFilter(FilterValue& value, const QString& name, const QString& text)
+bool SetFilter(FilterValue& value, const QString& name, const QString& text, const QLocale& locale)
 {
     switch (value.GetKind()) {
     case FilterValue::Kind::Text:
@@ -228,7 +228,7 @@ bool SetFilter(FilterValue& value, const QString& name, const QString& text)
         return true;
     case FilterValue::Kind::Date: {
         // Read as the window reads a date typed or picked for the filter.
-        const volibrary::DateEntry entry = volibrary::ReadDateEntry(text, QLocale());
+        const volibrary::DateEntry entry = volibrary::ReadDateEntry(text, locale);
         if (entry.kind == volibrary::DateEntry::Kind::NotADate) {
             PrintError(QStringLiteral("filter '%1' wants a date, not '%2'").arg(name, text));
             return false;
@@ -429,7 +429,7 @@ int RunReport(const QStringList& args, const ReportOutput& output)
                 PrintError(QStringLiteral("the report has no filter '%1'").arg(name));
                 return ExitUsage;
             }
-            if (!SetFilter(session.Value(key), name, text))
+            if (!SetFilter(session.Value(key), name, text, session.TextCodec().Locale()))
                 return ExitUsage;
         }
         result = session.Refresh();

@@ -20,8 +20,7 @@ namespace {
 // the one the window would save. Nothing is run.
 void PrepareAsTheWindowDoes(CliReport& cli)
 {
-    if (cli.loaded.kind != LoadedReport::Kind::QueryFile &&
-        cli.loaded.kind != LoadedReport::Kind::PlainSql)
+    if (!cli.loaded.OpensConnection())
         return;
     const volibrary::data::SqlDialect dialect =
         volibrary::data::DataSource::Parse(cli.report.ConnectionDataSource()).Dialect();

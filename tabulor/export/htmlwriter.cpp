@@ -206,7 +206,8 @@ ExportResult HtmlWriter::Write(const ExportSource& source, const QString& path,
     }
     line(QStringLiteral("</TABLE>"));
     line(QStringLiteral("<P>&nbsp;</P>"));
-    const QString now = QLocale().toString(options.now, QLocale::ShortFormat);
+    // The time of writing in the grid's display locale, as its cells are shown.
+    const QString now = grid.TextCodec().Locale().toString(options.now, QLocale::ShortFormat);
     line(QStringLiteral("<FONT COLOR=\"#808080\" FACE=\"%1\" SIZE=2><P>REPORT-CRITERIA: %2; [Last-update: %3]</P></FONT>")
              .arg(Escaped(options.titleFontName),
                   Escaped(options.summary),

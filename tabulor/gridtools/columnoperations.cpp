@@ -68,11 +68,11 @@ void ColumnOperations::ApplyRename(int col, const QString& newName)
 {
     ResultsGrid& grid = m_ctx.grid;
     const QString old = grid.TextMatrix(0, col);
-    QString& sql = m_ctx.report.strSqlQuery;
     const QChar quote(u'"');
-    sql = volibrary::StringSubstitute(sql, quote + old + quote, quote + newName + quote);
+    QString sql = volibrary::StringSubstitute(m_ctx.report.strSqlQuery(), quote + old + quote, quote + newName + quote);
     sql = volibrary::StringSubstitute(sql, QLatin1Char('[') + old + QLatin1Char(']'),
                                       QLatin1Char('[') + newName + QLatin1Char(']'));
+    m_ctx.report.SetSqlQuery(sql);
     grid.SetTextMatrix(0, col, newName);
     if (col < static_cast<int>(m_ctx.columns.size()))
         m_ctx.columns[static_cast<std::size_t>(col)].strColumnName = newName;

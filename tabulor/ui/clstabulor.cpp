@@ -222,7 +222,7 @@ bool clsTabulor::DoSQLQuery(const QString& connectionString, const QString& sqlQ
     session.ClearResults(false);
     report.SetConnectTimeOut(30);
     report.SetQueryTimeOut(30);
-    report.strSqlQuery.clear();
+    report.SetSqlQuery(QString());
     grid.strColumnFormats.clear();
     grid.strColumnWidths.clear();
     report.strOpenResourceCommand.clear();

@@ -75,7 +75,7 @@ ConnectionDialog::ConnectionDialog(int promptMode, const QString& current, const
 
     connect(m_dataSources, &QComboBox::currentTextChanged, this, [this](const QString& name) {
         if (!name.isEmpty() && !m_filling)
-            m_text->setText(QStringLiteral("DSN=") + name + QLatin1Char(';'));
+            m_text->setText(volibrary::data::DataSource::KeyText(QStringLiteral("DSN"), name) + QLatin1Char(';'));
     });
     connect(m_drivers, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
@@ -115,24 +115,19 @@ QString ConnectionDialog::Reason() const
 void ConnectionDialog::FillFields(const QString& text)
 {
     // The fields show what the string names, so the user corrects it rather than starting over.
-    // Only the plain key=value form is read here; the string itself stays the one to use.
+    // Only the Key=Value form is read here (nothing is looked up); the string itself stays the one
+    // to use.
     QString dsn;
     QString driver;
     QString database;
-    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        const QString key = part.left(eq).trimmed().toLower();
-        QString value = part.mid(eq + 1).trimmed();
-        if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')))
-            value = value.mid(1, value.size() - 2);
+    for (const volibrary::data::DataSource::Key& part : volibrary::data::DataSource::ReadKeys(text)) {
+        const QString key = part.name.toLower();
         if (key == u"dsn")
-            dsn = value;
+            dsn = part.value;
         else if (key == u"driver")
-            driver = value;
+            driver = part.value;
         else if (key == u"database" || key == u"dbq")
-            database = value;
+            database = part.value;
     }
     m_filling = true;
     m_dataSources->setCurrentIndex(std::max(0, m_dataSources->findText(dsn, Qt::MatchFixedString)));
@@ -146,10 +141,11 @@ void ConnectionDialog::ComposeFromDriver()
     const QString driver = m_drivers->currentText();
     if (driver.isEmpty())
         return;
-    QString text = QStringLiteral("Driver={") + driver + QStringLiteral("};");
+    // Driver names are written braced, as ODBC gives them.
+    QString text = QStringLiteral("Driver=") + volibrary::data::DataSource::BracedValue(driver) + QLatin1Char(';');
     if (!m_database->text().trimmed().isEmpty())
-        text += QStringLiteral("Database=") +
-                volibrary::data::DataSource::QuotedValue(m_database->text().trimmed()) + QLatin1Char(';');
+        text += volibrary::data::DataSource::KeyText(QStringLiteral("Database"), m_database->text().trimmed()) +
+                QLatin1Char(';');
     m_text->setText(text);
 }
 

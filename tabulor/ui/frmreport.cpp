@@ -297,7 +297,7 @@ void frmReport::Load(const QString& commandLine)
     m_toolbar->setEnabled(false);
     setWindowTitle(ProgramTitle());
     report.SetReportTitle(QString());
-    report.strSqlQuery.clear();
+    report.SetSqlQuery(QString());
     report.blnUseDataCache = false;
     session.ClearResults(false);
     session.Grid().ResetGraphColumns();
@@ -604,7 +604,7 @@ void frmReport::UpdateCommands()
             break;
         case MainToolbar::Refresh:
             // Stop while a query runs; without a query there is nothing to refresh.
-            enabled = enabled && (m_queryRunning || !report.strSqlQuery.trimmed().isEmpty());
+            enabled = enabled && (m_queryRunning || !report.strSqlQuery().trimmed().isEmpty());
             break;
         case MainToolbar::Save:
         case MainToolbar::Export:

@@ -5,6 +5,7 @@
 #include <volibrary/system/clsdllinfo.h>
 #include <volibrary/data/connection.h>
 #include <volibrary/text/stringutilities.h>
+#include <volibrary/data/datasource.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ QVector<ProgramInformationRow> ProgramInformationRows(const PropertyReader& prop
                  QStringLiteral("(") + read("Provider Name") + QStringLiteral(")  -  ") + read("Provider Friendly Name"),
                  read("Provider Version")});
     rows.append({QStringLiteral("DSN"),
-                 QStringLiteral("(") + volibrary::GetSubString(read("Extended Properties"), QStringLiteral("DSN="), QStringLiteral(";"))
+                 QStringLiteral("(") + volibrary::data::DataSource::KeyValue(read("Extended Properties"), QStringLiteral("DSN"))
                      + QStringLiteral(")  -  Data Source Name"),
                  na});
     rows.append({QStringLiteral("ODBC Driver"), read("Driver Name"), read("Driver Version")});

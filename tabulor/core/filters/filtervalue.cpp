@@ -4,13 +4,13 @@
 
 #include <volibrary/text/dateentry.h>
 
-#include <QLocale>
 
 namespace tabulor {
 
-FilterValue::FilterValue(clsTabulorParam& param, QObject* parent)
+FilterValue::FilterValue(clsTabulorParam& param, const QLocale& locale, QObject* parent)
     : QObject(parent)
     , m_param(param)
+    , m_locale(locale)
 {
 }
 
@@ -63,7 +63,7 @@ void FilterValue::SetPicked(const QString& picked)
                                          FilterKeyRules::KeyPressTypeFor(m_param.DataType())));
         break;
     case Kind::Date: {
-        const volibrary::DateEntry entry = volibrary::ReadDateEntry(text, QLocale());
+        const volibrary::DateEntry entry = volibrary::ReadDateEntry(text, m_locale);
         SetDate(entry.kind == volibrary::DateEntry::Kind::Date ? std::optional<QDate>(entry.date)
                                                                : std::nullopt);
         break;

@@ -3,6 +3,7 @@
 #include "core/filters/clstabulorparam.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -21,7 +22,8 @@ class FilterValue : public QObject
 public:
     enum class Kind { Text, Date, Check };
 
-    explicit FilterValue(clsTabulorParam& param, QObject* parent = nullptr);
+    // `locale`: the one picked values are read in (the session's display locale).
+    FilterValue(clsTabulorParam& param, const QLocale& locale, QObject* parent = nullptr);
 
     static Kind KindOf(const clsTabulorParam& param);
     Kind GetKind() const { return KindOf(m_param); }
@@ -63,6 +65,7 @@ signals:
 
 private:
     clsTabulorParam& m_param;
+    QLocale m_locale;
 };
 
 } // namespace tabulor

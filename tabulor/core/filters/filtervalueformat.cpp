@@ -31,11 +31,11 @@ QString FilterValueFormat::Date(const QDate& date, const QString& pattern)
     return volibrary::FormatValue(value, p, SqlLocale());
 }
 
-QString FilterValueFormat::Number(const QString& text, const QString& pattern)
+QString FilterValueFormat::Number(const QString& text, const QString& pattern, const QLocale& typed)
 {
     // The user's way of writing numbers is accepted; anything that is no number reads as the
     // number it starts with (0 when none), so typed text never reaches the SQL.
-    double value = volibrary::ParseNumericText(text, QLocale())
+    double value = volibrary::ParseNumericText(text, typed)
                        .value_or(volibrary::LeadingNumber(text));
     if (!std::isfinite(value))
         value = 0;

@@ -36,6 +36,11 @@ bool IsTickedDefault(const std::optional<QVariant>& value)
 
 } // namespace
 
+ReportParameters::ReportParameters(const QLocale& locale)
+    : m_locale(locale)
+{
+}
+
 QString ReportParameters::DateText(const QDate& date)
 {
     return volibrary::DateEntryText(date);
@@ -78,7 +83,7 @@ bool ReportParameters::AddReportParameter(volibrary::Prompter& prompter, const Q
         param->SetInput(clsTabulorParam::InputKind::DatePicker);
         // A default that names no date at all starts the picker on today.
         const volibrary::DateEntry entry =
-            volibrary::ReadDateEntry(DefaultText(defaultValue), QLocale());
+            volibrary::ReadDateEntry(DefaultText(defaultValue), m_locale);
         if (entry.kind == volibrary::DateEntry::Kind::NoDate)
             param->SetInputDate(std::nullopt);
         else if (entry.kind == volibrary::DateEntry::Kind::Date)

@@ -2,6 +2,7 @@
 
 #include "core/filters/clstabulorparam.h"
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -19,6 +20,11 @@ class ReportParameters
 {
 public:
     static constexpr int MaxParameters = 8;
+
+    // `locale`: the one the filters' texts are typed in (default dates, number and date values),
+    // the session's display locale.
+    explicit ReportParameters(const QLocale& locale);
+    const QLocale& Locale() const { return m_locale; }
 
     // Adds a filter. A blank name or label is ignored (true); a ninth filter is refused with the
     // limit message (false). The type number picks the input: 2..6 and 14 a number box, 7 a date
@@ -43,6 +49,7 @@ public:
     static QString DateText(const QDate& date);
 
 private:
+    QLocale m_locale;
     std::vector<std::unique_ptr<clsTabulorParam>> m_params;
 };
 

@@ -35,7 +35,8 @@ bool Assign(T& member, const T& value)
 
 } // namespace
 
-ResultsGrid::ResultsGrid()
+ResultsGrid::ResultsGrid(const volibrary::CellTextCodec& codec)
+    : m_codec(codec)
 {
     // The flex grid's initial shape: 2 x 2 with one fixed row and one fixed column, the current
     // cell the first one that is not fixed.

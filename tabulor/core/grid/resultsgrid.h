@@ -40,7 +40,8 @@ public:
     static constexpr int FillSingle = GridCursor::FillSingle;
     static constexpr int FillRepeat = GridCursor::FillRepeat;
 
-    ResultsGrid();
+    // `codec`: how the cells read as numbers and dates (TextCodec), the session's display codec.
+    explicit ResultsGrid(const volibrary::CellTextCodec& codec);
     ResultsGrid(const ResultsGrid&) = delete;
     ResultsGrid& operator=(const ResultsGrid&) = delete;
     ~ResultsGrid();
@@ -170,8 +171,8 @@ public:
 
     // --- Grid-wide settings ------------------------------------------------------------------
     // How this grid's cells read as numbers and dates and how numbers become cell text: the
-    // display locale's codec (the process default locale, which is the user's unless the program
-    // chose another). Loading, totals, sorts and the view all take it from here.
+    // display locale's codec, which the session gives the grid it owns. Loading, totals, sorts
+    // and the view all take it from here.
     const volibrary::CellTextCodec& TextCodec() const { return m_codec; }
     void SetTextCodec(const volibrary::CellTextCodec& codec) { m_codec = codec; }
     const QString& Tag() const { return m_tag; }
@@ -212,7 +213,7 @@ private:
 
     GridStore m_store;
     GridCursor m_cursor{m_store};
-    volibrary::CellTextCodec m_codec{QLocale()};
+    volibrary::CellTextCodec m_codec;
 
     QString m_tag;
     bool m_redraw = true;

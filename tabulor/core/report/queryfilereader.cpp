@@ -156,7 +156,8 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     // or a huge file would take all memory. An XML source is only checked here; its rows are
     // read as they stream when the report runs.
     const QString extension = path.right(4).toLower();
-    const bool xmlSource = volibrary::data::DataSource::NamesXmlOrWeb(path);
+    loaded.source = volibrary::data::DataSource::ParseQuery(path);
+    const bool xmlSource = loaded.source.IsXmlOrWeb();
     volibrary::RegularFile::Result read;
     if (xmlSource) {
         QFile file;
@@ -178,7 +179,7 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     }
 
     if (xmlSource) {
-        loaded.kind = LoadedReport::Kind::XmlSource;
+        loaded.format = LoadedReport::Format::XmlRowset;
         loaded.sqlText = path;
         m_report.SetReportTitle(path);
         m_report.SetOriginalTitle(path);
@@ -189,24 +190,20 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     const QStringList lines = SplitTextLines(DecodeTextFile(read.contents));
     QString dataSource;
     if (extension == QLatin1String(".tqf")) {
-        loaded.kind = LoadedReport::Kind::QueryFile;
+        loaded.format = LoadedReport::Format::QueryFile;
         ReadQueryFile(lines, loaded.sqlText, dataSource);
     } else {
-        loaded.kind = LoadedReport::Kind::PlainSql;
+        loaded.format = LoadedReport::Format::PlainSql;
         for (const QString& line : lines)
             loaded.sqlText += line + kCrLf;
     }
 
     // Only a one-line address is parsed as a source; SQL is not a connection string.
-    const QString firstText = loaded.sqlText.trimmed();
-    const volibrary::data::DataSource source = volibrary::data::DataSource::NamesXmlOrWeb(firstText)
-                                                   ? volibrary::data::DataSource::Parse(firstText)
-                                                   : volibrary::data::DataSource();
-    if (source.IsWeb()) {
-        loaded.kind = LoadedReport::Kind::WebSource;
+    loaded.source = volibrary::data::DataSource::ParseQuery(loaded.sqlText);
+    if (loaded.source.IsWeb()) {
         loaded.sqlText = loaded.sqlText.trimmed();
         // The title is shown and saved: an address appears without "user:password@".
-        const QString title = source.DisplayText();
+        const QString title = loaded.source.DisplayText();
         m_report.SetReportTitle(title);
         m_report.SetOriginalTitle(title);
     } else {
@@ -235,7 +232,7 @@ void QueryFileReader::ResetReport()
     m_report.blnViewSqlQuery = false;
     m_report.SetConnectTimeOut(0);
     m_report.SetQueryTimeOut(0);
-    m_report.strSqlQuery.clear();
+    m_report.SetSqlQuery(QString());
     m_report.SetReportTitle(QString());
     m_report.SetOriginalTitle(QString());
     m_report.strOpenResourceCommand.clear();

@@ -2,6 +2,8 @@
 
 #include "core/report/filedialogmemory.h"
 
+#include <volibrary/data/datasource.h>
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,20 +18,30 @@ class c_typGridSettings;
 class c_typReportDefinition;
 class ReportParameters;
 
-// What a load found besides the fields it filled: the kind of source and its SQL.
+// What a load found besides the fields it filled: how the file was read, what its rows come
+// from, and its SQL.
 struct LoadedReport
 {
-    enum class Kind
+    // How the file was read: as a ".tqf" query file, as plain SQL (any other extension), or not
+    // at all, being itself the XML rowset (".xml"; its rows are read when the report runs).
+    enum class Format
     {
         QueryFile,
         PlainSql,
-        XmlSource,
-        WebSource
+        XmlRowset
     };
-    Kind kind = Kind::QueryFile;
+    Format format = Format::QueryFile;
+    // What the report reads its rows from, as its query names it (DataSource::ParseQuery): the
+    // XML file itself, an http:/https: address of XML, a local ".xml" file a query names, or an
+    // empty source for SQL, which runs on the report's connection.
+    volibrary::data::DataSource source;
     QString path;
     // The SQL as read (query or plain SQL file), the URL of a web source, or the XML file path.
     QString sqlText;
+
+    // Loading opens the report's connection: a query or SQL file does, unless its query is a
+    // web address (whose data source is not taken either).
+    bool OpensConnection() const { return format != Format::XmlRowset && !source.IsWeb(); }
 };
 
 // Loads a report definition: a ".tqf" query file, an ".xml" recordset source or, for any other

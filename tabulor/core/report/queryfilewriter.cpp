@@ -228,7 +228,7 @@ QString QueryFileWriter::QueryFileText() const
 
 QString QueryFileWriter::PlainSqlText() const
 {
-    return m_report.strSqlQuery + kCrLf + kCrLf;
+    return m_report.strSqlQuery() + kCrLf + kCrLf;
 }
 
 bool QueryFileWriter::WriteFile(const QString& path)

@@ -123,7 +123,13 @@ void c_typReportDefinition::SetBaseClauses(const SqlClauses& clauses)
     strSqlGroupBy = clauses.groupBy;
     strSqlHaving = clauses.having;
     strSqlOrderBy = clauses.orderBy;
-    strSqlQuery = clauses.Joined();
+    SetSqlQuery(clauses.Joined());
+}
+
+void c_typReportDefinition::SetSqlQuery(const QString& text)
+{
+    m_sqlQuery = text;
+    m_querySource = volibrary::data::DataSource::ParseQuery(text);
 }
 
 } // namespace tabulor

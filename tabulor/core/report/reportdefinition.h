@@ -2,12 +2,15 @@
 
 #include "core/sql/sqlclauses.h"
 
+#include <volibrary/data/datasource.h>
+
 #include <QString>
 
 namespace tabulor {
 
 // The one report in memory: data source, title, the six clauses of the base query and the prepared
-// SQL, time-outs, cache switches, export defaults, the open-resource command and the DDE link.
+// query with what it reads from, time-outs, cache switches, export defaults, the open-resource
+// command and the DDE link.
 // Fields with a normalisation are reached through their setter; every setter trims.
 class c_typReportDefinition
 {
@@ -64,6 +67,14 @@ public:
     // Takes a split query as the base query; the prepared query becomes its clauses joined.
     void SetBaseClauses(const SqlClauses& clauses);
 
+    // The prepared query: SQL for the report's connection, or the ".xml" file or http:/https:
+    // address of an XML rowset. What it reads from is read once, as it is set (QuerySource).
+    const QString& strSqlQuery() const { return m_sqlQuery; }
+    void SetSqlQuery(const QString& text);
+    // What the prepared query reads its rows from (DataSource::ParseQuery): an XML file or a web
+    // address, or an empty source (Kind() Empty) for SQL, which runs on the report's connection.
+    const volibrary::data::DataSource& QuerySource() const { return m_querySource; }
+
     bool blnViewSqlQuery = false;
     bool blnQueryFileFormat = false;
     bool blnSaveQueryLocal = false;
@@ -76,7 +87,6 @@ public:
     QString strSqlGroupBy;
     QString strSqlHaving;
     QString strSqlOrderBy;
-    QString strSqlQuery;
     bool blnBusy = false;
     long lngRecordCount = 0;
     QString strDDEProgram;
@@ -104,6 +114,8 @@ private:
     QString m_queryFolder;
     QString m_exportFilePath;
     QString m_exportFileName;
+    QString m_sqlQuery;
+    volibrary::data::DataSource m_querySource;
     long m_ddeTimeOut = 0;
     int m_queryTimeOut = 0;
     int m_connectTimeOut = 0;

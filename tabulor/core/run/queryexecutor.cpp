@@ -124,7 +124,7 @@ QByteArray QueryExecutor::CacheKey(const QString& text) const
     // The source is the report's own (its data source, else the host's string), so that a
     // refresh from the cache needs no open connection.
     QString source;
-    if (!volibrary::data::DataSource::NamesXmlOrWeb(text)) {
+    if (!m_parts.report.QuerySource().IsXmlOrWeb()) {
         source = m_parts.report.ConnectionDataSource();
         if (source.isEmpty())
             source = m_parts.report.strConnectionString();
@@ -187,7 +187,7 @@ void QueryExecutor::Cancel()
 
 void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
 {
-    m_lastSource = Source::None;
+    m_lastRead = Read::Nothing;
     m_lastReconnects = 0;
     m_lastError = 0;
     m_lastErrorMessage.clear();
@@ -217,7 +217,7 @@ void QueryExecutor::ExecuteQueries(const QString& sql, bool noFlatten)
             if (StopsLoading(error.Number()) || m_parts.pacer.Cancelled())
                 break; // finishing already ran with the rows loaded so far
             if (ReconnectsAndRetries(error.Number()) && m_lastReconnects < 2 &&
-                m_lastSource == Source::Database &&
+                m_lastRead == Read::Source && !m_parts.report.QuerySource().IsXmlOrWeb() &&
                 ConnectionLost(error, m_parts.connection.Connection())) {
                 ++m_lastReconnects;
                 if (Reconnect())
@@ -269,7 +269,7 @@ void QueryExecutor::Load(const QString& text)
         const QByteArray key = CacheKey(text);
         bool fromCache = false;
         if (report.blnUseDataCache && CacheHolds(key)) {
-            m_lastSource = Source::Cache;
+            m_lastRead = Read::Cache;
             sink.ShowActivity(QStringLiteral("Fetching cached information..."));
             GridRowSink rows(loader, -1, nullptr);
             guard.rows = &rows;
@@ -300,11 +300,11 @@ void QueryExecutor::Load(const QString& text)
             GridRowSink rows(loader, -1, cache ? &*cache : nullptr);
             guard.rows = &rows;
             bool gotRows = true;
-            if (volibrary::data::DataSource::NamesXmlOrWeb(text)) {
-                m_lastSource = Source::Xml;
-                volibrary::data::XmlRowset::Read(text, rows, report.intQueryTimeOut());
+            m_lastRead = Read::Source;
+            if (report.QuerySource().IsXmlOrWeb()) {
+                volibrary::data::XmlRowset::Read(report.QuerySource(), rows, report.intQueryTimeOut(),
+                                                 volibrary::data::XmlRowset::kMaxWebBytes, &m_parts.codec);
             } else {
-                m_lastSource = Source::Database;
                 volibrary::data::Connection* connection = m_parts.connection.Connection();
                 if (connection == nullptr || connection->State() != volibrary::data::ObjectState::Open)
                     throw DataError(std::int32_t(0x800A0E78),
@@ -318,6 +318,7 @@ void QueryExecutor::Load(const QString& text)
                 command.SetCommandTimeout(report.intQueryTimeOut());
                 volibrary::data::FetchOptions options;
                 options.cancel = m_parts.pacer.CancelFlag();
+                options.display = &m_parts.codec;
                 gotRows = command.ExecuteStream(rows, options);
             }
             if (gotRows && cache && rows.Ended()) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace volibrary {
+class CellTextCodec;
 class Prompter;
 }
 
@@ -42,9 +43,14 @@ public:
         SessionEvents& events;
         volibrary::Prompter& prompter;
         const TextMeasurer& measurer;
+        // The session's display codec: the data layer writes dates in its locale's form.
+        const volibrary::CellTextCodec& codec;
     };
 
-    enum class Source { None, Cache, Database, Xml };
+    // Where a run's rows came from: nowhere (it ended before reading), the cache file, or the
+    // report's source (what its QuerySource() names: an XML file or web address, else the
+    // database of the report's connection).
+    enum class Read { Nothing, Cache, Source };
 
     explicit QueryExecutor(Parts parts);
 
@@ -60,7 +66,9 @@ public:
     void DiscardCache();
 
     // Runs the query and loads its result. SessionEvents tells when it starts and ends and
-    // when the result is loaded (steps such as automatic sub-totals subscribe to that).
+    // when the result is loaded (steps such as automatic sub-totals subscribe to that). `sql` is
+    // the report's prepared query, as it stands or to be flattened: whether it reads an XML
+    // rowset or runs on the connection is the report's QuerySource().
     void ExecuteQueries(const QString& sql, bool noFlatten);
     // Stops a running fetch at its next block, without an error report (Stop, or the window
     // closing during a load). The rows loaded so far stay.
@@ -69,7 +77,7 @@ public:
     bool LastStopped() const { return m_lastStopped; }
 
     // What the last run did (for the session's callers and tests).
-    Source LastSource() const { return m_lastSource; }
+    Read LastRead() const { return m_lastRead; }
     int LastReconnects() const { return m_lastReconnects; }
     // The number of the error that ended the last run, 0 when it succeeded.
     std::int32_t LastError() const { return m_lastError; }
@@ -89,7 +97,7 @@ private:
 
     Parts m_parts;
     QString m_cacheFolder;
-    Source m_lastSource = Source::None;
+    Read m_lastRead = Read::Nothing;
     int m_lastReconnects = 0;
     std::int32_t m_lastError = 0;
     QString m_lastErrorMessage;

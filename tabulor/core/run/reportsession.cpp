@@ -22,15 +22,23 @@
 namespace tabulor {
 
 ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter)
+    : ReportSession(sink, prompter, QLocale())
+{
+}
+
+ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter, const QLocale& locale)
     : m_sink(sink)
     , m_prompter(prompter)
     , m_pacer(sink)
+    , m_codec(locale)
+    , m_params(locale)
+    , m_resultsGrid(m_codec)
     , m_connection(std::make_unique<ReportConnection>(m_report, sink, m_pacer, prompter))
     , m_status(std::make_unique<ResultsStatus>(m_report, m_grid, m_resultsGrid, sink, m_pacer,
                                                m_events, prompter))
     , m_executor(std::make_unique<QueryExecutor>(QueryExecutor::Parts{
           m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, m_pacer,
-          m_events, prompter, m_measurer}))
+          m_events, prompter, m_measurer, m_codec}))
 {
     m_variables.networkUserName = volibrary::clsWinFunctions::GetCurrentUserName();
     m_variables.computerName = volibrary::clsWinFunctions::GetMachineName();
@@ -71,7 +79,7 @@ void ReportSession::ResetFilterValues()
     m_values.clear();
     m_lookupSql.assign(std::size_t(m_params.Count()), QString());
     for (int key = 1; key <= m_params.Count(); ++key) {
-        auto value = std::make_unique<FilterValue>(m_params.Item(key));
+        auto value = std::make_unique<FilterValue>(m_params.Item(key), m_codec.Locale());
         QObject::connect(value.get(), &FilterValue::Changed, [this] { OnFilterChanged(); });
         m_values.push_back(std::move(value));
         // Until the first preparation the look-up runs with an empty value.
@@ -102,7 +110,7 @@ void ReportSession::OnFilterChanged()
     if (m_report.blnBusy)
         return;
     // The cache holds the previous query's rows: the new SQL no longer matches it.
-    m_report.strSqlQuery = BuildFilteredSql();
+    m_report.SetSqlQuery(BuildFilteredSql());
 }
 
 // --- Preparation -----------------------------------------------------------------------------
@@ -147,21 +155,22 @@ ReportSession::PrepareResult ReportSession::PrepareAndRunQuery(const QString& te
 ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool noFlatten,
                                                     bool validate)
 {
-    const QString sql = (text.isEmpty() ? m_report.strSqlQuery : text).trimmed();
+    const QString sql = (text.isEmpty() ? m_report.strSqlQuery() : text).trimmed();
     if (SqlReadOnlyGuard::IsRefused(sql, Dialect()))
         return Refuse();
     m_grid.blnQueryAccepted = true;
 
     if (!text.isEmpty()) {
         const QString given = noFlatten ? text : FlattenSql(text, Dialect());
-        if (volibrary::data::DataSource::NamesXmlOrWeb(given)) {
-            m_report.strSqlQuery = given.trimmed();
+        // An XML file or a web address is the query as it stands; SQL is split into its clauses.
+        if (volibrary::data::DataSource::ParseQuery(given).IsXmlOrWeb()) {
+            m_report.SetSqlQuery(given.trimmed());
         } else if (!CheckAndSplitSql(given)) {
             return PrepareResult::SyntaxError;
         } else if (m_params.IsEmpty()) {
             // Without filters the filtered build never runs, and with it went the session
             // variables; they are replaced here so that such a report gets them too.
-            m_report.strSqlQuery = Variables().ReplaceIn(m_report.strSqlQuery);
+            m_report.SetSqlQuery(Variables().ReplaceIn(m_report.strSqlQuery()));
         }
         noFlatten = true;
     }
@@ -171,7 +180,7 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
         if (validate)
             result = GuardAndExecute(noFlatten);
     } else {
-        m_report.strSqlQuery = BuildFilteredSql();
+        m_report.SetSqlQuery(BuildFilteredSql());
         if (validate && !m_report.blnBusy) {
             const QString missing = FilterValidator::MissingValuesMessage(m_params);
             if (!missing.isEmpty()) {
@@ -209,10 +218,10 @@ ReportSession::PrepareResult ReportSession::GuardAndExecute(bool noFlatten)
 {
     // The text checked above may have been the query before its filter values and session
     // variables went in; what runs is checked again as it stands.
-    const QString runs = noFlatten ? m_report.strSqlQuery : FlattenSql(m_report.strSqlQuery, Dialect());
-    if (!volibrary::data::DataSource::NamesXmlOrWeb(runs.trimmed()) && SqlReadOnlyGuard::IsRefused(runs, Dialect()))
+    const QString runs = noFlatten ? m_report.strSqlQuery() : FlattenSql(m_report.strSqlQuery(), Dialect());
+    if (!m_report.QuerySource().IsXmlOrWeb() && SqlReadOnlyGuard::IsRefused(runs, Dialect()))
         return Refuse();
-    ExecuteQueries(m_report.strSqlQuery, noFlatten);
+    ExecuteQueries(m_report.strSqlQuery(), noFlatten);
     return PrepareResult::Executed;
 }
 
@@ -228,7 +237,7 @@ void ReportSession::ExecuteQueries(const QString& sql, bool noFlatten)
 
 bool ReportSession::DataCacheValid() const
 {
-    return m_executor->CacheValidFor(m_report.strSqlQuery);
+    return m_executor->CacheValidFor(m_report.strSqlQuery());
 }
 
 bool ReportSession::ClearResults(bool askFirst)
@@ -274,7 +283,7 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
     m_report.strSqlGroupBy.clear();
     m_report.strSqlHaving.clear();
     m_report.strSqlOrderBy.clear();
-    m_report.strSqlQuery.clear();
+    m_report.SetSqlQuery(QString());
     m_columns.clear();
     m_status->ClearResults(false);
     m_values.clear();
@@ -292,39 +301,30 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
     // first refresh.
     m_report.blnBusy = true;
     LoadResult result = LoadResult::Loaded;
-    switch (loaded->kind) {
-    case LoadedReport::Kind::WebSource: {
-        // The title is shown, offered as the Save file name and saved: never with the
-        // address's "user:password@".
-        const QString title = volibrary::data::DataSource::Parse(loaded->sqlText).DisplayText();
-        m_report.SetReportTitle(title);
-        m_report.SetOriginalTitle(title);
-        PrepareAndRunQuery(loaded->sqlText, true, true);
-        break;
-    }
-    case LoadedReport::Kind::XmlSource:
+    if (loaded->format == LoadedReport::Format::XmlRowset) {
         m_report.SetReportTitle(loaded->path);
         m_report.SetOriginalTitle(loaded->path);
         PrepareAndRunQuery(loaded->path, false, true);
-        break;
-    case LoadedReport::Kind::QueryFile:
-    case LoadedReport::Kind::PlainSql:
-        if (OpenAdoConnection(m_report.ConnectionDataSource(), false)) {
-            PrepareAndRunQuery(loaded->sqlText, true, true);
-        } else {
-            m_pacer.HidePopup();
-            m_sink.ShowActivity(
-                QStringLiteral("An error occured while loading query definition file:  [") +
-                m_dialog.fileName + u']');
-            volibrary::ErrorReporter::Report(
-                &m_prompter,
-                {3709,
-                 QStringLiteral("The report data connection (ADO) is closed or invalid. Tabulor "
-                                "is unable to complete this query."),
-                 ProgramTitle(), QStringLiteral("frmReport.QueryFileLoad")});
-            result = LoadResult::ConnectionFailed;
-        }
-        break;
+    } else if (loaded->source.IsWeb()) {
+        // The title is shown, offered as the Save file name and saved: never with the
+        // address's "user:password@".
+        const QString title = loaded->source.DisplayText();
+        m_report.SetReportTitle(title);
+        m_report.SetOriginalTitle(title);
+        PrepareAndRunQuery(loaded->sqlText, true, true);
+    } else if (OpenAdoConnection(m_report.ConnectionDataSource(), false)) {
+        PrepareAndRunQuery(loaded->sqlText, true, true);
+    } else {
+        m_pacer.HidePopup();
+        m_sink.ShowActivity(QStringLiteral("An error occured while loading query definition file:  [") +
+                            m_dialog.fileName + u']');
+        volibrary::ErrorReporter::Report(
+            &m_prompter,
+            {3709,
+             QStringLiteral("The report data connection (ADO) is closed or invalid. Tabulor "
+                            "is unable to complete this query."),
+             ProgramTitle(), QStringLiteral("frmReport.QueryFileLoad")});
+        result = LoadResult::ConnectionFailed;
     }
     m_status->SetRecordCount(m_report.lngRecordCount);
     m_report.blnBusy = false;

@@ -11,8 +11,10 @@
 #include "core/run/progresspacer.h"
 #include "core/run/sessionevents.h"
 
+#include <volibrary/text/celltextcodec.h>
 #include <volibrary/data/sqllexer.h>
 
+#include <QLocale>
 #include <QString>
 
 #include <memory>
@@ -43,12 +45,18 @@ public:
     enum class LoadResult { Cancelled, Failed, ConnectionFailed, Loaded };
     enum class PrepareResult { Refused, SyntaxError, Prepared, MissingValues, Executed };
 
+    // The session's display locale is the process's default locale (the user's, unless the
+    // program chose one), read once here; the second form takes a given one.
     ReportSession(ActivitySink& sink, volibrary::Prompter& prompter);
+    ReportSession(ActivitySink& sink, volibrary::Prompter& prompter, const QLocale& locale);
     ~ReportSession();
     ReportSession(const ReportSession&) = delete;
     ReportSession& operator=(const ReportSession&) = delete;
 
     // --- What the session owns -------------------------------------------------------------------
+    // The display locale's codec: the grid's cells, the dates the data layer writes and the
+    // filters' typed values follow it.
+    const volibrary::CellTextCodec& TextCodec() const { return m_codec; }
     c_typReportDefinition& Report() { return m_report; }
     c_typGridSettings& Grid() { return m_grid; }
     ReportParameters& Parameters() { return m_params; }
@@ -120,6 +128,7 @@ private:
     volibrary::Prompter& m_prompter;
     ProgressPacer m_pacer;
     SessionEvents m_events;
+    volibrary::CellTextCodec m_codec;
     c_typReportDefinition m_report;
     c_typGridSettings m_grid;
     ReportParameters m_params;

@@ -20,17 +20,17 @@ const QString kLineEnd = QStringLiteral(" \r\n");
 
 } // namespace
 
-QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter)
+QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter, const QLocale& typed)
 {
-    return ValueText(filter, true);
+    return ValueText(filter, typed, true);
 }
 
-QString FilteredSqlBuilder::RawValueText(const clsTabulorParam& filter)
+QString FilteredSqlBuilder::RawValueText(const clsTabulorParam& filter, const QLocale& typed)
 {
-    return ValueText(filter, false);
+    return ValueText(filter, typed, false);
 }
 
-QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter, bool doubleQuotes)
+QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter, const QLocale& typed, bool doubleQuotes)
 {
     switch (FilterValue::KindOf(filter)) {
     case FilterValue::Kind::Check:
@@ -43,7 +43,7 @@ QString FilteredSqlBuilder::ValueText(const clsTabulorParam& filter, bool double
         if (filter.DataType() == clsTabulorParam::TypeNumber) {
             if (filter.InputText().isEmpty())
                 return {};
-            return FilterValueFormat::Number(filter.InputText(), filter.ValueFormat());
+            return FilterValueFormat::Number(filter.InputText(), filter.ValueFormat(), typed);
         }
         if (filter.DataType() == clsTabulorParam::TypeText) {
             const QString text = TrimSpaces(filter.InputText());
@@ -130,8 +130,8 @@ FilteredSql FilteredSqlBuilder::Build(const SqlClauses& base,
     // Placeholder values.
     for (std::size_t i = 0; i < count; ++i) {
         const clsTabulorParam& filter = filters.Item(int(i) + 1);
-        const QString v = ValueText(filter);
-        const QString raw = RawValueText(filter);
+        const QString v = ValueText(filter, filters.Locale());
+        const QString raw = RawValueText(filter, filters.Locale());
         if (filter.HasBrowseButton()) {
             QString lookup = filter.ParamLookupSQL();
             result.lookupSql[i] = ReplacePlaceholder(lookup, filter.NameInSQL(), v, raw,

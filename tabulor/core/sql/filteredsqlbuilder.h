@@ -5,6 +5,7 @@
 
 #include <volibrary/data/sqllexer.h>
 
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -46,14 +47,14 @@ public:
                                       volibrary::data::SqlDialect dialect);
 
     // The text that replaces a filter's placeholder. Text values have their single quotes
-    // doubled, number values are converted through the number parser (never passed on as typed),
-    // dates are formatted from the date itself.
-    static QString ValueText(const clsTabulorParam& filter);
+    // doubled, number values are converted through the number parser (never passed on as typed,
+    // read in `typed`, the filters' locale), dates are formatted from the date itself.
+    static QString ValueText(const clsTabulorParam& filter, const QLocale& typed);
     // The same value without its quotes doubled, for placing inside a quote of the query.
-    static QString RawValueText(const clsTabulorParam& filter);
+    static QString RawValueText(const clsTabulorParam& filter, const QLocale& typed);
 
 private:
-    static QString ValueText(const clsTabulorParam& filter, bool doubleQuotes);
+    static QString ValueText(const clsTabulorParam& filter, const QLocale& typed, bool doubleQuotes);
 };
 
 } // namespace tabulor

@@ -485,6 +485,26 @@ TEST_F(ExportWriters, HtmlHeaderAlignmentWord)
         EXPECT_TRUE(html.contains(QString::fromLatin1(cell))) << cell;
 }
 
+// The footer's time of writing is in the grid's display locale, as its cells are shown.
+TEST_F(ExportWriters, HtmlFooterTimeIsInTheGridsLocale)
+{
+    f.Load({{"A"}}, {{"1"}});
+    HtmlWriter::Options options;
+    options.summary = QStringLiteral("[Records: 1]");
+    options.now = QDateTime(QDate(2024, 2, 29), QTime(13, 45));
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_GB", "29/02/2024 13:45"},
+        {"de_DE", "29.02.24 13:45"},
+        {"en_GB", "29/02/2024 13:45"},
+    };
+    for (const auto& [locale, shown] : cases) {
+        f.grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QString::fromLatin1(locale))));
+        HtmlWriter::Write(Source(), Path("footer.htm"), options);
+        EXPECT_TRUE(ReadAll(Path("footer.htm")).contains(QStringLiteral("[Records: 1]; [Last-update: %1]").arg(QString::fromLatin1(shown))))
+            << locale;
+    }
+}
+
 // Texts go into the database file without the spaces around them (tabs and line breaks inside
 // are content).
 TEST_F(ExportWriters, DatabaseFileTrimsTexts)

@@ -325,7 +325,7 @@ TEST_F(ColumnSorterTest, HierarchyViewIsSwitchedOffAndOnAroundSorts)
 
 TEST(ResultsGridRebuildRows, MovesInsertsAndRemovesRowsWithTheirMarks)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     grid.SetCols(2);
     grid.SetRows(5);
     for (int r = 1; r < 5; ++r) {

@@ -86,7 +86,7 @@ struct GridToolsFixture
     QStringList RowTexts(int row) const;
     int LabelColumn() const { return grid.Cols() - 1; }
 
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     ColumnInfoList columns;
     c_typGridSettings settings;
     c_typReportDefinition report;

@@ -21,7 +21,7 @@ struct ReportFixture
 {
     c_typReportDefinition report;
     c_typGridSettings grid;
-    ReportParameters params;
+    ReportParameters params{QLocale::c()};
     FileDialogMemory dialog;
     volibrary::testing::ScriptedPrompter prompter;
     QTemporaryDir dir;

@@ -51,7 +51,7 @@ class TestCellFormulaBar : public QObject
             grid.SetCol(col);
         }
 
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         ColumnInfoList columns;
         c_typGridSettings settings;
         c_typReportDefinition report;

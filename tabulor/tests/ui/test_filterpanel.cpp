@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(m_window->Status()->ActivityText(),
                  QStringLiteral("Click on the 'Refresh' toolbar button to start your query.  "));
         QVERIFY(!m_window->Session().DataCacheValid());
-        QVERIFY(m_window->Session().Report().strSqlQuery.contains(QStringLiteral("region = 'Ea'")));
+        QVERIFY(m_window->Session().Report().strSqlQuery().contains(QStringLiteral("region = 'Ea'")));
     }
 
     void enterRunsTheReportWithTheNewValues()

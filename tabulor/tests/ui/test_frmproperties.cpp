@@ -569,7 +569,7 @@ private slots:
         QVERIFY(writer.WriteFile(path));
         c_typReportDefinition report;
         c_typGridSettings again;
-        ReportParameters params;
+        ReportParameters params{QLocale::c()};
         FileDialogMemory memory;
         QVERIFY(QueryFileReader(report, again, params, m_window->Prompter(), memory).QueryFileLoad(path));
         QCOMPARE(again.intGraphItemsPerPage(), 20);

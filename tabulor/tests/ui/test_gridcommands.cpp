@@ -162,12 +162,12 @@ private slots:
     {
         Harness h({{"Amount", DataKind::Number}}, Rows({{"1"}}));
         h.f.grid.SetTextMatrix(0, 0, QStringLiteral("Amount"));
-        h.f.report.strSqlQuery = QStringLiteral("SELECT a AS \"Amount\", b AS [Amount], amount FROM t");
+        h.f.report.SetSqlQuery(QStringLiteral("SELECT a AS \"Amount\", b AS [Amount], amount FROM t"));
         h.f.prompter.Script(QStringLiteral("  Total  "));
         h.Select(1, 0, 1, 0);
         h.Trigger("mnuColOptions5");
         QCOMPARE(h.f.prompter.Prompts().back().title, QStringLiteral("Rename column:  [Amount]"));
-        QCOMPARE(h.f.report.strSqlQuery, QStringLiteral("SELECT a AS \"Total\", b AS [Total], amount FROM t"));
+        QCOMPARE(h.f.report.strSqlQuery(), QStringLiteral("SELECT a AS \"Total\", b AS [Total], amount FROM t"));
         QCOMPARE(h.f.grid.TextMatrix(0, 0), QStringLiteral("Total"));
         QCOMPARE(h.f.columns[0].strColumnName, QStringLiteral("Total"));
         QCOMPARE(h.f.grid.Tag(), QStringLiteral("Modified"));

@@ -48,7 +48,7 @@ private:
 private slots:
     void headerRowAndCellsComeFromTheGrid()
     {
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         Fill(grid, 5, 3);
         ResultsGridView view(grid);
         QAbstractItemModel* model = view.model();
@@ -72,7 +72,7 @@ private slots:
 
     void fixedColumnsStayFrozenAndNarrowColumnsHide()
     {
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         Fill(grid, 3, 5);
         grid.SetFixedCols(2);
         grid.SetColWidth(3, 0);
@@ -95,7 +95,7 @@ private slots:
 
     void cellLooksReachTheView()
     {
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         Fill(grid, 3, 3);
         ResultsGridView view(grid);
         QAbstractItemModel* model = view.model();
@@ -120,7 +120,7 @@ private slots:
     {
         // General alignment (9) puts numbers right and everything else left, numbers as the
         // grid's codec reads them: under de-DE "1.234,50" is one, the date "05.01.2024" is not.
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QStringLiteral("de_DE"))));
         grid.SetCols(1);
         grid.SetRows(5);
@@ -142,7 +142,7 @@ private slots:
 
     void selectionIsMirroredBothWays()
     {
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         Fill(grid, 6, 4);
         grid.SetFixedCols(0);
         ResultsGridView view(grid);
@@ -172,7 +172,7 @@ private slots:
 
     void wheelMovesTheTopRowByOne()
     {
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         Fill(grid, 200, 2);
         ResultsGridView view(grid);
         view.resize(400, 200);
@@ -196,7 +196,7 @@ private slots:
 
     void aMillionRowsAreServedFromTheGrid()
     {
-        ResultsGrid grid;
+        ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         grid.SetCols(2);
         grid.SetRows(1);
         grid.SetTextMatrix(0, 0, QStringLiteral("n"));

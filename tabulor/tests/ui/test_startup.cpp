@@ -99,6 +99,60 @@ private slots:
         QVERIFY(dialog.TestOutcome().startsWith(QStringLiteral("The connection failed: ")));
     }
 
+    void connectionDialogQuotesWhatItWritesAndReadsItBack()
+    {
+        // A name with ';' or a brace is written so that the string reads back whole, and the
+        // fields show what a string names, braced values and all.
+        ConnectionDialog dialog(1, QString(), {QStringLiteral("Sales"), QStringLiteral("Sales;2003")},
+                                {QStringLiteral("SQLite3"), QStringLiteral("Odd}Driver")}, {});
+        auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("cboDataSource"));
+        auto* drivers = dialog.findChild<QComboBox*>(QStringLiteral("cboDriver"));
+        auto* database = dialog.findChild<QLineEdit*>(QStringLiteral("txtDatabase"));
+        const std::pair<QString, QString> dataSources[] = {
+            {QStringLiteral("Sales"), QStringLiteral("DSN=Sales;")},
+            {QStringLiteral("Sales;2003"), QStringLiteral("DSN={Sales;2003};")},
+        };
+        for (const auto& [name, written] : dataSources) {
+            sources->setCurrentText(name);
+            QCOMPARE(dialog.ConnectionString(), written);
+            dialog.SetConnectionString(QString());
+            QCOMPARE(sources->currentIndex(), 0);
+            dialog.SetConnectionString(written);
+            QCOMPARE(sources->currentText(), name);
+        }
+        struct Composed
+        {
+            QString driver;
+            QString file;
+            QString written;
+        };
+        const Composed composed[] = {
+            {QStringLiteral("SQLite3"), QStringLiteral("/data/sales.db"), QStringLiteral("Driver={SQLite3};Database=/data/sales.db;")},
+            {QStringLiteral("Odd}Driver"), QStringLiteral("/data/a;b.db"), QStringLiteral("Driver={Odd}}Driver};Database={/data/a;b.db};")},
+            {QStringLiteral("SQLite3"), QStringLiteral("/data/{x}.db"), QStringLiteral("Driver={SQLite3};Database={/data/{x}}.db};")},
+        };
+        for (const Composed& c : composed) {
+            dialog.SetConnectionString(QString());
+            drivers->setCurrentText(c.driver);
+            QTest::keyClicks(database, c.file);
+            QCOMPARE(dialog.ConnectionString(), c.written);
+            dialog.SetConnectionString(QString());
+            QCOMPARE(drivers->currentIndex(), 0);
+            QVERIFY(database->text().isEmpty());
+            dialog.SetConnectionString(c.written);
+            QCOMPARE(drivers->currentText(), c.driver);
+            QCOMPARE(database->text(), c.file);
+        }
+        // DBQ= names the database file too; a string with no key leaves the fields empty.
+        dialog.SetConnectionString(QStringLiteral("Driver= {SQLite3} ;DBQ={/data/x;y.db}"));
+        QCOMPARE(drivers->currentText(), QStringLiteral("SQLite3"));
+        QCOMPARE(database->text(), QStringLiteral("/data/x;y.db"));
+        dialog.SetConnectionString(QStringLiteral("Sales"));
+        QCOMPARE(sources->currentIndex(), 0);
+        QCOMPARE(drivers->currentIndex(), 0);
+        QVERIFY(database->text().isEmpty());
+    }
+
     void captionsGetNothingAppended()
     {
         // A display name would make the platform append " — Tabulor" to every caption.

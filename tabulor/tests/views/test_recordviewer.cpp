@@ -128,7 +128,7 @@ protected:
     QByteArray m_savedPath;
     QByteArray m_savedRuntime;
     SessionState m_state;
-    ResultsGrid m_grid;
+    ResultsGrid m_grid{volibrary::CellTextCodec(QLocale::c())};
     c_typReportDefinition m_report;
     ActivitySink m_sink;
     volibrary::testing::ScriptedPrompter m_prompter;

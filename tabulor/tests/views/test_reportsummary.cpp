@@ -34,8 +34,8 @@ struct SummaryFixture
 
     volibrary::testing::ScriptedPrompter prompter;
     c_typReportDefinition report;
-    ReportParameters params;
-    ResultsGrid grid;
+    ReportParameters params{QLocale::c()};
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
 };
 
 TEST(ReportSummary, DisplayTitleIsProgramNameInCapitals)

@@ -30,6 +30,8 @@ struct ExecuteRequest
     int timeoutSeconds = 30;
     std::int64_t maxRecords = 0;
     const std::atomic_bool* cancel = nullptr;
+    // The locale dates are written in (FetchOptions::display); the cursor keeps its own form.
+    const volibrary::CellTextCodec* display = nullptr;
 };
 
 // One executed statement. Fetch fills `block` (cleared first) with up to maxRows rows.

@@ -65,6 +65,7 @@ bool Command::ExecuteStream(RowSink& sink, const FetchOptions& options)
                                         : QDeadlineTimer(QDeadlineTimer::Forever);
     request.maxRecords = m_maxRecords;
     request.cancel = &m_cancel;
+    request.display = options.display;
     std::unique_ptr<internal::Cursor> cursor = m_connection->Backend()->Execute(request);
     if (!cursor->HasRowset())
         return false;

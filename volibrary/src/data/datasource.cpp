@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include <array>
+#include <functional>
 
 namespace volibrary::data {
 
@@ -154,6 +155,73 @@ QString JoinWithoutPasswords(const std::vector<DataSource::Key>& keys)
     return text;
 }
 
+// The parts of a connection string, read as the driver manager reads them; `refuse` hears of
+// each part that is no "Key=Value" and of each value with unbalanced braces.
+std::vector<DataSource::Key> SplitKeys(const QString& text,
+                                       const std::function<void(const QString& message, const QString& key)>& refuse)
+{
+    std::vector<DataSource::Key> keys;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (text[i] == QLatin1Char(';') || text[i].isSpace()))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype start = i;
+        DataSource::Key key;
+        qsizetype eq = i;
+        while (eq < n && text[eq] != QLatin1Char('=') && text[eq] != QLatin1Char(';'))
+            ++eq;
+        key.name = text.mid(i, eq - i).trimmed();
+        if (eq >= n || text[eq] == QLatin1Char(';')) {
+            key.raw = key.name;
+            keys.push_back(key);
+            refuse(QStringLiteral("The connection string part \"%1\" is not of the form Key=Value.").arg(key.name),
+                   key.name);
+            i = eq;
+            continue;
+        }
+        i = eq + 1;
+        while (i < n && text[i].isSpace() && text[i] != QLatin1Char(';'))
+            ++i;
+        if (i < n && text[i] == QLatin1Char('{')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == QLatin1Char('}')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('}')) {
+                        key.value += QLatin1Char('}');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                key.value += text[i++];
+            }
+            const qsizetype afterBrace = i;
+            while (i < n && text[i] != QLatin1Char(';'))
+                ++i;
+            // Text between the closing brace and the next ';' is read differently by different
+            // parsers (driver manager, driver); it is never guessed at.
+            if (!closed || !text.mid(afterBrace, i - afterBrace).trimmed().isEmpty())
+                refuse(QStringLiteral("The value of \"%1\" has unbalanced braces.").arg(key.name), key.name);
+        } else {
+            qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+            if (semi < 0)
+                semi = n;
+            key.value = text.mid(i, semi - i).trimmed();
+            i = semi;
+        }
+        key.raw = text.mid(start, i - start).trimmed();
+        keys.push_back(key);
+    }
+
+    return keys;
+}
+
 // Whether a DSN name, saved bare, reads back as that DSN (not as a path, file or address).
 bool ReadsBackAsDsnName(const QString& name)
 {
@@ -174,20 +242,45 @@ bool DataSource::IsPasswordKey(const QString& name)
 QString DataSource::QuotedValue(const QString& value)
 {
     if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}')) ||
-        value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' '))) {
-        QString escaped = value;
-        escaped.replace(QLatin1String("}"), QLatin1String("}}"));
-        return QLatin1Char('{') + escaped + QLatin1Char('}');
-    }
+        value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' ')))
+        return BracedValue(value);
     return value;
 }
 
-bool DataSource::NamesXmlOrWeb(const QString& text)
+DataSource DataSource::ParseQuery(const QString& text)
 {
+    // Only what Parse reads as an XML file or a web address is parsed: SQL is no source text, and
+    // a query that reads like a DSN name must not be looked up as one.
     const QString trimmed = text.trimmed();
-    return IsWebText(trimmed) ||
-           (trimmed.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !trimmed.contains(QLatin1Char('=')) &&
-            !trimmed.contains(QLatin1Char(';')) && !IsPostgresAddressText(trimmed));
+    const bool xmlOrWeb = IsWebText(trimmed) ||
+                          (trimmed.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !trimmed.contains(QLatin1Char('=')) &&
+                           !trimmed.contains(QLatin1Char(';')) && !IsPostgresAddressText(trimmed));
+    return xmlOrWeb ? Parse(trimmed) : DataSource();
+}
+
+std::vector<DataSource::Key> DataSource::ReadKeys(const QString& text)
+{
+    return SplitKeys(text, [](const QString&, const QString&) {});
+}
+
+QString DataSource::KeyValue(const QString& text, const QString& name)
+{
+    for (const Key& key : ReadKeys(text))
+        if (key.name.compare(name, Qt::CaseInsensitive) == 0)
+            return key.value;
+    return {};
+}
+
+QString DataSource::BracedValue(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+QString DataSource::KeyText(const QString& name, const QString& value)
+{
+    return name + QLatin1Char('=') + QuotedValue(value);
 }
 
 bool DataSource::IsOdbc() const
@@ -260,64 +353,7 @@ void DataSource::ParseBareWord(const QString& baseFolder)
 
 void DataSource::ParseConnectionString(const QString& baseFolder)
 {
-    const QString& text = m_text;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && (text[i] == QLatin1Char(';') || text[i].isSpace()))
-            ++i;
-        if (i >= n)
-            break;
-        const qsizetype start = i;
-        Key key;
-        qsizetype eq = i;
-        while (eq < n && text[eq] != QLatin1Char('=') && text[eq] != QLatin1Char(';'))
-            ++eq;
-        key.name = text.mid(i, eq - i).trimmed();
-        if (eq >= n || text[eq] == QLatin1Char(';')) {
-            key.raw = key.name;
-            m_keys.push_back(key);
-            Refuse(QStringLiteral("The connection string part \"%1\" is not of the form Key=Value.").arg(key.name),
-                   key.name);
-            i = eq;
-            continue;
-        }
-        i = eq + 1;
-        while (i < n && text[i].isSpace() && text[i] != QLatin1Char(';'))
-            ++i;
-        if (i < n && text[i] == QLatin1Char('{')) {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == QLatin1Char('}')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('}')) {
-                        key.value += QLatin1Char('}');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                key.value += text[i++];
-            }
-            const qsizetype afterBrace = i;
-            while (i < n && text[i] != QLatin1Char(';'))
-                ++i;
-            // Text between the closing brace and the next ';' is read differently by different
-            // parsers (driver manager, driver); it is never guessed at.
-            if (!closed || !text.mid(afterBrace, i - afterBrace).trimmed().isEmpty())
-                Refuse(QStringLiteral("The value of \"%1\" has unbalanced braces.").arg(key.name), key.name);
-        } else {
-            qsizetype semi = text.indexOf(QLatin1Char(';'), i);
-            if (semi < 0)
-                semi = n;
-            key.value = text.mid(i, semi - i).trimmed();
-            i = semi;
-        }
-        key.raw = text.mid(start, i - start).trimmed();
-        m_keys.push_back(key);
-    }
+    m_keys = SplitKeys(m_text, [this](const QString& message, const QString& key) { Refuse(message, key); });
 
     for (std::size_t a = 0; a < m_keys.size(); ++a)
         for (std::size_t b = a + 1; b < m_keys.size(); ++b)
@@ -371,7 +407,7 @@ void DataSource::ParsePostgresAddress()
         Refuse(QStringLiteral("No PostgreSQL ODBC driver is registered in odbcinst.ini."));
     auto add = [this](const QString& name, const QString& value) {
         if (!value.isEmpty())
-            m_keys.push_back({name, value, name + QLatin1Char('=') + QuotedValue(value)});
+            m_keys.push_back({name, value, KeyText(name, value)});
     };
     add(QStringLiteral("Driver"), m_driver);
     add(QStringLiteral("Server"), url.host());
@@ -491,14 +527,14 @@ QString DataSource::DriverConnectionString(const QString& user, const QString& p
             continue;
         if (!password.isEmpty() && IsPasswordKey(key.name))
             continue;
-        parts << key.name + QLatin1Char('=') + QuotedValue(key.value);
+        parts << KeyText(key.name, key.value);
     }
     if (m_keys.empty() && !m_dsn.isEmpty())
-        parts << QStringLiteral("DSN=") + QuotedValue(m_dsn);
+        parts << KeyText(QStringLiteral("DSN"), m_dsn);
     if (!user.isEmpty())
-        parts << QStringLiteral("UID=") + QuotedValue(user);
+        parts << KeyText(QStringLiteral("UID"), user);
     if (!password.isEmpty())
-        parts << QStringLiteral("PWD=") + QuotedValue(password);
+        parts << KeyText(QStringLiteral("PWD"), password);
     return parts.join(QLatin1Char(';'));
 }
 
@@ -512,7 +548,7 @@ QString DataSource::ConnectionText() const
         return m_text;
     QStringList parts;
     for (std::size_t k = 0; k < m_keys.size(); ++k)
-        parts << (int(k) == m_databaseKey ? m_keys[k].name + QLatin1Char('=') + QuotedValue(m_sqlitePath) : m_keys[k].raw);
+        parts << (int(k) == m_databaseKey ? KeyText(m_keys[k].name, m_sqlitePath) : m_keys[k].raw);
     return parts.join(QLatin1Char(';'));
 }
 

@@ -188,7 +188,8 @@ std::unique_ptr<Cursor> OdbcBackend::Execute(const ExecuteRequest& request)
     if (!Succeeded(rc) && rc != SQL_NO_DATA)
         failAndFree(DataError::SyntaxError);
     try {
-        return std::make_unique<OdbcCursor>(*this, statement, std::move(watchdog), request.maxRecords);
+        return std::make_unique<OdbcCursor>(*this, statement, std::move(watchdog), request.maxRecords,
+                                            request.display);
     } catch (...) {
         EndStatement();
         throw;

@@ -58,8 +58,9 @@ int AdoTypeFor(SQLSMALLINT sqlType, bool isUnsigned)
 } // namespace
 
 OdbcCursor::OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::unique_ptr<OdbcWatchdog> watchdog,
-                       std::int64_t maxRecords)
-    : m_backend(backend), m_statement(statement), m_watchdog(std::move(watchdog)), m_maxRecords(maxRecords)
+                       std::int64_t maxRecords, const volibrary::CellTextCodec* display)
+    : m_backend(backend), m_statement(statement), m_watchdog(std::move(watchdog)), m_maxRecords(maxRecords),
+      m_dates(display)
 {
     try {
         Describe();
@@ -277,19 +278,19 @@ void OdbcCursor::AppendNative(std::string& out, Binding binding, const char* cel
     case Binding::Date: {
         SQL_DATE_STRUCT d;
         std::memcpy(&d, cell, sizeof d);
-        AppendDate(out, d.year, d.month, d.day);
+        m_dates.AppendDate(out, d.year, d.month, d.day);
         break;
     }
     case Binding::Time: {
         SQL_TIME_STRUCT t;
         std::memcpy(&t, cell, sizeof t);
-        AppendTime(out, t.hour, t.minute, t.second);
+        m_dates.AppendTime(out, t.hour, t.minute, t.second);
         break;
     }
     case Binding::Timestamp: {
         SQL_TIMESTAMP_STRUCT ts;
         std::memcpy(&ts, cell, sizeof ts);
-        AppendDateTime(out, ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+        m_dates.AppendDateTime(out, ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
         break;
     }
     default:

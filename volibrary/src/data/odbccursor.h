@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "odbchandles.h"
 #include "odbcwatchdog.h"
+#include "valuetext.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -41,7 +42,8 @@ struct ColumnPlan
 class OdbcCursor final : public Cursor
 {
 public:
-    OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::unique_ptr<OdbcWatchdog> watchdog, std::int64_t maxRecords);
+    OdbcCursor(OdbcBackend& backend, SQLHSTMT statement, std::unique_ptr<OdbcWatchdog> watchdog, std::int64_t maxRecords,
+               const volibrary::CellTextCodec* display);
     ~OdbcCursor() override;
 
     bool HasRowset() const override { return !m_fields.empty(); }
@@ -56,7 +58,8 @@ private:
     void AppendBound(RowBlock& block, int col, SQLULEN row);
     void AppendByGetData(RowBlock& block, int col, SQLULEN row, bool positioned);
     void AppendNativeText(RowBlock& block, int col, SQLULEN row, const char* text, SQLLEN length);
-    static void AppendNative(std::string& out, Binding binding, const char* cell);    [[noreturn]] void Fail(std::int32_t fallback) { ThrowOdbc(SQL_HANDLE_STMT, m_statement, fallback); }
+    void AppendNative(std::string& out, Binding binding, const char* cell);
+    [[noreturn]] void Fail(std::int32_t fallback) { ThrowOdbc(SQL_HANDLE_STMT, m_statement, fallback); }
 
     OdbcBackend& m_backend;
     SQLHSTMT m_statement;
@@ -72,6 +75,7 @@ private:
     std::int64_t m_maxRecords;
     std::vector<char16_t> m_chunk;
     std::string m_decimal; // a decimal cell's text while it is put in plain ASCII
+    DateTextForm m_dates;
 };
 
 } // namespace volibrary::data::internal

@@ -244,7 +244,7 @@ std::unique_ptr<Cursor> PgBackend::Execute(const ExecuteRequest& request)
         + QByteArray::number(timeoutMs) + QByteArrayLiteral("; BEGIN TRANSACTION READ ONLY");
     try {
         Run(setup.constData());
-        return std::make_unique<PgCursor>(*this, statement, request.maxRecords);
+        return std::make_unique<PgCursor>(*this, statement, request.maxRecords, request.display);
     } catch (...) {
         EndStatement();
         throw;

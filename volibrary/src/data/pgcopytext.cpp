@@ -73,7 +73,8 @@ void PgCopyText::Unescape(std::string& out, std::string_view text)
 }
 
 void PgCopyText::AppendRow(RowBlock& block, std::string_view line,
-                           const std::vector<PgValueText::Conversion>& conversions, std::string& scratch)
+                           const std::vector<PgValueText::Conversion>& conversions, std::string& scratch,
+                           DateTextForm& dates)
 {
     if (!line.empty() && line.back() == '\n')
         line.remove_suffix(1);
@@ -100,7 +101,7 @@ void PgCopyText::AppendRow(RowBlock& block, std::string_view line,
             Unescape(scratch, text);
             text = scratch;
         }
-        PgValueText::Append(block.Bytes(int(col)), conversions[col], text);
+        PgValueText::Append(block.Bytes(int(col)), conversions[col], text, dates);
         block.FinishCell(int(col), false);
     }
     block.EndRow();

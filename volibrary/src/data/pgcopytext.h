@@ -19,11 +19,13 @@ class VOLIBRARY_EXPORT PgCopyText
 {
 public:
     // Appends the row of one COPY line (its line break may be there or not) to `block`, each
-    // value converted as the column's entry of `conversions` says; `scratch` holds an
-    // unescaped value between calls, so a load allocates nothing per cell. A line whose column
-    // count differs from the conversions' throws DataError and adds nothing to the block.
+    // value converted as the column's entry of `conversions` says, dates in the form of `dates`;
+    // `scratch` holds an unescaped value between calls, so a load allocates nothing per cell. A
+    // line whose column count differs from the conversions' throws DataError and adds nothing to
+    // the block.
     static void AppendRow(RowBlock& block, std::string_view line,
-                          const std::vector<PgValueText::Conversion>& conversions, std::string& scratch);
+                          const std::vector<PgValueText::Conversion>& conversions, std::string& scratch,
+                          DateTextForm& dates);
 
     // The value of one column's text with its escapes resolved.
     static void Unescape(std::string& out, std::string_view text);

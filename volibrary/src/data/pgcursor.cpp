@@ -158,8 +158,9 @@ PgCursor::Conversion PgCursor::ConversionFor(unsigned oid)
     }
 }
 
-PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_t maxRecords)
-    : m_backend(backend), m_maxRecords(maxRecords)
+PgCursor::PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_t maxRecords,
+                   const volibrary::CellTextCodec* display)
+    : m_backend(backend), m_maxRecords(maxRecords), m_dates(display)
 {
     // A whole result is read fastest with COPY (measured on 1,000,000 rows: the server sends
     // them in well under half the time a cursor's FETCHes take). A cursor stays for queries with
@@ -273,7 +274,7 @@ bool PgCursor::FetchCopy(RowBlock& block, int maxRows)
             char* line;
             ~Freed() { PQfreemem(line); }
         } freed{line};
-        PgCopyText::AppendRow(block, std::string_view(line, std::size_t(length)), m_conversions, m_scratch);
+        PgCopyText::AppendRow(block, std::string_view(line, std::size_t(length)), m_conversions, m_scratch, m_dates);
         ++m_delivered;
     }
     if (block.RowCount() > 0)
@@ -375,7 +376,8 @@ void PgCursor::AppendRows(RowBlock& block, const PGresult* result, int first, in
             }
             std::string& out = block.Bytes(col);
             PgValueText::Append(out, m_conversions[std::size_t(col)],
-                        std::string_view(PQgetvalue(result, row, col), std::size_t(PQgetlength(result, row, col))));
+                                std::string_view(PQgetvalue(result, row, col), std::size_t(PQgetlength(result, row, col))),
+                                m_dates);
             block.FinishCell(col, false);
         }
         block.EndRow();

@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "pgcopytext.h"
 #include "pgvaluetext.h"
+#include "valuetext.h"
 
 #include <QByteArray>
 
@@ -38,7 +39,8 @@ struct PgStatement
 class PgCursor final : public Cursor
 {
 public:
-    PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_t maxRecords);
+    PgCursor(PgBackend& backend, const PgStatement& statement, std::int64_t maxRecords,
+             const volibrary::CellTextCodec* display);
     ~PgCursor() override;
 
     bool HasRowset() const override { return m_hasRowset; }
@@ -81,6 +83,7 @@ private:
     bool m_copy = false;
     bool m_copyEnded = false;
     std::string m_scratch;
+    DateTextForm m_dates;
 };
 
 } // namespace volibrary::data::internal

@@ -67,7 +67,7 @@ bool ParseIsoDateTime(std::string_view text, int (&part)[6], bool& hasTime)
 
 } // namespace
 
-void PgValueText::Append(std::string& out, Conversion conversion, std::string_view text)
+void PgValueText::Append(std::string& out, Conversion conversion, std::string_view text, DateTextForm& dates)
 {
     switch (conversion) {
     case Conversion::Copy:
@@ -112,13 +112,13 @@ void PgValueText::Append(std::string& out, Conversion conversion, std::string_vi
             return;
         }
         if (hasTime)
-            AppendDateTime(out, part[0], part[1], part[2], part[3], part[4], part[5]);
+            dates.AppendDateTime(out, part[0], part[1], part[2], part[3], part[4], part[5]);
         else
-            AppendDate(out, part[0], part[1], part[2]);
+            dates.AppendDate(out, part[0], part[1], part[2]);
         return;
     }
     case Conversion::Time:
-        AppendDateText(out, text);
+        dates.AppendDateText(out, text);
         return;
     case Conversion::Bytea: {
         // "\x00ff10" (bytea_output = hex): the digits, upper case.

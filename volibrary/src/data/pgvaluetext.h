@@ -10,14 +10,17 @@
 
 namespace volibrary::data::internal {
 
+class DateTextForm;
+
 class VOLIBRARY_EXPORT PgValueText
 {
 public:
     // What a column's values need: most types' text is already the shown one (Copy).
     enum class Conversion : unsigned char { Copy, Double, Decimal, Money, Boolean, Date, Time, Timestamp, Bytea };
 
-    // Appends the shown text of the server's `text` to `out`, in one pass without allocating.
-    static void Append(std::string& out, Conversion conversion, std::string_view text);
+    // Appends the shown text of the server's `text` to `out`, in one pass without allocating;
+    // dates and times in the fetch's form.
+    static void Append(std::string& out, Conversion conversion, std::string_view text, DateTextForm& dates);
 };
 
 } // namespace volibrary::data::internal

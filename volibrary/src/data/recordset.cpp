@@ -91,8 +91,8 @@ void Recordset::Open(const QString& source, Connection* connection, const FetchO
             command.SetCommandText(source);
             command.SetMaxRecords(m_maxRecords);
             command.ExecuteStream(filler, options);
-        } else if (DataSource::NamesXmlOrWeb(source)) {
-            XmlRowset::Read(source.trimmed(), filler);
+        } else if (const DataSource rowset = DataSource::ParseQuery(source); rowset.IsXmlOrWeb()) {
+            XmlRowset::Read(rowset, filler, 30, XmlRowset::kMaxWebBytes, options.display);
         } else {
             ResultFile::Read(source, filler, options.cancel);
         }

@@ -167,7 +167,7 @@ class SqliteCursor final : public Cursor
 {
 public:
     SqliteCursor(SqliteBackend& backend, sqlite3_stmt* statement, Clock::time_point deadline,
-                 const std::atomic_bool* cancel, std::int64_t maxRecords);
+                 const std::atomic_bool* cancel, std::int64_t maxRecords, const volibrary::CellTextCodec* display);
     ~SqliteCursor() override { sqlite3_finalize(m_statement); }
 
     bool HasRowset() const override { return m_columnCount > 0; }
@@ -188,6 +188,7 @@ private:
     bool m_done = false;
     std::int64_t m_delivered = 0;
     std::int64_t m_maxRecords;
+    DateTextForm m_dates;
 };
 
 class SqliteBackend final : public ConnectionBackend
@@ -348,7 +349,8 @@ std::unique_ptr<Cursor> SqliteBackend::Execute(const ExecuteRequest& request)
             Throw(bindRc);
         }
     }
-    return std::make_unique<SqliteCursor>(*this, statement, m_deadline, request.cancel, request.maxRecords);
+    return std::make_unique<SqliteCursor>(*this, statement, m_deadline, request.cancel, request.maxRecords,
+                                          request.display);
 }
 
 QVariant SqliteBackend::Property(const QString& name) const
@@ -379,9 +381,9 @@ QVariant SqliteBackend::Property(const QString& name) const
 }
 
 SqliteCursor::SqliteCursor(SqliteBackend& backend, sqlite3_stmt* statement, Clock::time_point,
-                           const std::atomic_bool*, std::int64_t maxRecords)
+                           const std::atomic_bool*, std::int64_t maxRecords, const volibrary::CellTextCodec* display)
     : m_backend(backend), m_statement(statement), m_columnCount(sqlite3_column_count(statement)),
-      m_maxRecords(maxRecords)
+      m_maxRecords(maxRecords), m_dates(display)
 {
     // The first step runs the statement (and is what the command time-out covers); the field
     // types of expressions are only known from the first row's values.
@@ -477,7 +479,7 @@ bool SqliteCursor::Fetch(RowBlock& block, int maxRows)
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, col));
                 const std::string_view view(text, std::size_t(sqlite3_column_bytes(m_statement, col)));
                 if (kind == AdoType::DBDate || kind == AdoType::DBTime || kind == AdoType::DBTimeStamp)
-                    AppendDateText(out, view);
+                    m_dates.AppendDateText(out, view);
                 else
                     out.append(view.data(), view.size());
                 break;

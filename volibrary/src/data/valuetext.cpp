@@ -49,49 +49,6 @@ bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& 
     return true;
 }
 
-// Numbers are stored in the fixed "." form (the grid loader writes them as cells in the display
-// locale, keeping every digit), dates already as the cells show them: under the C/POSIX locale
-// the general date form is the ISO form, written here without any allocation; under a real
-// locale the display codec decides (the locale's short date and long time), with the last date
-// remembered because result columns repeat dates a lot. A locale whose short date has a
-// two-digit year keeps the ISO form: these texts are the stored values (grid, cache file), and
-// 1924 and 2024 must not become the same text.
-const volibrary::CellTextCodec& DisplayCodec()
-{
-    // The display locale: the process default, the user's locale unless the program chose one.
-    static const volibrary::CellTextCodec codec{QLocale()};
-    return codec;
-}
-
-bool UseIsoDates()
-{
-    static const bool iso = [] {
-        const QLocale& locale = DisplayCodec().Locale();
-        return locale.language() == QLocale::C
-            || !locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("yyyy"));
-    }();
-    return iso;
-}
-
-void AppendGeneralDate(std::string& out, int year, int month, int day, int hour, int minute, int second, bool timeOnly)
-{
-    thread_local struct
-    {
-        int key[7] = {-1, -1, -1, -1, -1, -1, -1};
-        std::string text;
-    } last;
-    const int key[7] = {year, month, day, hour, minute, second, timeOnly ? 1 : 0};
-    if (!std::equal(std::begin(key), std::end(key), std::begin(last.key))) {
-        volibrary::DateTimeValue value;
-        value.date = timeOnly ? QDate(1899, 12, 30) : QDate(year, month, day);
-        value.time = QTime(hour, minute, second);
-        const QByteArray text = DisplayCodec().Format(value, QStringLiteral("General Date")).toUtf8();
-        last.text.assign(text.constData(), std::size_t(text.size()));
-        std::copy(std::begin(key), std::end(key), std::begin(last.key));
-    }
-    out.append(last.text);
-}
-
 } // namespace
 
 void AppendInteger(std::string& out, std::int64_t value)
@@ -165,46 +122,6 @@ void AppendBoolean(std::string& out, bool value)
     out.append(value ? "True" : "False");
 }
 
-void AppendDate(std::string& out, int year, int month, int day)
-{
-    if (!UseIsoDates() && QDate::isValid(year, month, day)) {
-        AppendGeneralDate(out, year, month, day, 0, 0, 0, false);
-        return;
-    }
-    AppendYear(out, year);
-    out.push_back('-');
-    AppendTwoDigits(out, month);
-    out.push_back('-');
-    AppendTwoDigits(out, day);
-}
-
-void AppendTime(std::string& out, int hour, int minute, int second)
-{
-    if (!UseIsoDates() && QTime::isValid(hour, minute, second)) {
-        AppendGeneralDate(out, 1899, 12, 30, hour, minute, second, true);
-        return;
-    }
-    AppendTwoDigits(out, hour);
-    out.push_back(':');
-    AppendTwoDigits(out, minute);
-    out.push_back(':');
-    AppendTwoDigits(out, second);
-}
-
-void AppendDateTime(std::string& out, int year, int month, int day, int hour, int minute, int second)
-{
-    if (!UseIsoDates() && QDate::isValid(year, month, day) && QTime::isValid(hour, minute, second)) {
-        AppendGeneralDate(out, year, month, day, hour, minute, second, false);
-        return;
-    }
-    AppendDate(out, year, month, day);
-    // A date-time at midnight shows as the date alone, like the general date form does.
-    if (hour == 0 && minute == 0 && second == 0)
-        return;
-    out.push_back(' ');
-    AppendTime(out, hour, minute, second);
-}
-
 void AppendHex(std::string& out, const unsigned char* data, std::size_t size)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -215,40 +132,6 @@ void AppendHex(std::string& out, const unsigned char* data, std::size_t size)
         *p++ = digits[data[i] >> 4];
         *p++ = digits[data[i] & 15];
     }
-}
-
-void AppendDateText(std::string& out, std::string_view text)
-{
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (ReadDigits(text, 0, 4, year) && text.size() >= 10 && text[4] == '-' && text[7] == '-'
-        && ReadDigits(text, 5, 2, month) && ReadDigits(text, 8, 2, day)) {
-        if (text.size() == 10) {
-            AppendDate(out, year, month, day);
-            return;
-        }
-        if ((text[10] == ' ' || text[10] == 'T') && text.size() >= 16 && ReadDigits(text, 11, 2, hour)
-            && text[13] == ':' && ReadDigits(text, 14, 2, minute)) {
-            std::size_t end = 16;
-            if (text.size() >= 19 && text[16] == ':' && ReadDigits(text, 17, 2, second))
-                end = 19;
-            // Fractions of a second and a zone suffix are not shown.
-            bool restIsFraction = true;
-            for (std::size_t i = end; i < text.size(); ++i) {
-                const char c = text[i];
-                if (!((c >= '0' && c <= '9') || c == '.' || c == 'Z' || c == '+' || c == '-' || c == ':'))
-                    restIsFraction = false;
-            }
-            if (restIsFraction) {
-                AppendDateTime(out, year, month, day, hour, minute, second);
-                return;
-            }
-        }
-    } else if (text.size() >= 8 && ReadDigits(text, 0, 2, hour) && text[2] == ':'
-               && ReadDigits(text, 3, 2, minute) && text[5] == ':' && ReadDigits(text, 6, 2, second)) {
-        AppendTime(out, hour, minute, second);
-        return;
-    }
-    out.append(text.data(), text.size());
 }
 
 void AppendDecimalText(std::string& out, std::string_view text)
@@ -292,6 +175,108 @@ void AppendUtf16(std::string& out, const char16_t* data, std::size_t units)
         }
     }
     out.resize(std::size_t(p - out.data()));
+}
+
+// Numbers are stored in the fixed "." form (the grid loader writes them as cells in the display
+// locale, keeping every digit), dates already as the cells show them: under the C/POSIX locale
+// the general date form is the ISO form, written here without any allocation.
+DateTextForm::DateTextForm(const volibrary::CellTextCodec* display)
+{
+    volibrary::CellTextCodec codec = display != nullptr ? *display : volibrary::CellTextCodec(QLocale());
+    const QLocale& locale = codec.Locale();
+    const bool iso = locale.language() == QLocale::C
+                     || !locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("yyyy"));
+    if (!iso)
+        m_codec.emplace(std::move(codec));
+}
+
+void DateTextForm::AppendGeneralDate(std::string& out, int year, int month, int day, int hour, int minute,
+                                     int second, bool timeOnly)
+{
+    const int key[7] = {year, month, day, hour, minute, second, timeOnly ? 1 : 0};
+    if (!std::equal(std::begin(key), std::end(key), std::begin(m_lastKey))) {
+        volibrary::DateTimeValue value;
+        value.date = timeOnly ? QDate(1899, 12, 30) : QDate(year, month, day);
+        value.time = QTime(hour, minute, second);
+        const QByteArray text = m_codec->Format(value, QStringLiteral("General Date")).toUtf8();
+        m_lastText.assign(text.constData(), std::size_t(text.size()));
+        std::copy(std::begin(key), std::end(key), std::begin(m_lastKey));
+    }
+    out.append(m_lastText);
+}
+
+void DateTextForm::AppendDate(std::string& out, int year, int month, int day)
+{
+    if (m_codec && QDate::isValid(year, month, day)) {
+        AppendGeneralDate(out, year, month, day, 0, 0, 0, false);
+        return;
+    }
+    AppendYear(out, year);
+    out.push_back('-');
+    AppendTwoDigits(out, month);
+    out.push_back('-');
+    AppendTwoDigits(out, day);
+}
+
+void DateTextForm::AppendTime(std::string& out, int hour, int minute, int second)
+{
+    if (m_codec && QTime::isValid(hour, minute, second)) {
+        AppendGeneralDate(out, 1899, 12, 30, hour, minute, second, true);
+        return;
+    }
+    AppendTwoDigits(out, hour);
+    out.push_back(':');
+    AppendTwoDigits(out, minute);
+    out.push_back(':');
+    AppendTwoDigits(out, second);
+}
+
+void DateTextForm::AppendDateTime(std::string& out, int year, int month, int day, int hour, int minute, int second)
+{
+    if (m_codec && QDate::isValid(year, month, day) && QTime::isValid(hour, minute, second)) {
+        AppendGeneralDate(out, year, month, day, hour, minute, second, false);
+        return;
+    }
+    AppendDate(out, year, month, day);
+    // A date-time at midnight shows as the date alone, like the general date form does.
+    if (hour == 0 && minute == 0 && second == 0)
+        return;
+    out.push_back(' ');
+    AppendTime(out, hour, minute, second);
+}
+
+void DateTextForm::AppendDateText(std::string& out, std::string_view text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (ReadDigits(text, 0, 4, year) && text.size() >= 10 && text[4] == '-' && text[7] == '-'
+        && ReadDigits(text, 5, 2, month) && ReadDigits(text, 8, 2, day)) {
+        if (text.size() == 10) {
+            AppendDate(out, year, month, day);
+            return;
+        }
+        if ((text[10] == ' ' || text[10] == 'T') && text.size() >= 16 && ReadDigits(text, 11, 2, hour)
+            && text[13] == ':' && ReadDigits(text, 14, 2, minute)) {
+            std::size_t end = 16;
+            if (text.size() >= 19 && text[16] == ':' && ReadDigits(text, 17, 2, second))
+                end = 19;
+            // Fractions of a second and a zone suffix are not shown.
+            bool restIsFraction = true;
+            for (std::size_t i = end; i < text.size(); ++i) {
+                const char c = text[i];
+                if (!((c >= '0' && c <= '9') || c == '.' || c == 'Z' || c == '+' || c == '-' || c == ':'))
+                    restIsFraction = false;
+            }
+            if (restIsFraction) {
+                AppendDateTime(out, year, month, day, hour, minute, second);
+                return;
+            }
+        }
+    } else if (text.size() >= 8 && ReadDigits(text, 0, 2, hour) && text[2] == ':'
+               && ReadDigits(text, 3, 2, minute) && text[5] == ':' && ReadDigits(text, 6, 2, second)) {
+        AppendTime(out, hour, minute, second);
+        return;
+    }
+    out.append(text.data(), text.size());
 }
 
 } // namespace volibrary::data::internal

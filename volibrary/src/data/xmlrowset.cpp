@@ -83,7 +83,7 @@ int TypeFor(const QString& dtType, const QString& dbType, std::int64_t maxLength
     return isLong ? AdoType::LongVarWChar : AdoType::VarWChar;
 }
 
-QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
+QByteArray Fetch(const DataSource& source, int timeoutSeconds, qint64 maxBytes)
 {
     // Network replies need an event loop; a program without an application object gets a
     // short-lived one for the fetch.
@@ -94,9 +94,8 @@ QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
         static char* argv[] = {name, nullptr};
         temporaryApp = std::make_unique<QCoreApplication>(argc, argv);
     }
-    const QUrl url(address);
+    const QUrl url(source.Text());
     // The address may carry "user:password@", and Qt quotes it in its error texts.
-    const DataSource source = DataSource::Parse(address);
     const QString shown = source.DisplayText();
     QNetworkAccessManager manager;
     QNetworkRequest request{url};
@@ -150,30 +149,33 @@ QByteArray Fetch(const QString& address, int timeoutSeconds, qint64 maxBytes)
 
 } // namespace
 
-void XmlRowset::Read(const QString& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes)
+void XmlRowset::Read(const DataSource& source, RowSink& sink, int timeoutSeconds, qint64 maxWebBytes,
+                     const volibrary::CellTextCodec* display)
 {
-    if (DataSource::Parse(source).IsWeb()) {
-        ReadData(Fetch(source.trimmed(), timeoutSeconds, maxWebBytes), sink);
+    if (source.IsWeb()) {
+        ReadData(Fetch(source, timeoutSeconds, maxWebBytes), sink, display);
         return;
     }
     // A local file is read as it streams: its size costs no memory beyond the rows it holds.
     QFile file;
     QString why;
-    if (RegularFile::Open(file, source, &why) != RegularFile::Status::Ok)
+    const QString& path = source.Text();
+    if (RegularFile::Open(file, path, &why) != RegularFile::Status::Ok)
         throw DataError(DataError::DataSourceNotFound,
-                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(source, why));
+                        QStringLiteral("The XML file \"%1\" could not be opened: %2").arg(path, why));
     QXmlStreamReader reader(&file);
-    ReadStream(reader, sink);
+    ReadStream(reader, sink, display);
 }
 
-void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink)
+void XmlRowset::ReadData(const QByteArray& xml, RowSink& sink, const volibrary::CellTextCodec* display)
 {
     QXmlStreamReader reader(xml);
-    ReadStream(reader, sink);
+    ReadStream(reader, sink, display);
 }
 
-void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink)
+void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink, const volibrary::CellTextCodec* display)
 {
+    internal::DateTextForm dates(display);
     std::vector<Field> fields;
     std::vector<XmlColumn> columns;
     QHash<QString, int> columnByAttribute;
@@ -276,7 +278,7 @@ void XmlRowset::ReadStream(QXmlStreamReader& reader, RowSink& sink)
                     std::string& out = block.Bytes(col);
                     switch (columns[std::size_t(col)].kind) {
                     case ValueKind::Date:
-                        internal::AppendDateText(out, text);
+                        dates.AppendDateText(out, text);
                         break;
                     case ValueKind::Boolean:
                         internal::AppendBoolean(out, text == "1" || text == "true" || text == "True" || text == "-1");

@@ -3,6 +3,7 @@
 #include <volibrary/data/command.h>
 #include <volibrary/data/connection.h>
 #include <volibrary/data/dataerror.h>
+#include <volibrary/data/datasource.h>
 #include <volibrary/data/recordset.h>
 #include <volibrary/data/resultfile.h>
 #include <volibrary/data/rowblock.h>
@@ -354,7 +355,7 @@ TEST(XmlRowset, ReadsTheRowsetLayoutOverHttp)
             void Begin(const std::vector<Field>&) override {}
             bool Rows(const RowBlock&) override { return true; }
         } sink;
-        XmlRowset::Read(silent.Url("/slow.xml"), sink, 1);
+        XmlRowset::Read(DataSource::ParseQuery(silent.Url("/slow.xml")), sink, 1);
         FAIL();
     } catch (const DataError& e) {
         EXPECT_EQ(e.Number(), DataError::Timeout);
@@ -458,7 +459,7 @@ TEST(XmlRowset, AnEndlessBodyStopsAtTheLimit)
     EndlessHttpServer endless;
     TextSink sink;
     try {
-        XmlRowset::Read(endless.Url(), sink, 60, 1024 * 1024);
+        XmlRowset::Read(DataSource::ParseQuery(endless.Url()), sink, 60, 1024 * 1024);
         FAIL() << "an endless body was read";
     } catch (const DataError& e) {
         EXPECT_EQ(e.Number(), DataError::FileDamaged);
@@ -480,7 +481,7 @@ TEST(XmlRowset, ErrorTextsNeverShowTheAddressCredentials)
     for (const QString& address : addresses) {
         TextSink sink;
         try {
-            XmlRowset::Read(address, sink, 2);
+            XmlRowset::Read(DataSource::ParseQuery(address), sink, 2);
             ADD_FAILURE() << "no error for " << address.toStdString();
         } catch (const DataError& e) {
             for (const char* secret : {"s3cr", "alice"})

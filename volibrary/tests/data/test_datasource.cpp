@@ -278,12 +278,111 @@ TEST_F(DataSourceTest, PostgresSourcesChooseLibpqUnlessAskedForOdbc)
     EXPECT_FALSE(odbc.DriverConnectionString().contains(QLatin1String("backend"), Qt::CaseInsensitive));
 }
 
-TEST_F(DataSourceTest, ClassifiesXmlAndWebTextWithoutLookups)
+// A report's query text: an XML file or a web address is that source; anything else is SQL for
+// the connection, an empty source, and nothing of it is looked up (no DSN of its name).
+TEST_F(DataSourceTest, QueryTextNamesXmlOrWebWithoutLookups)
 {
-    for (const char* text : {"http://x/a", "HTTPS://x/a", " /tmp/a.XML "})
-        EXPECT_TRUE(DataSource::NamesXmlOrWeb(QString::fromUtf8(text))) << text;
-    for (const char* text : {"SELECT * FROM t WHERE name = 'a.xml'", "Driver=SQLite3;Database=a.xml", "select 'http:'"})
-        EXPECT_FALSE(DataSource::NamesXmlOrWeb(QString::fromUtf8(text))) << text;
+    struct Case
+    {
+        const char* text;
+        Kind kind;
+        const char* sourceText;
+    };
+    const Case cases[] = {
+        {"http://x/a", Kind::Web, "http://x/a"},
+        {"HTTPS://x/a", Kind::Web, "HTTPS://x/a"},
+        {" /tmp/a.XML ", Kind::XmlFile, "/tmp/a.XML"},
+        {"regions.xml\r\n", Kind::XmlFile, "regions.xml"},
+        {"SELECT * FROM t WHERE name = 'a.xml'", Kind::Empty, ""},
+        {"Driver=SQLite3;Database=a.xml", Kind::Empty, ""},
+        {"postgresql://db/a.xml", Kind::Empty, ""},
+        {"select 'http:'", Kind::Empty, ""},
+        {"PgDsn", Kind::Empty, ""},
+        {"", Kind::Empty, ""},
+    };
+    for (const Case& c : cases) {
+        const DataSource source = DataSource::ParseQuery(QString::fromUtf8(c.text));
+        EXPECT_EQ(source.Kind(), c.kind) << c.text;
+        EXPECT_EQ(source.IsXmlOrWeb(), c.kind != Kind::Empty) << c.text;
+        EXPECT_EQ(source.Text(), QString::fromUtf8(c.sourceText)) << c.text;
+        EXPECT_TRUE(source.DriverName().isEmpty()) << c.text;
+    }
+}
+
+// Values the program writes into a connection string read back whole, whatever they hold.
+TEST_F(DataSourceTest, ComposedValuesAreQuotedAndReadBack)
+{
+    struct Case
+    {
+        const char* value;
+        const char* quoted; // QuotedValue
+        const char* braced; // BracedValue
+    };
+    const Case cases[] = {
+        {"plain", "plain", "{plain}"},
+        {"SQLite3", "SQLite3", "{SQLite3}"},
+        {"PostgreSQL Unicode", "PostgreSQL Unicode", "{PostgreSQL Unicode}"},
+        {"/data/a;b.sqlite", "{/data/a;b.sqlite}", "{/data/a;b.sqlite}"},
+        {" lead", "{ lead}", "{ lead}"},
+        {"trail ", "{trail }", "{trail }"},
+        {"a}b", "{a}}b}", "{a}}b}"},
+        {"{x}", "{{x}}}", "{{x}}}"},
+        {"a=b", "a=b", "{a=b}"},
+        {"", "", "{}"},
+    };
+    for (const Case& c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        EXPECT_EQ(DataSource::QuotedValue(value), QString::fromUtf8(c.quoted)) << c.value;
+        EXPECT_EQ(DataSource::BracedValue(value), QString::fromUtf8(c.braced)) << c.value;
+        EXPECT_EQ(DataSource::KeyText(QStringLiteral("Database"), value), "Database=" + QString::fromUtf8(c.quoted))
+            << c.value;
+        // Either form, between other parts, reads back as the value.
+        for (const QString& written : {DataSource::QuotedValue(value), DataSource::BracedValue(value)}) {
+            if (written.isEmpty())
+                continue;
+            const QString text = QStringLiteral("Driver=SQLite3;Database=") + written + QStringLiteral(";UID=me");
+            EXPECT_EQ(DataSource::KeyValue(text, QStringLiteral("database")), value) << text.toStdString();
+            EXPECT_EQ(DataSource::KeyValue(text, QStringLiteral("UID")), QStringLiteral("me")) << text.toStdString();
+        }
+    }
+}
+
+// Reading a key of a connection string as written: no look-ups, no allow-list.
+TEST_F(DataSourceTest, KeysAreReadAsWritten)
+{
+    struct Case
+    {
+        const char* text;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"DSN=Sales;UID=anna", "DSN", "Sales"},
+        {"dsn=Sales", "DSN", "Sales"},
+        {"  DSN = Sales ; UID=anna;", "dsn", "Sales"},
+        {"DSN={Sales;2003};UID=anna", "DSN", "Sales;2003"},
+        {"DSN={Sa}}les}", "DSN", "Sa}les"},
+        {"Driver={SQLite3};Database=/x.db;", "Driver", "SQLite3"},
+        {"Driver= {PostgreSQL Unicode} ;Server=db", "driver", "PostgreSQL Unicode"},
+        {"UID=anna;ConnSettings={SET x=1}", "ConnSettings", "SET x=1"},
+        {"XDSN=Other;DSN=Sales", "DSN", "Sales"},
+        {"DSN=Sales;DSN=Other", "DSN", "Sales"},
+        {"UID=anna", "DSN", ""},
+        {"Sales", "DSN", ""},
+        {"", "DSN", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataSource::KeyValue(QString::fromUtf8(c.text), QString::fromUtf8(c.key)), QString::fromUtf8(c.value))
+            << c.text;
+    // Every part, in order, as written.
+    const std::vector<DataSource::Key> keys = DataSource::ReadKeys(QStringLiteral(" Driver={SQLite3} ;Database={a;b};bare"));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].name, QStringLiteral("Driver"));
+    EXPECT_EQ(keys[0].value, QStringLiteral("SQLite3"));
+    EXPECT_EQ(keys[0].raw, QStringLiteral("Driver={SQLite3}"));
+    EXPECT_EQ(keys[1].value, QStringLiteral("a;b"));
+    EXPECT_EQ(keys[2].name, QStringLiteral("bare"));
+    EXPECT_TRUE(keys[2].value.isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <volibrary/data/odbcsources.h>
 #include <volibrary/data/recordset.h>
 #include <volibrary/data/rowsink.h>
+#include <volibrary/text/celltextcodec.h>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,50 @@ TEST_F(Sqlite, TypesValuesAndNulls)
     EXPECT_EQ(rs->Value(QStringLiteral("notes")).size(), 200000);
     EXPECT_FALSE(rs->IsNull(10));
     EXPECT_EQ(rs->Value(QStringLiteral("raw")), QString());
+}
+
+// Dates and times are written in the general date form of the locale each fetch is given: the
+// first fetch of the process fixes none. A locale whose short date has a two-digit year (de_DE)
+// keeps the ISO form.
+TEST_F(Sqlite, DatesFollowTheLocaleEachFetchIsGiven)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* day;
+        const char* time;
+        const char* stamp;
+    };
+    const Case cases[] = {
+        {"en_GB", "29/02/2024", "13:45:10", "29/02/2024 13:45:10"},
+        {"C", "2024-02-29", "13:45:10", "2024-02-29 13:45:10"},
+        {"da_DK", "29.02.2024", "13.45.10", "29.02.2024 13.45.10"},
+        {"de_DE", "2024-02-29", "13:45:10", "2024-02-29 13:45:10"},
+        {"en_GB", "29/02/2024", "13:45:10", "29/02/2024 13:45:10"},
+    };
+    const auto fetch = [this](const volibrary::CellTextCodec* display) {
+        Command cmd;
+        cmd.SetActiveConnection(&cn);
+        cmd.SetCommandText(QStringLiteral("SELECT day, at_time, stamp FROM t WHERE id = 1"));
+        FetchOptions options;
+        options.display = display;
+        return cmd.Execute(options);
+    };
+    for (const Case& c : cases) {
+        const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(c.locale))};
+        const auto rs = fetch(&codec);
+        ASSERT_EQ(rs->RecordCount(), 1) << c.locale;
+        EXPECT_EQ(rs->Value(0), QString::fromUtf8(c.day)) << c.locale;
+        EXPECT_EQ(rs->Value(1), QString::fromUtf8(c.time)) << c.locale;
+        EXPECT_EQ(rs->Value(2), QString::fromUtf8(c.stamp)) << c.locale;
+    }
+    // Without a codec: the process's default locale as it is when the fetch starts.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    EXPECT_EQ(fetch(nullptr)->Value(0), QStringLiteral("29/02/2024"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(fetch(nullptr)->Value(0), QStringLiteral("2024-02-29"));
+    QLocale::setDefault(before);
 }
 
 // A REAL reads as SQLite writes it (15 significant digits), not as the binary value's longest

@@ -1,6 +1,7 @@
 // COPY lines as the PostgreSQL backend reads them: columns apart by tabs, NULL as \N, escapes
 // resolved, and a line of another width refused without touching the block.
 #include "pgcopytext.h"
+#include "valuetext.h"
 
 #include <volibrary/data/dataerror.h>
 
@@ -17,12 +18,21 @@ using Conversion = volibrary::data::internal::PgValueText::Conversion;
 namespace {
 
 using Row = std::vector<std::optional<std::string>>;
+using volibrary::data::internal::DateTextForm;
+
+// Dates in the ISO form of the C locale.
+DateTextForm IsoDates()
+{
+    const volibrary::CellTextCodec c{QLocale::c()};
+    return DateTextForm(&c);
+}
 
 Row ReadRow(std::string_view line, std::vector<Conversion> conversions)
 {
     RowBlock block(int(conversions.size()));
     std::string scratch;
-    PgCopyText::AppendRow(block, line, conversions, scratch);
+    DateTextForm dates = IsoDates();
+    PgCopyText::AppendRow(block, line, conversions, scratch, dates);
     EXPECT_EQ(block.RowCount(), 1);
     Row row;
     for (int c = 0; c < block.ColumnCount(); ++c)
@@ -59,13 +69,14 @@ TEST(PgCopyText, LinesBecomeRowsWithEscapesResolved)
 TEST(PgCopyText, LinesOfAnotherWidthAreRefusedAndLeaveTheBlockWhole)
 {
     const std::vector<Conversion> text(3, Conversion::Copy);
+    DateTextForm dates = IsoDates();
     for (const std::string line : {"", "\n", "1\t2", "1\t2\t3\t4", "1\t2\t3\t\n"}) {
         RowBlock block(3);
         std::string scratch;
-        PgCopyText::AppendRow(block, "a\tb\tc\n", text, scratch);
-        EXPECT_THROW(PgCopyText::AppendRow(block, line, text, scratch), DataError) << line;
+        PgCopyText::AppendRow(block, "a\tb\tc\n", text, scratch, dates);
+        EXPECT_THROW(PgCopyText::AppendRow(block, line, text, scratch, dates), DataError) << line;
         // The block still takes a whole row after the refused one.
-        PgCopyText::AppendRow(block, "d\te\tf", text, scratch);
+        PgCopyText::AppendRow(block, "d\te\tf", text, scratch, dates);
         ASSERT_EQ(block.RowCount(), 2) << line;
         EXPECT_EQ(block.Text(1, 2), "f");
     }

@@ -13,7 +13,7 @@ using namespace tabulor;
 TEST(FilterValidator, ListsCriticalFiltersWithoutValues)
 {
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters filters;
+    ReportParameters filters{QLocale::c()};
     filters.AddReportParameter(prompter, "@CITY", "City", 8, "", "", std::nullopt, "", "");
     filters.AddReportParameter(prompter, "@DAY", "Day", 7, "", "", QVariant("NULL"), "", "");
     filters.AddReportParameter(prompter, "@OK", "Shipped", 11, "", "", QVariant("No"), "", "");
@@ -25,7 +25,7 @@ TEST(FilterValidator, ListsCriticalFiltersWithoutValues)
               "executed: \r\n\r\n--->  \"City\"   ...   must have a value.\r\n--->  \"Day\"   ...   "
               "must have a date.\r\n\r\nType in a suitable value for each filter and click on the "
               "'Refresh' toolbar button to start your query.");
-    FilterValue city(filters.Item(1)), day(filters.Item(2));
+    FilterValue city(filters.Item(1), filters.Locale()), day(filters.Item(2), filters.Locale());
     city.SetText("Lyon");
     day.SetDate(QDate(2024, 1, 2));
     EXPECT_TRUE(FilterValidator::MissingValuesMessage(filters).isEmpty());
@@ -37,12 +37,12 @@ TEST(FilterValidator, ListsCriticalFiltersWithoutValues)
 TEST(FilterValidator, NumberFiltersMustHoldAWholeNumber)
 {
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters filters;
+    ReportParameters filters{QLocale::c()};
     filters.AddReportParameter(prompter, "@AMOUNT", "Amount", 14, "", "", std::nullopt, "", "");
     filters.AddReportParameter(prompter, "@QTY", "Qty", 3, "", "", std::nullopt, "", "");
     // Critical or not: a filter with a value puts it into the SQL.
     filters.Item(1).SetParamCritical(true);
-    FilterValue amount(filters.Item(1)), qty(filters.Item(2));
+    FilterValue amount(filters.Item(1), filters.Locale()), qty(filters.Item(2), filters.Locale());
     struct Case
     {
         const char* amount;
@@ -66,7 +66,7 @@ TEST(FilterValue, BindsToTheFilterAndSignalsChangesOnce)
 {
     clsTabulorParam param;
     param.SetInput(clsTabulorParam::InputKind::DatePicker);
-    FilterValue day(param);
+    FilterValue day(param, QLocale::c());
     int changes = 0;
     QObject::connect(&day, &FilterValue::Changed, [&] { ++changes; });
     day.SetDate(QDate(2024, 3, 5));
@@ -81,7 +81,7 @@ TEST(FilterValue, BindsToTheFilterAndSignalsChangesOnce)
 
     clsTabulorParam box;
     box.SetInput(clsTabulorParam::InputKind::CheckBox);
-    FilterValue tick(box);
+    FilterValue tick(box, QLocale::c());
     tick.SetCheckValue(1);
     EXPECT_EQ(FilterValue::DefaultValueText(box), "True");
     EXPECT_TRUE(tick.HasValue());

@@ -26,9 +26,9 @@ TEST(FilterValue, PickedTextFollowsTheFilterKeyRules)
     };
     for (const Case& c : cases) {
         volibrary::testing::ScriptedPrompter prompter;
-        ReportParameters filters;
+        ReportParameters filters{QLocale::c()};
         filters.AddReportParameter(prompter, "@V", "Value", c.type, "", "", std::nullopt, "", "SELECT 1");
-        FilterValue value(filters.Item(1));
+        FilterValue value(filters.Item(1), filters.Locale());
         int changes = 0;
         QObject::connect(&value, &FilterValue::Changed, [&] { ++changes; });
         value.SetText(QStringLiteral("7"));
@@ -42,9 +42,9 @@ TEST(FilterValue, PickedTextFollowsTheFilterKeyRules)
 TEST(FilterValue, PickedDateIsReadAsADate)
 {
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters filters;
+    ReportParameters filters{QLocale::c()};
     filters.AddReportParameter(prompter, "@D", "Day", 7, "", "", QVariant("NULL"), "", "");
-    FilterValue value(filters.Item(1));
+    FilterValue value(filters.Item(1), filters.Locale());
     value.SetPicked(QStringLiteral(" 2024-01-05 "));
     EXPECT_EQ(value.Date(), std::optional<QDate>(QDate(2024, 1, 5)));
     value.SetPicked(QStringLiteral("no date"));

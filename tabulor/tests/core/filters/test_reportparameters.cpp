@@ -30,7 +30,7 @@ TEST(ReportParameters, InputFollowsTypeNumber)
     };
     for (const Case& c : cases) {
         volibrary::testing::ScriptedPrompter prompter;
-        ReportParameters params;
+        ReportParameters params{QLocale::c()};
         ASSERT_TRUE(params.AddReportParameter(prompter, "p", "P", c.type, "", "", std::nullopt, "",
                                               "SELECT 1"));
         const clsTabulorParam& p = params.Item(1);
@@ -49,7 +49,7 @@ TEST(ReportParameters, InputFollowsTypeNumber)
 TEST(ReportParameters, BrowseButtonToolTipsAndLookup)
 {
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters params;
+    ReportParameters params{QLocale::c()};
     params.AddReportParameter(prompter, "n", "Amount", 14, "", "", std::nullopt, "",
                               "  SELECT a FROM t  ");
     params.AddReportParameter(prompter, "t", "Region", 8, "", "", std::nullopt, "",
@@ -77,7 +77,7 @@ TEST(ReportParameters, DateDefaults)
     };
     for (const auto& [value, expected] : cases) {
         volibrary::testing::ScriptedPrompter prompter;
-        ReportParameters params;
+        ReportParameters params{QLocale::c()};
         params.AddReportParameter(prompter, "d", "D", 7, "", "", value, "", "");
         EXPECT_EQ(params.Item(1).InputDate(), expected)
             << (value ? value->toString().toStdString() : "missing");
@@ -95,7 +95,7 @@ TEST(ReportParameters, CheckBoxDefaults)
     };
     for (const auto& [value, ticked] : cases) {
         volibrary::testing::ScriptedPrompter prompter;
-        ReportParameters params;
+        ReportParameters params{QLocale::c()};
         params.AddReportParameter(prompter, "b", "B", 11, "", "", value, "", "");
         EXPECT_EQ(params.Item(1).InputChecked(), ticked) << value.toString().toStdString();
         EXPECT_EQ(params.Item(1).DefaultValue(), QVariant(ticked))
@@ -106,7 +106,7 @@ TEST(ReportParameters, CheckBoxDefaults)
 TEST(ReportParameters, TextsAreTrimmedAndOperatorDefaultsToAnd)
 {
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters params;
+    ReportParameters params{QLocale::c()};
     params.AddReportParameter(prompter, " :n ", " Name ", 8, "  a = ':n'  ", " or ",
                               QVariant("  x  "), " >", "");
     params.AddReportParameter(prompter, ":m", "M", 8, "", "   ", std::nullopt, "", "");
@@ -124,7 +124,7 @@ TEST(ReportParameters, TextsAreTrimmedAndOperatorDefaultsToAnd)
 TEST(ReportParameters, BlankNameOrLabelIsIgnoredSilently)
 {
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters params;
+    ReportParameters params{QLocale::c()};
     EXPECT_TRUE(
         params.AddReportParameter(prompter, "  ", "Label", 8, "", "", std::nullopt, "", ""));
     EXPECT_TRUE(params.AddReportParameter(prompter, "name", "", 8, "", "", std::nullopt, "", ""));
@@ -135,7 +135,7 @@ TEST(ReportParameters, BlankNameOrLabelIsIgnoredSilently)
 TEST(ReportParameters, NinthFilterIsRefusedWithMessage)
 {
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters params;
+    ReportParameters params{QLocale::c()};
     for (int i = 1; i <= 8; ++i)
         ASSERT_TRUE(params.AddReportParameter(prompter, QString("p%1").arg(i), "P", 8, "", "",
                                               std::nullopt, "", ""));

@@ -34,7 +34,7 @@ std::vector<std::string> ColumnTexts(const ResultsGrid& grid, int col)
 
 TEST(ResultsGrid, StartsAsTheFlexGridDoes)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     EXPECT_EQ(grid.Rows(), 2);
     EXPECT_EQ(grid.Cols(), 2);
     EXPECT_EQ(grid.FixedRows(), 1);
@@ -47,7 +47,7 @@ TEST(ResultsGrid, StartsAsTheFlexGridDoes)
 
 TEST(ResultsGrid, TextRoundTripsIncludingNonAsciiAndEdits)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 4, 3);
     const QString samples[] = {
         QStringLiteral("Zürich – Ærøskøbing"), QStringLiteral("日本語のテキスト"),
@@ -83,7 +83,7 @@ TEST(ResultsGrid, TextRoundTripsIncludingNonAsciiAndEdits)
 TEST(ResultsGrid, ManyEditsKeepEveryCellRight)
 {
     // Enough rewrites to force arena compactions several times over.
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 200, 2);
     for (int round = 0; round < 50; ++round)
         for (int r = 1; r < 200; ++r)
@@ -96,7 +96,7 @@ TEST(ResultsGrid, ManyEditsKeepEveryCellRight)
 
 TEST(ResultsGrid, AddedAndRemovedRowsCarryMarksHeightsAndStyles)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 5, 3);
     for (int r = 1; r < 5; ++r) {
         grid.SetRowData(r, r * 10);
@@ -147,7 +147,7 @@ TEST(ResultsGrid, AddedAndRemovedRowsCarryMarksHeightsAndStyles)
 
 TEST(ResultsGrid, RowsAndColsResizingKeepsData)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 4, 4);
     for (int c = 0; c < 4; ++c) {
         grid.SetColData(c, c - 1);
@@ -185,7 +185,7 @@ TEST(ResultsGrid, RowsAndColsResizingKeepsData)
 
 TEST(ResultsGrid, SelectionFollowsTheFlexGridRules)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 10, 5);
     grid.SetRow(7);
     grid.SetRowSel(3);
@@ -213,7 +213,7 @@ TEST(ResultsGrid, SelectionFollowsTheFlexGridRules)
 
 TEST(ResultsGrid, ClearEmptiesCellsAndStylesButKeepsShapeAndMarks)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 4, 3);
     grid.SetRowData(2, 4);
     grid.SetColData(1, 1);
@@ -239,7 +239,7 @@ TEST(ResultsGrid, ClearEmptiesCellsAndStylesButKeepsShapeAndMarks)
 
 TEST(ResultsGrid, BulkAppendReadsEveryBlockLayout)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     grid.SetCols(4);
     grid.SetRows(1);
     // Column 0: per-row pointers with lengths (NULL as -1).
@@ -275,7 +275,7 @@ TEST(ResultsGrid, RandomRowEditsMatchAPlainModel)
 {
     // Inserts, removes, resizes and walks in both directions (as the totals engines do), checked
     // against a plain vector of (text, mark) after every step.
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     grid.SetCols(2);
     grid.SetRows(1);
     std::vector<std::pair<std::string, int>> model{{"", 0}};
@@ -352,7 +352,7 @@ TEST(ResultsGrid, StorageStaysCompact)
 {
     // 200,000 rows x 2 columns of 10-byte texts: 4 MB of text. The grid may add its 8-byte cell
     // references, its row order and chunk slack, but nothing per cell beyond that.
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     grid.SetCols(2);
     grid.SetRows(1);
     const int rows = 200000;

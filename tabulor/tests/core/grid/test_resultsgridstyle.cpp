@@ -34,7 +34,7 @@ void Select(ResultsGrid& grid, int row, int col, int rowSel, int colSel)
 
 TEST(ResultsGridStyle, CellPropertiesReadTheCurrentCellAndWriteByFillStyle)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Shape(grid, 6, 4);
     tabulor::GridFont font;
     font.name = QStringLiteral("DejaVu Sans");
@@ -95,7 +95,7 @@ TEST(ResultsGridStyle, CellPropertiesReadTheCurrentCellAndWriteByFillStyle)
 
 TEST(ResultsGridStyle, AlignmentFallsBackToColumnAndHeaderAlignment)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Shape(grid, 3, 2);
     grid.SetColAlignment(1, 6);
     grid.SetColAlignmentFixed(1, 4);
@@ -109,7 +109,7 @@ TEST(ResultsGridStyle, StylesOfManyRowsStayRightWhenTheyTurnDenseAndMove)
 {
     // Colouring most cells of a long column (as the hide-duplicates view does) switches the style
     // store to its dense form; moving and removing rows must keep every look with its row.
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     const int rows = 20001;
     Shape(grid, rows, 2);
     for (int r = 1; r < rows; ++r)
@@ -154,7 +154,7 @@ TEST(ResultsGridStyle, StylesOfManyRowsStayRightWhenTheyTurnDenseAndMove)
 
 TEST(ResultsGridStyle, NotificationsReportWhatChanged)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Shape(grid, 10, 4);
     Recorder recorder;
     grid.AddObserver(&recorder);
@@ -185,7 +185,7 @@ TEST(ResultsGridStyle, NotificationsReportWhatChanged)
     EXPECT_EQ(recorder.changes[3].firstCol, 4);
     EXPECT_EQ(recorder.changes[3].lastCol, 5);
 
-    ResultsGrid other;
+    ResultsGrid other{volibrary::CellTextCodec(QLocale::c())};
     Shape(other, 10, 4);
     Recorder r2;
     other.AddObserver(&r2);
@@ -211,7 +211,7 @@ TEST(ResultsGridStyle, NotificationsReportWhatChanged)
 
 TEST(ResultsGridStyle, RedrawOffHoldsChangesBackAndReportsOnceWhenOn)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Shape(grid, 100, 5);
     Recorder recorder;
     grid.AddObserver(&recorder);
@@ -259,7 +259,7 @@ TEST(ResultsGridStyle, LookTableDropsUnusedLooksWhenFullAndFallsBackWhenAllAreIn
 {
     // One cell recoloured more often than the look table has room for: the looks no cell uses
     // any more are dropped and the rest renumbered, and every cell keeps its own look.
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Shape(grid, 3, 2);
     grid.SetCellForeColorAt(2, 1, 0xABCDEF);
     grid.SetRow(1);

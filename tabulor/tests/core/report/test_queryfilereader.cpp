@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using tabulor::LoadedReport;
+using Kind = volibrary::data::DataSource::SourceKind;
 using tabulor::testing::ReportFixture;
 
 namespace {
@@ -197,7 +198,8 @@ TEST(QueryFileReader, SqlSectionEndsAtFirstBlankLine)
     const auto loaded = f.LoadLines({"[SQL-QUERY]", "  SELECT a, b  ", "\tFROM t", "   ",
                                      "WHERE x = 1", "ReportTitle=After SQL"});
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->kind, LoadedReport::Kind::QueryFile);
+    EXPECT_EQ(loaded->format, LoadedReport::Format::QueryFile);
+    EXPECT_TRUE(loaded->OpensConnection());
     EXPECT_EQ(loaded->sqlText, "SELECT a, b \r\nFROM t");
     // The text after the blank line is ignored unless it is a key.
     EXPECT_EQ(f.report.strReportTitle(), "After SQL");
@@ -298,20 +300,26 @@ TEST(QueryFileReader, SourceKindFollowsExtension)
     ReportFixture f;
     auto loaded = f.LoadLines({"  SELECT 1 AS a  ", "FROM t"}, "plain.SQL");
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->kind, LoadedReport::Kind::PlainSql);
+    EXPECT_EQ(loaded->format, LoadedReport::Format::PlainSql);
+    EXPECT_EQ(loaded->source.Kind(), Kind::Empty);
+    EXPECT_TRUE(loaded->OpensConnection());
     // Plain SQL keeps its lines untrimmed, each followed by CR LF.
     EXPECT_EQ(loaded->sqlText, "  SELECT 1 AS a  \r\nFROM t\r\n");
     EXPECT_EQ(f.report.strDataSourceName(), "");
 
     loaded = f.LoadLines({"ReportTitle=Upper", "[SQL-QUERY]", "SELECT 2"}, "UPPER.TQF");
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->kind, LoadedReport::Kind::QueryFile);
+    EXPECT_EQ(loaded->format, LoadedReport::Format::QueryFile);
+    EXPECT_EQ(loaded->source.Kind(), Kind::Empty);
+    EXPECT_TRUE(loaded->OpensConnection());
     EXPECT_EQ(f.report.strReportTitle(), "Upper");
 
     const QString xml = f.WriteFile("rows.xml", "<xml/>");
     loaded = f.Load(xml);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->kind, LoadedReport::Kind::XmlSource);
+    EXPECT_EQ(loaded->format, LoadedReport::Format::XmlRowset);
+    EXPECT_EQ(loaded->source.Kind(), Kind::XmlFile);
+    EXPECT_FALSE(loaded->OpensConnection());
     EXPECT_EQ(loaded->sqlText, xml);
     EXPECT_EQ(f.report.strReportTitle(), xml);
     EXPECT_EQ(f.report.strOriginalTitle(), xml);
@@ -323,7 +331,9 @@ TEST(QueryFileReader, HttpSqlIsAWebSourceTitledWithItsAddress)
     const auto loaded =
         f.LoadLines({"DataSourceName=SalesDSN", "[SQL-QUERY]", "  HTTP://example.com/rows.xml"});
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->kind, LoadedReport::Kind::WebSource);
+    EXPECT_EQ(loaded->format, LoadedReport::Format::QueryFile);
+    EXPECT_EQ(loaded->source.Kind(), Kind::Web);
+    EXPECT_FALSE(loaded->OpensConnection());
     EXPECT_EQ(loaded->sqlText, "HTTP://example.com/rows.xml");
     EXPECT_EQ(f.report.strReportTitle(), "HTTP://example.com/rows.xml");
     EXPECT_EQ(f.report.strDataSourceName(), "");
@@ -334,7 +344,8 @@ TEST(QueryFileReader, HttpSqlIsAWebSourceTitledWithItsAddress)
     ASSERT_TRUE(secret);
     EXPECT_EQ(secret->sqlText, "https://user:hunter2@example.com/rows.xml");
     // "https:" is a web source as much as "http:" (it was once loaded as SQL).
-    EXPECT_EQ(secret->kind, LoadedReport::Kind::WebSource);
+    EXPECT_EQ(secret->source.Kind(), Kind::Web);
+    EXPECT_FALSE(secret->OpensConnection());
     EXPECT_EQ(f.report.strReportTitle(), "https://example.com/rows.xml");
     const auto http =
         f.LoadLines({"[SQL-QUERY]", "http://user:hunter2@example.com/rows.xml"}, "web2.tqf");
@@ -473,14 +484,15 @@ TEST(QueryFileReader, OversizedReportFilesAreRefusedUnread)
         ASSERT_EQ(f.prompter.Errors().size(), 1u) << name;
         EXPECT_TRUE(f.prompter.Errors().front().message.contains(QStringLiteral("too large")))
             << f.prompter.Errors().front().message.toStdString();
-        EXPECT_TRUE(f.report.strSqlQuery.isEmpty());
+        EXPECT_TRUE(f.report.strSqlQuery().isEmpty());
     }
     ReportFixture f;
     const QString xml = f.WriteFile(QStringLiteral("big.xml"), "<x/>");
     ASSERT_TRUE(QFile(xml).resize(65LL * 1024 * 1024));
     const auto loaded = f.Load(xml);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->kind, LoadedReport::Kind::XmlSource);
+    EXPECT_EQ(loaded->format, LoadedReport::Format::XmlRowset);
+    EXPECT_EQ(loaded->source.Kind(), Kind::XmlFile);
 }
 
 } // namespace

@@ -191,7 +191,7 @@ TEST(QueryFileWriter, PlainSqlFileHoldsPreparedSqlAndOneEmptyLine)
 {
     ReportFixture f;
     FillReport(f);
-    f.report.strSqlQuery = "SELECT 1 \r\nFROM t";
+    f.report.SetSqlQuery("SELECT 1 \r\nFROM t");
     QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
     const QString path = f.dir.filePath("x.sql");
     ASSERT_TRUE(writer.WriteFile(path));
@@ -222,7 +222,7 @@ TEST(QueryFileWriter, SaveDialogNamesAndExtensions)
     ReportFixture f;
     FillReport(f);
     f.report.blnQueryFileFormat = true;
-    f.report.strSqlQuery = "SELECT 1";
+    f.report.SetSqlQuery("SELECT 1");
     QueryFileWriter writer(f.report, f.grid, f.params, f.prompter, f.dialog);
 
     // A query file saved as "x.sql" becomes "x.sql.tqf" in the full layout.

@@ -72,7 +72,7 @@ TEST(CellFormatter, FormatsStoredValuesInTheGridsLocale)
         {"en_US", "Currency", true, "123456789012345678.05", "$123,456,789,012,345,678.05"},
     };
     for (const Case& c : cases) {
-        tabulor::ResultsGrid grid;
+        tabulor::ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
         grid.SetTextCodec(volibrary::CellTextCodec(QLocale(QString::fromLatin1(c.locale))));
         grid.SetCols(1);
         grid.SetRows(2);
@@ -106,8 +106,8 @@ TEST(CellBlockFormatter, GivesTheTextsOfFormattingInTheGrid)
         for (const char* pattern : {"General Number", "Currency", "#,##0.00", "0.00", "Percent"}) {
             for (const bool exact : {false, true}) {
                 const volibrary::CellTextCodec codec{QLocale(QString::fromLatin1(locale))};
-                tabulor::ResultsGrid inGrid;
-                tabulor::ResultsGrid beforehand;
+                tabulor::ResultsGrid inGrid{volibrary::CellTextCodec(QLocale::c())};
+                tabulor::ResultsGrid beforehand{volibrary::CellTextCodec(QLocale::c())};
                 for (tabulor::ResultsGrid* grid : {&inGrid, &beforehand}) {
                     grid->SetTextCodec(codec);
                     grid->SetCols(1);

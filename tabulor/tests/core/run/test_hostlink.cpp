@@ -78,7 +78,7 @@ protected:
     }
 
     std::unique_ptr<clsDDEML> m_dde;
-    ResultsGrid m_grid;
+    ResultsGrid m_grid{volibrary::CellTextCodec(QLocale::c())};
 };
 
 } // namespace

@@ -38,6 +38,20 @@ using tabulor::testing::RecordingSink;
 using tabulor::testing::TestEnvironment;
 using volibrary::testing::ScriptedPrompter;
 
+// What the last run read its rows from, in a word: "cache", "XML", "database" or "nothing".
+std::string LastRead(ReportSession& session)
+{
+    switch (session.Executor().LastRead()) {
+    case QueryExecutor::Read::Nothing:
+        return "nothing";
+    case QueryExecutor::Read::Cache:
+        return "cache";
+    case QueryExecutor::Read::Source:
+        return session.Report().QuerySource().IsXmlOrWeb() ? "XML" : "database";
+    }
+    return {};
+}
+
 // A small database with every kind of column, NULLs and texts with line breaks and tabs.
 const char* kSchema = R"(
 CREATE TABLE items (id INTEGER, name VARCHAR(40), amount NUMERIC(12,2), made DATE, note TEXT);
@@ -149,7 +163,7 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
 {
     session.Report().blnUseDataCache = true;
     session.PrepareAndRunQuery("SELECT id, name FROM items WHERE id <= 5", false, true);
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_EQ(LastRead(session), "database");
     EXPECT_TRUE(session.DataCacheValid());
     ASSERT_TRUE(QFile::exists(session.Executor().CacheFilePath()));
 
@@ -158,7 +172,7 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
     ASSERT_TRUE(QFile::remove(database));
     sink.activities.clear();
     EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Cache);
+    EXPECT_EQ(LastRead(session), "cache");
     EXPECT_TRUE(sink.activities.contains("Fetching cached information..."));
     EXPECT_EQ(Grid().Rows(), 6);
     EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
@@ -167,9 +181,46 @@ TEST_F(QueryExecutionTest, CacheHitDoesNotTouchTheDatabase)
     // Without the cache switch the same refresh needs the database (and reports its absence).
     session.Report().blnUseDataCache = false;
     session.Refresh();
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_EQ(LastRead(session), "database");
     EXPECT_NE(session.Executor().LastError(), 0);
     EXPECT_FALSE(QFile::exists(session.Executor().CacheFilePath()));
+}
+
+// A session takes its locale when it is made and hands it to its parts: the grid reads cells in it
+// and the data layer writes dates in its general date form. Sessions of one process, made one
+// after the other for different locales, each keep their own (none is fixed by the first).
+TEST_F(QueryExecutionTest, EachSessionFetchesDatesInItsOwnLocale)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* made;
+    };
+    const Case cases[] = {
+        {"en_GB", "02/01/2024"},
+        {"C", "2024-01-02"},
+        {"da_DK", "02.01.2024"},
+        {"en_GB", "02/01/2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale(QString::fromLatin1(c.locale));
+        RecordingSink ownSink;
+        ScriptedPrompter ownPrompter;
+        ReportSession own{ownSink, ownPrompter, locale};
+        EXPECT_EQ(own.TextCodec().Locale(), locale);
+        EXPECT_EQ(own.ResultsGridModel().TextCodec().Locale(), locale);
+        EXPECT_EQ(own.Parameters().Locale(), locale);
+        ASSERT_TRUE(own.OpenAdoConnection("Driver=SQLite3;Database=" + database, false));
+        EXPECT_EQ(own.PrepareAndRunQuery("SELECT id, made FROM items WHERE id = 1", true, true),
+                  ReportSession::PrepareResult::Executed);
+        ASSERT_EQ(own.Report().lngRecordCount, 1);
+        EXPECT_EQ(own.ResultsGridModel().TextMatrix(1, 1), QString::fromLatin1(c.made));
+        // The cell reads back as that date in the session's codec.
+        const auto read = own.ResultsGridModel().TextCodec().ReadDate(QStringView(own.ResultsGridModel().TextMatrix(1, 1)));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->date, QDate(2024, 1, 2));
+    }
 }
 
 TEST_F(QueryExecutionTest, SavedFormatsAndWidthsAreKeptAndExtraWidthsIgnored)
@@ -242,7 +293,7 @@ TEST_F(QueryExecutionTest, CacheIsUsedOnlyForTheQueryThatWroteIt)
     // A's cache no longer holds A's query: A's refresh asks the database and shows A's rows.
     EXPECT_FALSE(session.DataCacheValid());
     EXPECT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Database);
+    EXPECT_EQ(LastRead(session), "database");
     EXPECT_EQ(Grid().Rows(), 6);
     EXPECT_EQ(Grid().TextMatrix(0, 1), "name");
     EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
@@ -271,8 +322,7 @@ TEST_F(QueryExecutionTest, DamagedCacheIsDiscardedAndTheDatabaseAsked)
         EXPECT_EQ(Grid().Rows(), 6);
         EXPECT_EQ(Grid().TextMatrix(5, 1), "item 5");
         // The first refresh found the damage and fetched anew; the second reads the new cache.
-        EXPECT_EQ(session.Executor().LastSource(),
-                  refresh == 0 ? QueryExecutor::Source::Database : QueryExecutor::Source::Cache);
+        EXPECT_EQ(LastRead(session), refresh == 0 ? "database" : "cache");
     }
 }
 
@@ -295,10 +345,10 @@ TEST_F(QueryExecutionTest, ProviderErrorOnALiveConnectionShowsTheErrorWindowAtOn
 TEST_F(QueryExecutionTest, RefusedAndBrokenQueriesRunNothing)
 {
     session.PrepareAndRunQuery("SELECT id FROM items WHERE id < 3", false, true);
-    const QString before = session.Report().strSqlQuery;
+    const QString before = session.Report().strSqlQuery();
     EXPECT_EQ(session.PrepareAndRunQuery("DELETE\nFROM items", false, true),
               ReportSession::PrepareResult::Refused);
-    EXPECT_EQ(session.Report().strSqlQuery, before);
+    EXPECT_EQ(session.Report().strSqlQuery(), before);
     EXPECT_EQ(Grid().Rows(), 3); // the grid stays as it was
     EXPECT_EQ(sink.Activity(), "Database query stopped! Read-only based queries are permissible (error).");
     EXPECT_EQ(session.PrepareAndRunQuery("SELECT id FROM items; DROP TABLE items", false, true),
@@ -497,7 +547,7 @@ TEST_F(PostgresExecutionTest, TheDatabaseRefusesWritesTheGuardCannotSee)
 // is refused, not cut to the smaller count.
 TEST(GridRowSinkShape, ABlockOfAnotherWidthIsRefused)
 {
-    tabulor::ResultsGrid grid;
+    tabulor::ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     tabulor::ColumnInfoList columns;
     tabulor::c_typGridSettings settings;
     tabulor::c_typReportDefinition report;

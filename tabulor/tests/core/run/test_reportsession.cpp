@@ -68,7 +68,7 @@ TEST_F(ReportSessionTest, ReportWithFiltersIsPreparedAndWaitsForRefresh)
     EXPECT_FALSE(session.DataCacheValid());
     EXPECT_EQ(session.ResultsGridModel().Rows(), 2);
     EXPECT_EQ(sink.recordStatus, "Records: 0");
-    EXPECT_TRUE(session.Report().strSqlQuery.contains("region = 'East'"));
+    EXPECT_TRUE(session.Report().strSqlQuery().contains("region = 'East'"));
     EXPECT_TRUE(session.LookupSql(1).contains("LIKE 'East%'"));
     ASSERT_EQ(session.Refresh(), ReportSession::PrepareResult::Executed);
     EXPECT_GT(session.Report().lngRecordCount, 0);
@@ -132,7 +132,7 @@ TEST_F(ReportSessionTest, LoadThatFailsTheSplitLeavesNoRunnableQuery)
     const c_typReportDefinition& report = session.Report();
     for (const QString& clause : {report.strSqlSelect, report.strSqlFrom, report.strSqlWhere,
                                   report.strSqlGroupBy, report.strSqlHaving, report.strSqlOrderBy,
-                                  report.strSqlQuery})
+                                  report.strSqlQuery()})
         EXPECT_TRUE(clause.isEmpty()) << clause.toStdString();
     // A refresh runs nothing of report A.
     session.Refresh();
@@ -147,14 +147,14 @@ TEST_F(ReportSessionTest, CancelledOpenKeepsTheReportItsResultsAndFormats)
     const long records = session.Report().lngRecordCount;
     ASSERT_GT(records, 0);
     session.Grid().strColumnFormats = "0.00|";
-    const QString sql = session.Report().strSqlQuery;
+    const QString sql = session.Report().strSqlQuery();
     sink.recordStatus.clear();
     // The open dialog is cancelled (unscripted file prompt).
     EXPECT_EQ(session.LoadReport(dir.path()), ReportSession::LoadResult::Cancelled);
     EXPECT_EQ(session.Report().lngRecordCount, records);
     EXPECT_EQ(session.ResultsGridModel().Rows(), int(records) + 1);
     EXPECT_EQ(session.Grid().strColumnFormats, "0.00|");
-    EXPECT_EQ(session.Report().strSqlQuery, sql);
+    EXPECT_EQ(session.Report().strSqlQuery(), sql);
     EXPECT_EQ(sink.recordStatus, QStringLiteral("Records: %1").arg(records));
 }
 
@@ -204,7 +204,8 @@ TEST_F(ReportSessionTest, CommentsKeepTheirMeaningWhetherOrNotTheQueryIsFlattene
 TEST_F(ReportSessionTest, XmlSourceRunsWithoutAConnection)
 {
     ASSERT_EQ(session.LoadReport(Sample("regions.xml")), ReportSession::LoadResult::Loaded);
-    EXPECT_EQ(session.Executor().LastSource(), QueryExecutor::Source::Xml);
+    EXPECT_EQ(session.Executor().LastRead(), QueryExecutor::Read::Source);
+    EXPECT_EQ(session.Report().QuerySource().Kind(), volibrary::data::DataSource::SourceKind::XmlFile);
     EXPECT_EQ(session.Connection().Connection(), nullptr);
     EXPECT_GT(session.Report().lngRecordCount, 0);
     EXPECT_EQ(session.ResultsGridModel().TextMatrix(0, 1), "Region");

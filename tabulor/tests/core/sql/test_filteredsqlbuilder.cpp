@@ -139,7 +139,7 @@ TEST(FilteredSqlBuilder, GoldenPreparedQueries)
         SqlClauses clauses;
         const QString sql = c.noFlatten ? c.sql : FlattenSql(c.sql);
         ASSERT_EQ(SqlClauseSplitter::Split(sql, clauses, volibrary::data::SqlDialect::Generic), SqlClauseSplitter::Result::Ok);
-        ReportParameters filters;
+        ReportParameters filters{QLocale::c()};
         for (const QString& line : c.filters)
             AddFilter(filters, line);
         const FilteredSql result = FilteredSqlBuilder::Build(clauses, filters, variables, volibrary::data::SqlDialect::Generic);
@@ -163,15 +163,46 @@ TEST(FilteredSqlBuilder, BaseClausesAreNeverChanged)
     ASSERT_EQ(SqlClauseSplitter::Split("SELECT a FROM t", clauses, volibrary::data::SqlDialect::Generic), SqlClauseSplitter::Result::Ok);
     const SqlClauses before = clauses;
     volibrary::testing::ScriptedPrompter prompter;
-    ReportParameters filters;
+    ReportParameters filters{QLocale::c()};
     filters.AddReportParameter(prompter, "@X", "X", 8, "a = '@X'", "", QVariant("x"), "", "");
     const auto first = FilteredSqlBuilder::Build(clauses, filters, {}, volibrary::data::SqlDialect::Generic);
-    FilterValue(filters.Item(1)).SetText("y");
+    FilterValue(filters.Item(1), filters.Locale()).SetText("y");
     const auto second = FilteredSqlBuilder::Build(clauses, filters, {}, volibrary::data::SqlDialect::Generic);
     EXPECT_TRUE(first.text.contains("a = 'x'"));
     EXPECT_TRUE(second.text.contains("a = 'y'"));
     EXPECT_EQ(clauses.where, before.where);
     EXPECT_EQ(clauses.Joined(), "SELECT a FROM t");
+}
+
+// Typed texts are read in the filters' locale, the session's: a number and a default date written
+// each locale's way reach the SQL as the same values.
+TEST(FilteredSqlBuilder, TypedValuesAreReadInTheFiltersLocale)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* number;
+        const char* day;
+    };
+    const Case cases[] = {
+        {"de_DE", "1.234,5", "29.02.2024"},
+        {"C", "1234.5", "2024-02-29"},
+        {"en_GB", "1,234.5", "29/02/2024"},
+        {"de_DE", "-0,25", "29.02.2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const SqlClauses clauses{"SELECT a ", "FROM t ", "WHERE n = @N AND d = '@D'", "", "", ""};
+        volibrary::testing::ScriptedPrompter prompter;
+        ReportParameters filters{QLocale(QString::fromLatin1(c.locale))};
+        ASSERT_TRUE(filters.AddReportParameter(prompter, "@N", "N", 14, "", "", QVariant(c.number), "", ""));
+        ASSERT_TRUE(filters.AddReportParameter(prompter, "@D", "D", 7, "", "", QVariant(c.day), "", ""));
+        EXPECT_EQ(filters.Item(2).InputDate(), std::optional<QDate>(QDate(2024, 2, 29)));
+        const auto built = FilteredSqlBuilder::Build(clauses, filters, {}, volibrary::data::SqlDialect::Generic);
+        const std::string number = std::string_view(c.number).front() == '-' ? "-0.25" : "1234.5";
+        EXPECT_EQ(built.text.toStdString(),
+                  "SELECT a \r\nFROM t \r\nWHERE n = " + number + " AND d = '2024-02-29' \r\n");
+    }
 }
 
 struct PlacementCase
@@ -203,7 +234,7 @@ TEST(FilteredSqlBuilder, ValuesStayInsideTheirQuote)
         SCOPED_TRACE(c.where);
         SqlClauses clauses{"SELECT a ", "FROM t ", QString::fromUtf8(c.where), "", "", ""};
         volibrary::testing::ScriptedPrompter prompter;
-        ReportParameters filters;
+        ReportParameters filters{QLocale::c()};
         ASSERT_TRUE(filters.AddReportParameter(prompter, "@V", "V", 8, "", "", QVariant("x"), "", ""));
         filters.Item(1).SetInputText(QString::fromUtf8(c.value));
         const auto built = FilteredSqlBuilder::Build(clauses, filters, {}, c.dialect);

@@ -103,12 +103,27 @@ public:
     // `message` without this source's password or an address's "user:password@".
     QString Redact(const QString& message) const;
 
-    // Whether a text (a report's SQL line, say) names an XML file or a web address, without
-    // looking anything up: the test Parse makes first.
-    static bool NamesXmlOrWeb(const QString& text);
+    // What a report's query text reads its rows from, without looking anything up: an ".xml"
+    // file or an http:/https: address gives that source (kind XmlFile or Web, as Parse gives it);
+    // any other text is SQL for the report's connection and gives an empty source (kind Empty).
+    static DataSource ParseQuery(const QString& text);
 
-    // `value` as a connection-string value: braced when it holds ';' or outer blanks.
+    // The "Key=Value" parts of a connection string as written, in order, values read as the driver
+    // manager reads them ("{va;lue}", "}}" inside braces for "}"). Nothing is looked up or checked:
+    // Parse does that.
+    static std::vector<Key> ReadKeys(const QString& text);
+    // The value of key `name` (compared without case) in connection string `text`, empty when
+    // absent.
+    static QString KeyValue(const QString& text, const QString& name);
+
+    // `value` as a connection-string value: braced (with "}" doubled) when it holds ';', a brace
+    // or outer blanks, so that ReadKeys gives it back whole.
     static QString QuotedValue(const QString& value);
+    // `value` braced whatever it holds, "}" doubled: the form ODBC gives driver names in
+    // ("Driver={SQLite3}").
+    static QString BracedValue(const QString& value);
+    // One connection-string part, "Name=Value", the value quoted as QuotedValue does.
+    static QString KeyText(const QString& name, const QString& value);
     // The one password rule: PWD, or any key naming a password ("Password", "Jet OLEDB:Database
     // Password", ...).
     static bool IsPasswordKey(const QString& name);

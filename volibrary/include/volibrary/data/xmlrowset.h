@@ -8,7 +8,13 @@
 
 class QXmlStreamReader;
 
+namespace volibrary {
+class CellTextCodec;
+}
+
 namespace volibrary::data {
+
+class DataSource;
 
 // Reads XML in the rowset-schema layout: the fields from s:Schema (rs:name or name, dt:type,
 // dt:maxLength, rs:dbtype), the rows from rs:data/z:row, a missing attribute being NULL. The
@@ -20,13 +26,15 @@ public:
     // Largest body taken from an http:/https: address.
     static constexpr qint64 kMaxWebBytes = 256LL * 1024 * 1024;
 
-    // From a local file or an http:/https: address (fetched first, within `timeoutSeconds` and
-    // `maxWebBytes`). Throws DataError; its texts never show a password of the address.
-    static void Read(const QString& source, RowSink& sink, int timeoutSeconds = 30,
-                     qint64 maxWebBytes = kMaxWebBytes);
-    static void ReadData(const QByteArray& xml, RowSink& sink);
+    // From a local ".xml" file or an http:/https: address (fetched first, within `timeoutSeconds`
+    // and `maxWebBytes`): a source of kind XmlFile or Web (DataSource::ParseQuery). Dates are
+    // written in the general date form of `display`'s locale (FetchOptions::display). Throws
+    // DataError; its texts never show a password of the address.
+    static void Read(const DataSource& source, RowSink& sink, int timeoutSeconds = 30,
+                     qint64 maxWebBytes = kMaxWebBytes, const volibrary::CellTextCodec* display = nullptr);
+    static void ReadData(const QByteArray& xml, RowSink& sink, const volibrary::CellTextCodec* display = nullptr);
 private:
-    static void ReadStream(QXmlStreamReader& reader, RowSink& sink);
+    static void ReadStream(QXmlStreamReader& reader, RowSink& sink, const volibrary::CellTextCodec* display);
 };
 
 } // namespace volibrary::data
