@@ -94,10 +94,10 @@ int main(int argc, char** argv)
 
     // Column 0 an id, 1 a word and a number, 2 an amount, 3 a date and time.
     ColumnInfoList columns(4);
-    columns[0].intDataKind = kDataKindNumber;
-    columns[1].intDataKind = kDataKindText;
-    columns[2].intDataKind = kDataKindNumber;
-    columns[3].intDataKind = kDataKindDate;
+    columns[0].dataKind = DataKind::Number;
+    columns[1].dataKind = DataKind::Text;
+    columns[2].dataKind = DataKind::Number;
+    columns[3].dataKind = DataKind::Date;
     c_typGridSettings settings;
     c_typReportDefinition report;
     report.lngRecordCount = rows;

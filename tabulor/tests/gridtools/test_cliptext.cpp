@@ -32,7 +32,7 @@ void Select(ResultsGrid& grid, int row, int col, int rowSel, int colSel)
 
 TEST(ClipboardText, TabsBetweenCellsAndCrLfBetweenRowsOfTheSelectionInGridOrder)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 6, 4);
     // The selection's corners given either way round read the same cells top-left first.
     Select(grid, 4, 2, 2, 1);
@@ -46,7 +46,7 @@ TEST(ClipboardText, TabsBetweenCellsAndCrLfBetweenRowsOfTheSelectionInGridOrder)
 
 TEST(ClipboardText, OneCellReadsItsTextAndAnEmptyCellGivesNothing)
 {
-    ResultsGrid grid;
+    ResultsGrid grid{volibrary::CellTextCodec(QLocale::c())};
     Fill(grid, 3, 2);
     grid.SetTextMatrix(1, 0, QStringLiteral("Größe – 日本"));
     Select(grid, 1, 0, 1, 0);

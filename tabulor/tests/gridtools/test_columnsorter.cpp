@@ -367,12 +367,12 @@ namespace {
 using Strings = QStringList;
 
 // Column 0 holds the values (of `kind`), column 1 each row's original position.
-void LoadValues(GridToolsFixture& f, int kind, const Strings& values)
+void LoadValues(GridToolsFixture& f, DataKind kind, const Strings& values)
 {
     std::vector<QStringList> rows;
     for (qsizetype i = 0; i < values.size(); ++i)
         rows.push_back({values[i], QString::number(i)});
-    f.Load({{"value", kind}, {"seq", 10}}, rows);
+    f.Load({{"value", kind}, {"seq", DataKind::Text}}, rows);
 }
 
 void SortBy(GridToolsFixture& f, int col, bool descending)
@@ -384,7 +384,7 @@ void SortBy(GridToolsFixture& f, int col, bool descending)
 
 struct OrderCase
 {
-    int kind;
+    DataKind kind;
     bool descending;
     Strings in;
     Strings values;
@@ -396,24 +396,24 @@ struct OrderCase
 TEST(ColumnSorterOrder, NumbersByValueTextsAfterThemEqualsInOrder)
 {
     const OrderCase cases[] = {
-        {7, false, {"10", "9", "100", "-2.5", "10.0"}, {"-2.5", "9", "10", "10.0", "100"}, {"3", "1", "0", "4", "2"}},
-        {7, true, {"10", "9", "100", "-2.5", "10.0"}, {"100", "10", "10.0", "9", "-2.5"}, {"2", "0", "4", "1", "3"}},
+        {DataKind::Number, false, {"10", "9", "100", "-2.5", "10.0"}, {"-2.5", "9", "10", "10.0", "100"}, {"3", "1", "0", "4", "2"}},
+        {DataKind::Number, true, {"10", "9", "100", "-2.5", "10.0"}, {"100", "10", "10.0", "9", "-2.5"}, {"2", "0", "4", "1", "3"}},
         // Mixed: empty first, then numbers by value, then the other texts; always a total order.
-        {7, false, {"b", "10", "", "9", "B", "", "a1"}, {"", "", "9", "10", "a1", "b", "B"},
+        {DataKind::Number, false, {"b", "10", "", "9", "B", "", "a1"}, {"", "", "9", "10", "a1", "b", "B"},
          {"2", "5", "3", "1", "6", "0", "4"}},
-        {7, true, {"b", "10", "", "9", "B"}, {"b", "B", "10", "9", ""}, {"0", "4", "1", "3", "2"}},
+        {DataKind::Number, true, {"b", "10", "", "9", "B"}, {"b", "B", "10", "9", ""}, {"0", "4", "1", "3", "2"}},
         // Text columns ignore case, also beyond ASCII; texts equal but for case keep their order.
-        {10, false, {"b", "A", "c", "a", "B"}, {"A", "a", "b", "B", "c"}, {"1", "3", "0", "4", "2"}},
-        {10, true, {"b", "A", "c", "a", "B"}, {"c", "b", "B", "A", "a"}, {"2", "0", "4", "1", "3"}},
-        {10, false, {"Émile", "zoe", "émile", "Zoe", "eve"}, {"Émile", "émile", "eve", "zoe", "Zoe"},
+        {DataKind::Text, false, {"b", "A", "c", "a", "B"}, {"A", "a", "b", "B", "c"}, {"1", "3", "0", "4", "2"}},
+        {DataKind::Text, true, {"b", "A", "c", "a", "B"}, {"c", "b", "B", "A", "a"}, {"2", "0", "4", "1", "3"}},
+        {DataKind::Text, false, {"Émile", "zoe", "émile", "Zoe", "eve"}, {"Émile", "émile", "eve", "zoe", "Zoe"},
          {"0", "2", "4", "1", "3"}},
         // Non-ASCII texts differing only at their ends.
-        {10, false, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C", "ünïcödé-long-text-"},
+        {DataKind::Text, false, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C", "ünïcödé-long-text-"},
          {"ünïcödé-long-text-", "ünïcödé-long-text-a", "Ünïcödé-long-text-B", "ÜNÏCÖDÉ-LONG-TEXT-C"}, {}},
-        {10, true, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C"},
+        {DataKind::Text, true, {"Ünïcödé-long-text-B", "ünïcödé-long-text-a", "ÜNÏCÖDÉ-LONG-TEXT-C"},
          {"ÜNÏCÖDÉ-LONG-TEXT-C", "Ünïcödé-long-text-B", "ünïcödé-long-text-a"}, {}},
         // Numbers in a text column are plain text: "10" sorts before "9".
-        {10, false, {"9", "10", "100"}, {"10", "100", "9"}, {}},
+        {DataKind::Text, false, {"9", "10", "100"}, {"10", "100", "9"}, {}},
     };
     for (const OrderCase& c : cases) {
         GridToolsFixture f;
@@ -429,7 +429,7 @@ TEST(ColumnSorterOrder, NumbersByValueTextsAfterThemEqualsInOrder)
 TEST(ColumnSorterOrder, RangeReachingIntoTheHeaderSortsTheDataRowsOnly)
 {
     GridToolsFixture f;
-    LoadValues(f, 10, {"e", "d", "c", "b", "a", "z"});
+    LoadValues(f, DataKind::Text, {"e", "d", "c", "b", "a", "z"});
     ColumnSorter sorter(f.ctx);
     sorter.AddSortKeyColumn();
     // Rows given bottom-up: only rows 2..5 move.
@@ -444,7 +444,7 @@ TEST(ColumnSorterOrder, RangeReachingIntoTheHeaderSortsTheDataRowsOnly)
 TEST(ColumnSorterOrder, HeightsAndCellLooksTravelWithTheirRows)
 {
     GridToolsFixture f;
-    LoadValues(f, 10, {"c", "a", "d", "b"});
+    LoadValues(f, DataKind::Text, {"c", "a", "d", "b"});
     f.grid.SetRowHeight(1, 411);
     f.grid.SetCellBackColorAt(1, 0, 0x0000FF);
     f.grid.SetRow(3);
@@ -473,7 +473,7 @@ TEST(ColumnSorterOrder, LooksOfMostCellsOfALongColumnStayWithTheirRows)
     for (int i = 0; i < count; ++i)
         rows.push_back({QString::number(count - i)});
     GridToolsFixture f;
-    f.Load({{"n", 7}}, rows);
+    f.Load({{"n", DataKind::Number}}, rows);
     const auto colour = [](int value) {
         return value % 3 != 0 ? 0x000100u * static_cast<std::uint32_t>(value % 5 + 1) : 0u;
     };
@@ -504,7 +504,7 @@ TEST(ColumnSorterOrder, LargeNumberSortAgreesWithAReferenceStableSort)
         values.append(v % 7 == 0 ? QStringLiteral("x") + QChar('a' + v % 26) : QString::number(v));
     }
     GridToolsFixture f;
-    LoadValues(f, 7, values);
+    LoadValues(f, DataKind::Number, values);
     SortBy(f, 0, true);
     std::vector<int> reference(values.size());
     std::iota(reference.begin(), reference.end(), 0);
@@ -539,7 +539,7 @@ TEST(ColumnSorterOrder, LongTextsWithSharedBeginningsMatchAReferenceSort)
     }
     for (const bool descending : {false, true}) {
         GridToolsFixture f;
-        LoadValues(f, 10, values);
+        LoadValues(f, DataKind::Text, values);
         SortBy(f, 0, descending);
         std::vector<int> reference(values.size());
         std::iota(reference.begin(), reference.end(), 0);

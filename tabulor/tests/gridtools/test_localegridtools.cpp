@@ -129,7 +129,7 @@ TEST(LocaleGridTools, NumberColumnWithWordsReadsLocaleNumbers)
 {
     GridToolsFixture f;
     f.grid.SetTextCodec(Codec("de_DE"));
-    f.Load({{"amount", 7}}, {{"10.000,00"}, {"abc"}, {"9.000,00"}, {"5,5"}});
+    f.Load({{"amount", DataKind::Number}}, {{"10.000,00"}, {"abc"}, {"9.000,00"}, {"5,5"}});
     f.settings.strDataSortingColumns[0] = QStringLiteral("0+");
     ColumnSorter(f.ctx).SortReportColumns(false);
     EXPECT_EQ(f.Column(0), (QStringList{"5,5", "9.000,00", "10.000,00", "abc"}));

@@ -275,7 +275,7 @@ TEST(ResultsGridStyle, LookTableDropsUnusedLooksWhenFullAndFallsBackWhenAllAreIn
 
     // Every look still in use: one beyond the table's room falls back to the plain look.
     const int rows = 0x10000 + 10;
-    ResultsGrid full;
+    ResultsGrid full{volibrary::CellTextCodec(QLocale::c())};
     Shape(full, rows + 1, 1);
     for (int r = 1; r <= rows; ++r)
         full.SetCellBackColorAt(r, 0, static_cast<std::uint32_t>(r));
