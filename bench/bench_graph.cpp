@@ -4,8 +4,8 @@
 //   bench_graph ROWS OUT_DIR
 #include "core/grid/resultsgrid.h"
 #include "core/report/gridsettings.h"
-#include "ui/chartrenderer.h"
-#include "ui/graphchartstate.h"
+#include "chart/chartrenderer.h"
+#include "chart/graphchartstate.h"
 #include "views/graphdata.h"
 #include "views/graphpager.h"
 

@@ -4,7 +4,7 @@
 //   bench_gridview [rows]
 #include "core/grid/gridcolumnblock.h"
 #include "core/grid/resultsgrid.h"
-#include "ui/resultsgridview.h"
+#include "ui/grid/resultsgridview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

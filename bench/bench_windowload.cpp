@@ -6,9 +6,9 @@
 #include "core/grid/resultsgrid.h"
 #include "core/run/reportsession.h"
 #include "core/run/sessionevents.h"
-#include "ui/frmreport.h"
-#include "ui/resultsarea.h"
-#include "ui/resultsgridview.h"
+#include "ui/window/frmreport.h"
+#include "ui/window/resultsarea.h"
+#include "ui/grid/resultsgridview.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "core/report/gridsettings.h"
 #include "core/run/reportsession.h"
 #include "gridtools/functionrowkind.h"
-#include "ui/chartrenderer.h"
-#include "ui/graphchartbuilder.h"
+#include "chart/chartrenderer.h"
+#include "chart/graphchartbuilder.h"
 #include "views/graphdata.h"
 #include "views/graphpager.h"
 
