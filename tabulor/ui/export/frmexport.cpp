@@ -3,9 +3,9 @@
 #include "core/report/programinfo.h"
 #include "core/run/progresspacer.h"
 #include "core/run/reportsession.h"
+#include "export/exportchoice.h"
 #include "export/exportmailer.h"
 #include "export/exportnames.h"
-#include "export/reportexporter.h"
 #include "export/xlsxfilewriter.h"
 #include "ui/common/gradientpanel.h"
 #include "views/reportsummary.h"
@@ -47,33 +47,29 @@ struct TypeText
     const char* description;
     const char* extension;
     const char* launch;
-    const char* missing;
 };
 
 // Index 0 is type 1.
 const TypeText kTypes[] = {
     {"&Access", "Export to Access database...", "picExportAccess",
      "Publish Tabulor results to an Access (32 bit) database. Set database and table name below...",
-     ".SQLITE", "chkLaunchAccess",
-     "Please supply a suitable database and table name before the export to MS ACCESS begins."},
+     ".SQLITE", "chkLaunchAccess"},
     {"&Excel", "Export to Excel file (CSV)...", "picExportExcel",
      "Publish Tabulor results to an Excel spreadsheet (Comma Separated Values). Set file name below...",
-     ".CSV", "chkLaunchExcel", "Please supply a suitable file name before the export to MS EXCEL begins."},
+     ".CSV", "chkLaunchExcel"},
     {"&Web", "Export to web file (HTML)...", "picExportHTML",
      "Publish Tabulor results to an Internet Explorer file (HyperText Markup Language). Set file name below...",
-     ".HTM", "chkLaunchIExplore", "Please supply a suitable file name before the export to HTML begins."},
+     ".HTM", "chkLaunchIExplore"},
     {"&XML", "Export to web file (XML)...", "picExportXML",
      "Publish Tabulor results to a XML file (eXtensible Markup Language). Set file name below...",
-     ".XML", "chkLaunchIExploreXML", "Please supply a suitable file name before the export to XML begins."},
+     ".XML", "chkLaunchIExploreXML"},
     {"&Spreadsheet", "Export to spreadsheet file (XLSX)...", "picExportXlsx",
      "Publish Tabulor results to a spreadsheet workbook (Office Open XML). Set file name below...",
-     ".XLSX", "chkLaunchXlsx", "Please supply a suitable file name before the export to XLSX begins."},
+     ".XLSX", "chkLaunchXlsx"},
 };
 
 const char* const kDescriptionNames[] = {"lblAccessDesc", "lblExcelDesc", "lblHTMLDesc", "lblXMLDesc",
                                          "lblXlsxDesc"};
-const char* const kWriterContexts[] = {"ExportToAccess", "ExportToExcel", "ExportToHTML", "ExportToXML",
-                                       "ExportToXlsx"};
 
 QLabel* Label(const QString& text, const QString& name, QWidget* parent)
 {
@@ -346,44 +342,44 @@ void frmExport::ShowCount(long count, long cutCells)
     volibrary::ShowMessage(m_prompter, Caption(), text, volibrary::MessageIcon::Information);
 }
 
+ExportChoice frmExport::Choice()
+{
+    ExportChoice choice;
+    const int type = SelectedExportType();
+    choice.type = type;
+    choice.databaseName = m_databaseName->text();
+    choice.tableName = m_tableName->text();
+    // The file-name boxes share one name (CopyFileName); the shown panel's box when it has one.
+    choice.fileName = (type == Access ? m_fileNames[0] : FileNameBox(type))->text();
+    choice.header = m_headers->isChecked();
+    choice.standardXml = m_standardXml->isChecked();
+    choice.launchAfter = LaunchBox(type)->isChecked();
+    choice.folder = ExportPath();
+    choice.titleFontName = m_titleFontName;
+    choice.titleFontSize = m_titleFontSize;
+    return choice;
+}
+
 long frmExport::ExportData()
 {
     m_exportButton->setEnabled(false);
     const int type = SelectedExportType();
     m_actionTag.clear();
-    QLineEdit* box = FileNameBox(type);
-    if (box->text().trimmed().isEmpty() || (type == Access && m_tableName->text().trimmed().isEmpty())) {
-        volibrary::ShowMessage(m_prompter, Caption(), QString::fromLatin1(kTypes[type - 1].missing),
-                               volibrary::MessageIcon::Critical);
-        (type == Access && !box->text().trimmed().isEmpty() ? m_tableName : box)->setFocus();
+    ExportChoice choice = Choice();
+    if (const ExportChoice::MissingName missing = choice.Missing(); missing != ExportChoice::MissingName::None) {
+        volibrary::ShowMessage(m_prompter, Caption(), choice.MissingMessage(), volibrary::MessageIcon::Critical);
+        (missing == ExportChoice::MissingName::Table ? m_tableName : FileNameBox(type))->setFocus();
         m_exportButton->setEnabled(true);
         return 0;
     }
-    ReportExporter::Request request;
-    request.titleFontName = m_titleFontName;
-    request.titleFontSize = m_titleFontSize;
-    request.byteOrderMark = ExportSettings::CsvByteOrderMark();
-    const QString folder = ExportPath();
-    QString name;
-    if (type == Access) {
-        m_tableName->setText(ExportNames::CleanTableName(m_tableName->text()));
-        request.format = ExportFormat::DatabaseFile;
-        request.tableName = m_tableName->text();
-        name = m_databaseName->text().trimmed();
-    } else {
-        box->setText(ExportNames::CleanFileName(box->text()));
-        name = box->text().trimmed();
-        request.header = m_headers->isChecked();
-        request.format = type == Excel ? ExportFormat::Csv
-                         : type == Web ? ExportFormat::Html
-                         : type == Spreadsheet ? ExportFormat::Xlsx
-                         : m_standardXml->isChecked() ? ExportFormat::StandardXml : ExportFormat::TabulorXml;
-        if (type == Xml)
-            m_actionTag = m_standardXml->isChecked() ? QStringLiteral("xml:1") : QStringLiteral("xml:0");
-    }
-    const QString fileName = name + ReportExporter::Extension(request.format);
-    request.path = folder + u'/' + fileName;
-    request.fileName = name;
+    choice.CleanNames();
+    if (type == Access)
+        m_tableName->setText(choice.tableName);
+    else
+        FileNameBox(type)->setText(choice.fileName);
+    choice.byteOrderMark = ExportSettings::CsvByteOrderMark();
+    const ReportExporter::Request request = choice.Request();
+    m_actionTag = choice.ActionTag();
 
     m_recordCount->setText(QStringLiteral("Busy saving info..."));
     m_progress->setRange(0, m_session.ResultsGridModel().Rows());
@@ -404,14 +400,12 @@ long frmExport::ExportData()
         report.number = -1;
         report.message = result.error;
         report.applicationName = Caption();
-        report.procedureName = QStringLiteral("Tabulor.frmExport.") + QString::fromLatin1(kWriterContexts[type - 1]);
-        if (type == Xml)
-            report.procedureName += m_standardXml->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
+        report.procedureName = choice.ErrorProcedure();
         m_prompter.AppError(report);
     }
     const long count = result.complete ? result.count : 0;
     ShowCount(count, result.complete ? result.cutCells : 0);
-    if (count > 0 && LaunchBox(type)->isChecked() && launch) {
+    if (choice.OpensAfter(count) && launch) {
         m_session.Pacer().ShowPopup(ProgressPacer::Popup::HourGlass, QStringLiteral("Opening export file..."), 0);
         launch(request.path);
         m_session.Pacer().HidePopup();
@@ -426,13 +420,7 @@ bool frmExport::EmailExportFile()
     ExportMailer mailer(m_prompter, composer);
     mailer.showActivity = showActivity;
     mailer.activityText = activityText;
-    ExportMailer::ExportFileRequest request;
-    request.exportType = SelectedExportType();
-    request.standardXml = m_standardXml->isChecked();
-    request.lastExportTag = m_actionTag;
-    request.exportPath = ExportPath();
-    request.databaseName = m_databaseName->text().trimmed();
-    request.fileName = m_fileNames[0]->text().trimmed();
+    ExportMailer::ExportFileRequest request = Choice().MailRequest(m_actionTag);
     request.caption = Caption();
     request.displayTitle = ReportSummary::DisplayTitle(m_session.Report());
     return mailer.EmailExportFile(request);

@@ -25,6 +25,7 @@ class Prompter;
 
 namespace tabulor {
 class ReportSession;
+struct ExportChoice;
 }
 
 namespace tabulor::ui {
@@ -32,7 +33,8 @@ namespace tabulor::ui {
 // The export dialog `frmExport`: the export type (`tbrExportType`: database file, CSV, HTML,
 // XML, spreadsheet) with one panel each, the file names, the folder, and the actions
 // (`tbrFormAction`: Export, E-mail, Close). The writing is the engine's (ReportExporter), the
-// mail composing too (ExportMailer); this window collects the choices and shows the progress.
+// mail composing too (ExportMailer); this window fills an ExportChoice from its controls (which
+// turns it into the request) and shows the progress.
 class frmExport : public QDialog
 {
     Q_OBJECT
@@ -78,6 +80,8 @@ private:
     QWidget* BuildPanel(int type);
     void AddAltKeys();
     QLineEdit* FileNameBox(int type) const;
+    // The controls' state as the export and the mail take it.
+    ExportChoice Choice();
     QCheckBox* LaunchBox(int type) const;
     void CopyFileName(const QString& text);
     // The result message: the rows written, and the cells cut to fit when there were any.

@@ -1,6 +1,5 @@
 #include "ui/graph/graphtoolbar.h"
 
-#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace tabulor::ui {
@@ -50,35 +49,16 @@ bool ShowsState(int item)
 } // namespace
 
 GraphToolbar::GraphToolbar(QWidget* parent)
-    : QToolBar(parent)
+    // A click toggles a checkable button; what it shows afterwards is the commands' business, so
+    // the toggle is taken back before they run.
+    : IndexedToolbar(QStringLiteral("tbrGraph"), QStringLiteral("tbrGraphButton"), ItemCount,
+                     ClickToggle::TakenBack, parent)
 {
-    setObjectName(QStringLiteral("tbrGraph"));
-    setMovable(false);
-    setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int item = 1; item <= ItemCount; ++item) {
-        if (IsSeparator(item)) {
-            addSeparator();
-            continue;
-        }
-        auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("tbrGraphButton") + QString::number(item));
-        button->setText(Caption(item).isEmpty() ? Face(item) : Caption(item));
-        button->setToolTip(ToolTip(item));
-        button->setAutoRaise(true);
-        button->setCheckable(ShowsState(item));
-        addWidget(button);
-        m_buttons[std::size_t(item)] = button;
-        connect(button, &QToolButton::clicked, this, [this, item, button](bool checked) {
-            // A click toggles a checkable button; what it shows afterwards is the commands'
-            // business, so the toggle is taken back before they run.
-            if (button->isCheckable()) {
-                const QSignalBlocker block(button);
-                button->setChecked(!checked);
-            }
-            emit ItemClicked(item);
-        });
-    }
+    AddPositions(&GraphToolbar::IsSeparator, [](int item) {
+        return ButtonSpec{Caption(item).isEmpty() ? Face(item) : Caption(item), ToolTip(item), ShowsState(item)};
+    });
+    connect(this, &IndexedToolbar::Clicked, this, &GraphToolbar::ItemClicked);
 }
 
 QString GraphToolbar::Caption(int item)
@@ -104,23 +84,6 @@ QString GraphToolbar::ToolTip(int item)
     case 16: return QStringLiteral(">>  Next Page (graph data)");
     default: return {};
     }
-}
-
-QToolButton* GraphToolbar::Button(int item) const
-{
-    return item >= 1 && item <= ItemCount ? m_buttons[std::size_t(item)] : nullptr;
-}
-
-bool GraphToolbar::IsPressed(int item) const
-{
-    QToolButton* button = Button(item);
-    return button && button->isChecked();
-}
-
-void GraphToolbar::SetPressed(int item, bool pressed)
-{
-    if (QToolButton* button = Button(item); button && button->isCheckable())
-        button->setChecked(pressed);
 }
 
 } // namespace tabulor::ui

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QToolBar>
-
-#include <array>
-
-class QToolButton;
+#include "ui/common/indexedtoolbar.h"
 
 namespace tabulor::ui {
 
@@ -12,7 +8,7 @@ namespace tabulor::ui {
 // `tbrGraphButton<n>` with their tooltips. The type buttons (5 to 9), the 3D switch (11), the 3D
 // mark (12) and the paging buttons (15, 16) show pressed states that GraphCommands sets; a click
 // never leaves a state of its own behind. Clicks are reported as ItemClicked(n).
-class GraphToolbar : public QToolBar
+class GraphToolbar : public IndexedToolbar
 {
     Q_OBJECT
 
@@ -28,15 +24,9 @@ public:
     static bool IsSeparator(int item) { return item == 4 || item == 10; }
     static QString Caption(int item);
     static QString ToolTip(int item);
-    QToolButton* Button(int item) const;
-    bool IsPressed(int item) const;
-    void SetPressed(int item, bool pressed);
 
 signals:
     void ItemClicked(int item);
-
-private:
-    std::array<QToolButton*, ItemCount + 1> m_buttons{};
 };
 
 } // namespace tabulor::ui

@@ -41,27 +41,15 @@ QString Face(int item)
 } // namespace
 
 GridToolbar::GridToolbar(QWidget* parent)
-    : QToolBar(parent)
+    // Grid lines and cell-marker toggle on the click itself; the commands read the new state.
+    : IndexedToolbar(QStringLiteral("tbrGrid"), QStringLiteral("tbrGridButton"), ItemCount,
+                     ClickToggle::Stays, parent)
 {
-    setObjectName(QStringLiteral("tbrGrid"));
-    setMovable(false);
-    setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int item = 1; item <= ItemCount; ++item) {
-        if (IsSeparator(item)) {
-            addSeparator();
-            continue;
-        }
-        auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("tbrGridButton") + QString::number(item));
-        button->setText(Face(item));
-        button->setToolTip(ToolTip(item));
-        button->setAutoRaise(true);
-        button->setCheckable(item == GridLines || item == CellMarker);
-        addWidget(button);
-        m_buttons[std::size_t(item)] = button;
-        connect(button, &QToolButton::clicked, this, [this, item] { emit ItemClicked(item); });
-    }
+    AddPositions(&GridToolbar::IsSeparator, [](int item) {
+        return ButtonSpec{Face(item), ToolTip(item), item == GridLines || item == CellMarker};
+    });
+    connect(this, &IndexedToolbar::Clicked, this, &GridToolbar::ItemClicked);
 }
 
 bool GridToolbar::IsSeparator(int item)
@@ -101,23 +89,6 @@ QString GridToolbar::ToolTip(int item)
     case 32: return QStringLiteral("Email attachment...");
     default: return {};
     }
-}
-
-QToolButton* GridToolbar::Button(int item) const
-{
-    return item >= 1 && item <= ItemCount ? m_buttons[std::size_t(item)] : nullptr;
-}
-
-bool GridToolbar::IsPressed(int item) const
-{
-    QToolButton* button = Button(item);
-    return button && button->isChecked();
-}
-
-void GridToolbar::SetPressed(int item, bool pressed)
-{
-    if (QToolButton* button = Button(item))
-        button->setChecked(pressed);
 }
 
 void GridToolbar::SetColumnTexts(const QString& columnCaption, const QString& sortCaption)

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QToolBar>
-
-#include <array>
-
-class QToolButton;
+#include "ui/common/indexedtoolbar.h"
 
 namespace tabulor::ui {
 
 // The grid toolbar `tbrGrid`: 32 positions, 4, 8, 11, 13, 17, 23, 26 and 30 being separators, the
 // others buttons named `tbrGridButton<n>` with their tooltips. Grid lines (5) and cell-marker
 // (6) show pressed while on. Clicks are reported as ItemClicked(n); GridCommands acts.
-class GridToolbar : public QToolBar
+class GridToolbar : public IndexedToolbar
 {
     Q_OBJECT
 
@@ -29,17 +25,11 @@ public:
 
     static bool IsSeparator(int item);
     static QString ToolTip(int item);
-    QToolButton* Button(int item) const;
-    bool IsPressed(int item) const;
-    void SetPressed(int item, bool pressed);
     // The texts that follow the current column (shown as the buttons' status tips).
     void SetColumnTexts(const QString& columnCaption, const QString& sortCaption);
 
 signals:
     void ItemClicked(int item);
-
-private:
-    std::array<QToolButton*, ItemCount + 1> m_buttons{};
 };
 
 } // namespace tabulor::ui

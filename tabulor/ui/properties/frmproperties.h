@@ -7,14 +7,8 @@
 #include <QDialog>
 
 #include <array>
-#include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -25,12 +19,18 @@ class clsRegistryData;
 namespace tabulor::ui {
 
 class PropertiesCheckList;
-class PropertiesColourRows;
+class PropertiesGraphPage;
+class PropertiesGridPage;
+class PropertiesSortPage;
+class PropertiesTotalsPage;
 
 // The modal settings dialog `frmProperties`: pages "Grid Settings" (colour pairs, grid switches,
 // fixed columns), "Graph Settings", "Report Totals" and "Data Sorting", chosen with the page
 // toolbar `tbrFormMenu`; `tbrFormAction` applies or cancels. Every opening fills the pages from
-// the current grid and settings; Apply hands the controls' state to the engine's ApplySettings.
+// the current grid and settings; each page is a widget of its own (PropertiesGridPage,
+// PropertiesGraphPage, PropertiesTotalsPage, PropertiesSortPage) that loads its part of the
+// PropertiesChoice and reads it back. Apply hands the controls' state to the engine's
+// ApplySettings.
 class frmProperties : public QDialog
 {
     Q_OBJECT
@@ -73,25 +73,13 @@ protected:
 
 private:
     void BuildToolbars();
-    QWidget* BuildGridPage();
-    QWidget* BuildGraphPage();
-    QWidget* BuildTotalsPage();
-    QWidget* BuildSortPage();
-    QLabel* AddLink(int index, QWidget* parent);
-    // A check list with its heading and counter at (row, column) of `grid` and its link below.
-    PropertiesCheckList* AddCheckList(QGridLayout* grid, int row, int column, const QString& heading,
-                                      const QString& name, const QString& counterName, int linkIndex, int maximum,
-                                      const QString& limitTitle);
     void Load();
-    void SortComboChanged(int k);
-    void SortDirectionChanged(int k);
     void HighlightLink(int index);
 
     GridToolsContext& m_ctx;
     GraphOptions& m_graph;
     PropertiesHost* m_host;
     volibrary::clsRegistryData* m_registry;
-    bool f_blnLoading = false;
     bool m_applied = false;
 
     std::array<QToolButton*, 5> m_pageButtons{};
@@ -99,27 +87,15 @@ private:
     QToolButton* m_cancelButton = nullptr;
     QStackedWidget* m_pages = nullptr;
 
-    PropertiesColourRows* m_colourRows = nullptr;
-    std::array<QCheckBox*, 3> m_gridOptions{};
-    QComboBox* m_fixedCols = nullptr;
+    PropertiesGridPage* m_gridPage = nullptr;
+    PropertiesGraphPage* m_graphPage = nullptr;
+    PropertiesTotalsPage* m_totalsPage = nullptr;
+    PropertiesSortPage* m_sortPage = nullptr;
 
-    std::array<QRadioButton*, 3> m_dataSets{};
-    std::array<QCheckBox*, 5> m_graphOptions{};
-    QLineEdit* m_maxScaleY = nullptr;
-
-    QCheckBox* m_subTotalActivate = nullptr;
-    std::array<QComboBox*, 3> m_sortCombos{};
-    std::array<std::array<QRadioButton*, 2>, 3> m_sortOptions{};
-    std::array<QLabel*, 3> m_sortLabels{};
-    std::array<QWidget*, 3> m_sortPanels{};
-    QCheckBox* m_autoSortData = nullptr;
-
+    // The four check lists of the graph and totals pages, by link index, and their
+    // "Clear selection..." links; the one under the mouse is highlighted across the pages.
+    std::array<PropertiesCheckList*, 4> m_lists{};
     std::array<QLabel*, 4> m_links{};
-    std::array<std::unique_ptr<PropertiesCheckList>, 4> m_lists;
-    PropertiesCheckList* m_labelCols = nullptr;
-    PropertiesCheckList* m_dataCols = nullptr;
-    PropertiesCheckList* m_groupCols = nullptr;
-    PropertiesCheckList* m_valueCols = nullptr;
 };
 
 } // namespace tabulor::ui

@@ -1,13 +1,51 @@
 #include "ui/properties/propertieschecklist.h"
 
+#include "ui/common/twips.h"
+
 #include <volibrary/system/prompter.h>
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 
 #include <algorithm>
 
 namespace tabulor::ui {
+
+QLabel* PropertiesHeading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+PropertiesCheckList* PropertiesCheckList::AddToGrid(QGridLayout* grid, int row, int column, const QString& heading,
+                                                    const QString& name, const QString& counterName, int linkIndex,
+                                                    int maximum, const QString& limitTitle,
+                                                    volibrary::Prompter* prompter)
+{
+    QWidget* page = grid->parentWidget();
+    auto* head = new QHBoxLayout;
+    head->addWidget(PropertiesHeading(heading, page));
+    auto* counter = new QLabel(page);
+    counter->setObjectName(counterName);
+    head->addWidget(counter);
+    head->addStretch(1);
+    grid->addLayout(head, row, column);
+    auto* list = new QListWidget(page);
+    list->setObjectName(name);
+    list->setMinimumHeight(TwipsToPixelsY(1800, page));
+    grid->addWidget(list, row + 1, column);
+    auto* link = new QLabel(ClearSelectionText(), page);
+    link->setObjectName(QStringLiteral("MenuLabel%1").arg(linkIndex));
+    link->setToolTip(QStringLiteral("Clear selected list items..."));
+    link->setCursor(Qt::PointingHandCursor);
+    grid->addWidget(link, row + 2, column, Qt::AlignLeft);
+    return new PropertiesCheckList(list, counter, link, maximum, limitTitle, prompter, page);
+}
 
 PropertiesCheckList::PropertiesCheckList(QListWidget* list, QLabel* counter, QLabel* link, int maximum,
                                          QString limitTitle, volibrary::Prompter* prompter, QObject* parent)

@@ -7,8 +7,10 @@
 
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 class QListWidget;
+class QWidget;
 class QListWidgetItem;
 
 namespace volibrary {
@@ -16,6 +18,9 @@ class Prompter;
 }
 
 namespace tabulor::ui {
+
+// A bold heading of the properties pages.
+QLabel* PropertiesHeading(const QString& text, QWidget* parent);
 
 // One check list of the properties dialog with its counter label "(n of max items)" and its
 // "Clear selection..." link. The number of ticked items is kept in the list's "Tag" property; a
@@ -27,6 +32,15 @@ class PropertiesCheckList : public QObject
 public:
     PropertiesCheckList(QListWidget* list, QLabel* counter, QLabel* link, int maximum, QString limitTitle,
                         volibrary::Prompter* prompter, QObject* parent = nullptr);
+
+    // Adds a check list to `grid` (whose widget becomes its owner): the heading with the counter
+    // `counterName` at (row, column), the list `name` below it and the link `MenuLabel<linkIndex>`
+    // below that.
+    static PropertiesCheckList* AddToGrid(QGridLayout* grid, int row, int column, const QString& heading,
+                                          const QString& name, const QString& counterName, int linkIndex,
+                                          int maximum, const QString& limitTitle, volibrary::Prompter* prompter);
+    // The links' text.
+    static QString ClearSelectionText() { return QStringLiteral("Clear selection..."); }
 
     // Fills the list (nothing ticked is announced while filling) and counts the ticked items.
     void Fill(const std::vector<PropertiesColumn>& columns, const std::vector<int>& ticked);

@@ -104,40 +104,29 @@ QIcon ButtonIcon(const QStyle* style, QStyle::StandardPixmap which, bool magnifi
 } // namespace
 
 MainToolbar::MainToolbar(QWidget* parent)
-    : QToolBar(parent)
+    // A checkable button toggles itself on click; the command decides the pressed state, so the
+    // click's own toggle is undone before the command runs.
+    : IndexedToolbar(QStringLiteral("tbrTabulor"), QStringLiteral("tbrTabulorButton"), ButtonCount,
+                     ClickToggle::TakenBack, parent)
 {
-    setObjectName(QStringLiteral("tbrTabulor"));
-    setMovable(false);
-    setFloatable(false);
     setIconSize(QSize(kIconSize, kIconSize));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The caption keeps its "&" so the letter is underlined; the window handles the Alt keys
+    // itself, so that a disabled command never runs from the keyboard.
+    AddPositions(&MainToolbar::IsSeparator, [](int i) {
+        return ButtonSpec{QString::fromLatin1(kButtons[i].caption), QString::fromLatin1(kButtons[i].toolTip),
+                          kButtons[i].toggles};
+    });
     for (int i = 1; i <= ButtonCount; ++i) {
-        if (IsSeparator(i)) {
-            addSeparator();
+        QToolButton* button = Button(i);
+        if (!button)
             continue;
-        }
-        auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("tbrTabulorButton%1").arg(i));
-        // The caption keeps its "&" so the letter is underlined; the window handles the Alt keys
-        // itself, so that a disabled command never runs from the keyboard.
-        button->setText(QString::fromLatin1(kButtons[i].caption));
-        button->setToolTip(QString::fromLatin1(kButtons[i].toolTip));
         button->setIcon(ButtonIcon(style(), kButtons[i].icon, i == Find, palette().color(QPalette::ButtonText)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setCheckable(kButtons[i].toggles);
-        button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumWidth(64);
-        // A checkable button toggles itself on click; the command decides the pressed state, so
-        // the click's own toggle is undone before the command runs.
-        connect(button, &QToolButton::clicked, this, [this, i, button](bool) {
-            if (button->isCheckable())
-                button->setChecked(!button->isChecked());
-            emit CommandTriggered(i);
-        });
-        addWidget(button);
-        m_buttons[std::size_t(i)] = button;
     }
+    connect(this, &IndexedToolbar::Clicked, this, &MainToolbar::CommandTriggered);
 }
 
 QString MainToolbar::Caption(int index)
@@ -157,29 +146,6 @@ QChar MainToolbar::Accelerator(int index)
     return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1).toUpper() : QChar();
 }
 
-QToolButton* MainToolbar::Button(int index) const
-{
-    return index >= 1 && index <= ButtonCount ? m_buttons[std::size_t(index)] : nullptr;
-}
-
-bool MainToolbar::IsButtonEnabled(int index) const
-{
-    const QToolButton* button = Button(index);
-    return button && isEnabled() && button->isEnabled();
-}
-
-void MainToolbar::SetButtonEnabled(int index, bool enabled)
-{
-    if (QToolButton* button = Button(index))
-        button->setEnabled(enabled);
-}
-
-bool MainToolbar::IsPressed(int index) const
-{
-    const QToolButton* button = Button(index);
-    return button && button->isChecked();
-}
-
 void MainToolbar::SetStopMode(bool on)
 {
     QToolButton* button = Button(Refresh);
@@ -190,12 +156,6 @@ void MainToolbar::SetStopMode(bool on)
     button->setToolTip(on ? StopToolTip() : ToolTip(Refresh));
     button->setIcon(ButtonIcon(style(), on ? QStyle::SP_BrowserStop : kButtons[Refresh].icon, false,
                                palette().color(QPalette::ButtonText)));
-}
-
-void MainToolbar::SetPressed(int index, bool pressed)
-{
-    if (QToolButton* button = Button(index))
-        button->setChecked(pressed);
 }
 
 } // namespace tabulor::ui

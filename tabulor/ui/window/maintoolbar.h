@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QToolBar>
-
-#include <array>
-
-class QToolButton;
+#include "ui/common/indexedtoolbar.h"
 
 namespace tabulor::ui {
 
 // The main toolbar `tbrTabulor`: 13 positions, 4 and 9 being separators, the others the command
 // buttons (named `tbrTabulorButton<n>`). Graph, View, Tools and Find stay pressed while their
 // mode is on. Command(n) is emitted for a click; the window also runs commands from the keyboard.
-class MainToolbar : public QToolBar
+class MainToolbar : public IndexedToolbar
 {
     Q_OBJECT
 
@@ -30,11 +26,6 @@ public:
     // The Alt letter of a command (0 for separators).
     static QChar Accelerator(int index);
 
-    QToolButton* Button(int index) const;
-    bool IsButtonEnabled(int index) const;
-    void SetButtonEnabled(int index, bool enabled);
-    bool IsPressed(int index) const;
-    void SetPressed(int index, bool pressed);
     // While a query runs the Refresh button is the Stop button (same place; Escape too).
     void SetStopMode(bool on);
     bool IsStopMode() const { return m_stopMode; }
@@ -45,7 +36,6 @@ signals:
     void CommandTriggered(int index);
 
 private:
-    std::array<QToolButton*, ButtonCount + 1> m_buttons{};
     bool m_stopMode = false;
 };
 
