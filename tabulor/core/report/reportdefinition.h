@@ -77,7 +77,6 @@ public:
     QString strSqlHaving;
     QString strSqlOrderBy;
     QString strSqlQuery;
-    bool blnBusy = false;
     long lngRecordCount = 0;
     QString strDDEProgram;
     QString strDDEServer;

@@ -8,6 +8,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/sql/sqlsessionvariables.h"
 #include "core/grid/textmeasurer.h"
+#include "core/report/busycount.h"
 #include "core/run/progresspacer.h"
 #include "core/run/sessionevents.h"
 
@@ -59,6 +60,10 @@ public:
     FileDialogMemory& DialogMemory() { return m_dialog; }
     ProgressPacer& Pacer() { return m_pacer; }
     SessionEvents& Events() { return m_events; }
+    // Busy while a report loads and while whoever opens a resource marks it (filter changes
+    // then do nothing); SessionEvents::BusyChanged follows it.
+    BusyCount& Busy() { return m_busy; }
+    bool IsBusy() const { return m_busy.IsBusy(); }
 
     // The window's text measurer for column widths; without one an estimate is used.
     void SetTextMeasurer(const TextMeasurer* measurer);
@@ -120,6 +125,7 @@ private:
     volibrary::Prompter& m_prompter;
     ProgressPacer m_pacer;
     SessionEvents m_events;
+    BusyCount m_busy;
     c_typReportDefinition m_report;
     c_typGridSettings m_grid;
     ReportParameters m_params;
