@@ -1,5 +1,7 @@
 #include "views/recordviewer.h"
 
+#include "core/report/busycount.h"
+
 #include "core/grid/resultsgrid.h"
 #include "core/report/programinfo.h"
 #include "core/report/reportdefinition.h"
@@ -31,20 +33,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 // How long a copy into the work folder may take to appear before it counts as failed.
 constexpr int kCopyWaitMs = 5000;
-
-// Marks the report busy for the length of one call and puts back what was there.
-class BusyMark
-{
-public:
-    explicit BusyMark(c_typReportDefinition& report) : m_report(report), m_was(report.blnBusy) { report.blnBusy = true; }
-    ~BusyMark() { m_report.blnBusy = m_was; }
-    BusyMark(const BusyMark&) = delete;
-    BusyMark& operator=(const BusyMark&) = delete;
-
-private:
-    c_typReportDefinition& m_report;
-    bool m_was;
-};
 
 QString JoinPath(const QString& folder, const QString& file)
 {
@@ -194,7 +182,9 @@ void RecordViewer::ShowFailure(bool attachment, const QString& resource)
 
 bool RecordViewer::OpenResource(bool viewer, bool attachment, const QString& extra)
 {
-    BusyMark busy(m_report);
+    std::optional<BusyCount::Scope> busy;
+    if (m_busy)
+        busy.emplace(*m_busy);
     const int row = m_grid.Row();
     const QString cellText = row >= 0 && row < m_grid.Rows() ? m_grid.Text() : QString();
     if (m_grid.Col() < m_grid.LeftCol())

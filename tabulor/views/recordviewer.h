@@ -12,6 +12,7 @@ class Prompter;
 
 namespace tabulor {
 
+class BusyCount;
 class ActivitySink;
 class ResultsGrid;
 class RecordViewerHost;
@@ -32,6 +33,8 @@ public:
                  ActivitySink& sink, volibrary::Prompter& prompter, RecordViewerHost* host = nullptr);
 
     void SetHost(RecordViewerHost* host) { m_host = host; }
+    // Marked for the length of each open (the session's, so filter changes and the window wait).
+    void SetBusyCount(BusyCount* busy) { m_busy = busy; }
     // Where mails with attachments go (the mail composer of the export feature).
     void SetMailComposer(MailComposer composer) { m_mailComposer = std::move(composer); }
 
@@ -70,6 +73,7 @@ private:
     ActivitySink& m_sink;
     volibrary::Prompter& m_prompter;
     RecordViewerHost* m_host = nullptr;
+    BusyCount* m_busy = nullptr;
     MailComposer m_mailComposer;
 };
 

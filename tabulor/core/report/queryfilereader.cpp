@@ -1,5 +1,6 @@
 #include "core/report/queryfilereader.h"
 
+#include "core/report/busycount.h"
 #include "core/report/gridsettings.h"
 #include "core/report/leadingint.h"
 #include "core/report/programinfo.h"
@@ -95,8 +96,8 @@ QString QueryFileReader::OpenDialogFilter()
 
 QueryFileReader::QueryFileReader(c_typReportDefinition& report, c_typGridSettings& grid,
                                  ReportParameters& params, volibrary::Prompter& prompter,
-                                 FileDialogMemory& dialog)
-    : m_report(report), m_grid(grid), m_params(params), m_prompter(prompter), m_dialog(dialog)
+                                 FileDialogMemory& dialog, BusyCount* busy)
+    : m_report(report), m_grid(grid), m_params(params), m_prompter(prompter), m_dialog(dialog), m_busy(busy)
 {
 }
 
@@ -142,7 +143,9 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     m_grid.intGraphDoubleClickAction = 1;
     m_grid.intGridDoubleClickAction = 1;
     m_status = QStringLiteral("Loading query file...");
-    m_report.blnBusy = true;
+    std::optional<BusyCount::Scope> busy;
+    if (m_busy)
+        busy.emplace(*m_busy);
     m_grid.ResetCumulativeColumns();
     m_grid.ResetGraphColumns();
     // Kept absolute so a database path relative to the report resolves from any working folder.
@@ -174,7 +177,6 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
         report.applicationName = ProgramTitle();
         report.procedureName = QStringLiteral("frmReport.QueryFileLoad");
         m_prompter.AppError(report);
-        m_report.blnBusy = false;
         return std::nullopt;
     }
 
@@ -183,7 +185,6 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
         loaded.sqlText = path;
         m_report.SetReportTitle(path);
         m_report.SetOriginalTitle(path);
-        m_report.blnBusy = false;
         return loaded;
     }
 
@@ -209,7 +210,6 @@ std::optional<LoadedReport> QueryFileReader::QueryFileLoad(const QString& argume
     } else {
         m_report.SetDataSourceName(dataSource);
     }
-    m_report.blnBusy = false;
     return loaded;
 }
 

@@ -14,6 +14,7 @@ class Prompter;
 
 namespace tabulor {
 
+class BusyCount;
 class c_typGridSettings;
 class c_typReportDefinition;
 class ReportParameters;
@@ -59,7 +60,7 @@ public:
 
     QueryFileReader(c_typReportDefinition& report, c_typGridSettings& grid,
                     ReportParameters& params, volibrary::Prompter& prompter,
-                    FileDialogMemory& dialog);
+                    FileDialogMemory& dialog, BusyCount* busy = nullptr);
 
     // A path that is not an existing non-empty file opens the open-file dialog (in that folder
     // when it names one). nullopt when the dialog was cancelled, the chosen file does not exist,
@@ -84,6 +85,8 @@ private:
     ReportParameters& m_params;
     volibrary::Prompter& m_prompter;
     FileDialogMemory& m_dialog;
+    // Marked while a chosen file is read (the session's, when it reads for one).
+    BusyCount* m_busy;
     QString m_status;
 };
 

@@ -87,7 +87,6 @@ public:
     QString strSqlGroupBy;
     QString strSqlHaving;
     QString strSqlOrderBy;
-    bool blnBusy = false;
     long lngRecordCount = 0;
     QString strDDEProgram;
     QString strDDEServer;

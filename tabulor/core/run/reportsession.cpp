@@ -40,6 +40,7 @@ ReportSession::ReportSession(ActivitySink& sink, volibrary::Prompter& prompter, 
           m_report, m_grid, m_resultsGrid, m_columns, *m_connection, *m_status, sink, m_pacer,
           m_events, prompter, m_measurer, m_codec}))
 {
+    m_busy.SetChanged([this](bool busy) { emit m_events.BusyChanged(busy); });
     m_variables.networkUserName = volibrary::clsWinFunctions::GetCurrentUserName();
     m_variables.computerName = volibrary::clsWinFunctions::GetMachineName();
     m_variables.documentsFolder =
@@ -107,7 +108,7 @@ QString ReportSession::LookupSql(int key) const
 
 void ReportSession::OnFilterChanged()
 {
-    if (m_report.blnBusy)
+    if (m_busy.IsBusy())
         return;
     // The cache holds the previous query's rows: the new SQL no longer matches it.
     m_report.SetSqlQuery(BuildFilteredSql());
@@ -181,7 +182,7 @@ ReportSession::PrepareResult ReportSession::Prepare(const QString& text, bool no
             result = GuardAndExecute(noFlatten);
     } else {
         m_report.SetSqlQuery(BuildFilteredSql());
-        if (validate && !m_report.blnBusy) {
+        if (validate && !m_busy.IsBusy()) {
             const QString missing = FilterValidator::MissingValuesMessage(m_params);
             if (!missing.isEmpty()) {
                 volibrary::ShowMessage(m_prompter, FilterValidator::MessageTitle(), missing,
@@ -254,7 +255,7 @@ void ReportSession::SetRecordCount(long count)
 
 std::optional<QString> ReportSession::ChooseReportFile(const QString& path)
 {
-    QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog);
+    QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog, &m_busy);
     return reader.ChooseFile(path);
 }
 
@@ -289,7 +290,7 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
     m_values.clear();
     // A new report starts without a cache.
     m_executor->DiscardCache();
-    QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog);
+    QueryFileReader reader(m_report, m_grid, m_params, m_prompter, m_dialog, &m_busy);
     const std::optional<LoadedReport> loaded = reader.QueryFileLoad(path);
     m_sink.ShowActivity(reader.StatusText());
     ResetFilterValues();
@@ -299,7 +300,7 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
 
     // Filter changes do nothing while the report loads; with filters the query waits for the
     // first refresh.
-    m_report.blnBusy = true;
+    const BusyCount::Scope busy(m_busy);
     LoadResult result = LoadResult::Loaded;
     if (loaded->format == LoadedReport::Format::XmlRowset) {
         m_report.SetReportTitle(loaded->path);
@@ -327,7 +328,6 @@ ReportSession::LoadResult ReportSession::LoadReport(const QString& givenPath)
         result = LoadResult::ConnectionFailed;
     }
     m_status->SetRecordCount(m_report.lngRecordCount);
-    m_report.blnBusy = false;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "core/grid/resultsgrid.h"
 #include "core/sql/sqlsessionvariables.h"
 #include "core/grid/textmeasurer.h"
+#include "core/report/busycount.h"
 #include "core/run/progresspacer.h"
 #include "core/run/sessionevents.h"
 
@@ -67,6 +68,10 @@ public:
     FileDialogMemory& DialogMemory() { return m_dialog; }
     ProgressPacer& Pacer() { return m_pacer; }
     SessionEvents& Events() { return m_events; }
+    // Busy while a report loads and while whoever opens a resource marks it (filter changes
+    // then do nothing); SessionEvents::BusyChanged follows it.
+    BusyCount& Busy() { return m_busy; }
+    bool IsBusy() const { return m_busy.IsBusy(); }
 
     // The window's text measurer for column widths; without one an estimate is used.
     void SetTextMeasurer(const TextMeasurer* measurer);
@@ -129,6 +134,7 @@ private:
     ProgressPacer m_pacer;
     SessionEvents m_events;
     volibrary::CellTextCodec m_codec;
+    BusyCount m_busy;
     c_typReportDefinition m_report;
     c_typGridSettings m_grid;
     ReportParameters m_params;

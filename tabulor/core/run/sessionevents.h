@@ -21,6 +21,8 @@ signals:
     // A query run started (the window turns Refresh into Stop) or ended, whatever way.
     void QueryStarted();
     void QueryFinished();
+    // The session became busy (a report loads, a resource opens) or is no longer busy.
+    void BusyChanged(bool busy);
     // The result was loaded into the grid; rows is the record count. Steps that belong to the
     // loaded grid (automatic sub-totals, hidden duplicates) run from here.
     void ResultLoaded(long rows);

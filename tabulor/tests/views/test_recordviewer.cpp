@@ -6,6 +6,7 @@
 #include "core/report/sessionstate.h"
 #include "core/run/activitysink.h"
 #include "views/recordpage.h"
+#include "core/report/busycount.h"
 #include "views/recordviewer.h"
 #include "views/recordviewerhost.h"
 
@@ -120,7 +121,13 @@ protected:
         return file.fileName();
     }
 
-    RecordViewer Viewer() { return RecordViewer(m_grid, m_report, m_state, m_sink, m_prompter, &m_host); }
+    RecordViewer Viewer()
+    {
+        RecordViewer viewer(m_grid, m_report, m_state, m_sink, m_prompter, &m_host);
+        viewer.SetBusyCount(&m_busy);
+        m_busy.SetChanged([this](bool busy) { m_busyChanges.push_back(busy); });
+        return viewer;
+    }
 
     QTemporaryDir m_bin;
     QTemporaryDir m_runtime;
@@ -130,6 +137,8 @@ protected:
     SessionState m_state;
     ResultsGrid m_grid{volibrary::CellTextCodec(QLocale::c())};
     c_typReportDefinition m_report;
+    BusyCount m_busy;
+    std::vector<bool> m_busyChanges;
     ActivitySink m_sink;
     volibrary::testing::ScriptedPrompter m_prompter;
     RecordingHost m_host;
@@ -149,7 +158,9 @@ TEST_F(RecordViewerTest, WebAndMailAddressesGoToTheDesktopOpener)
     EXPECT_TRUE(viewer.OpenResource(false, false));
     EXPECT_EQ(Arguments(QStringLiteral("xdg-open")), QStringList{QStringLiteral("mailto:buyer@customer.example.com")});
     EXPECT_TRUE(m_prompter.Prompts().empty());
-    EXPECT_FALSE(m_report.blnBusy);
+    // Each open marks the session busy for its length and no longer.
+    EXPECT_FALSE(m_busy.IsBusy());
+    EXPECT_EQ(m_busyChanges, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(RecordViewerTest, FilesOpenAsNumberedCopiesInTheWorkFolder)

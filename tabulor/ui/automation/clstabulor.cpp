@@ -252,7 +252,7 @@ bool clsTabulor::DoSQLQuery(const QString& connectionString, const QString& sqlQ
     m_window.ReportLoaded();
 
     {
-        const frmReport::BusyScope busy(m_window);
+        const WindowState::BusyScope busy(m_window.WindowStatus());
         if (!session.OpenAdoConnection(connectionString, false)) {
             ReportError(3709,
                         QStringLiteral("The report data connection (ADO) is closed or invalid. Tabulor is "

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/window/windowstate.h"
+
 #include <functional>
 #include <vector>
 
@@ -32,8 +34,8 @@ public:
     FilterPanel(volibrary::Prompter& prompter, QWidget* parent = nullptr);
     ~FilterPanel() override;
 
-    // Filter events are ignored while this says the report is busy.
-    void SetBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
+    // Filter events are ignored while the window is busy.
+    void SetWindowState(const WindowState* state) { m_windowState = state; }
     // The look-up window is a separate library; until it is there the look-up buttons stay off.
     void SetLookupAvailable(bool available);
 
@@ -75,7 +77,7 @@ private:
     };
 
     void AddRow(int n, FilterValue* value);
-    bool Busy() const { return m_isBusy && m_isBusy(); }
+    bool Busy() const { return m_windowState && m_windowState->Busy(); }
     void RenameLabel(int n);
     void LabelClicked(int n);
     int RowOf(QObject* object) const;
@@ -85,7 +87,7 @@ private:
     QWidget* m_titleStrip = nullptr;
     QLabel* m_title = nullptr;
     std::vector<Row> m_rows;
-    std::function<bool()> m_isBusy;
+    const WindowState* m_windowState = nullptr;
     bool m_lookupAvailable = false;
 };
 

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include "ui/window/windowstate.h"
+
 #include <functional>
 
 class QMenu;
@@ -41,7 +43,6 @@ public:
         std::function<bool(int page)> showProperties;
         // The grid's own menu, for a menu request while the chart is hidden.
         std::function<void()> showGridMenu;
-        std::function<bool()> isBusy;
     };
 
     static inline const QString kRotateHint =
@@ -57,6 +58,8 @@ public:
     GraphMenu& Menu() const { return *m_menu; }
     GraphToolbar& Toolbar() const { return *m_toolbar; }
     GraphChart& Chart() const { return m_chart; }
+    // While the window is busy the chart's clicks and menu wait.
+    void SetWindowState(const WindowState* state) { m_windowState = state; }
 
     // The chart from the grid's selected rows (Row to RowSel) and the graph columns.
     void FillGraph();
@@ -99,12 +102,13 @@ public:
 private:
     void SetChartType(int code);
     void ShowPageState(const GraphPageState& state);
-    bool Busy() const { return m_hooks.isBusy && m_hooks.isBusy(); }
+    bool Busy() const { return m_windowState && m_windowState->Busy(); }
 
     GridToolsContext m_ctx;
     GraphOptions& m_options;
     GraphChart& m_chart;
     WindowHooks m_hooks;
+    const WindowState* m_windowState = nullptr;
     GraphMenu* m_menu = nullptr;
     // The window places the toolbar and may delete it before this object goes.
     QPointer<GraphToolbar> m_toolbar;

@@ -39,9 +39,9 @@ GraphViewController::GraphViewController(frmReport& window)
         if (GridCommands* grid = m_window.GridTools())
             grid->ShowGridMenu();
     };
-    hooks.isBusy = [this] { return m_window.IsBusy(); };
     m_commands = std::make_unique<GraphCommands>(m_window.ToolsContext(), m_window.Graph(), *m_chart,
                                                  std::move(hooks));
+    m_commands->SetWindowState(&m_window.WindowStatus());
     m_commands->Toolbar().hide();
 }
 
@@ -75,6 +75,7 @@ void GraphViewController::ShowGraph()
     m_window.Filters()->hide();
     m_window.SearchPanel()->hide();
     m_chart->show();
+    m_window.WindowStatus().SetGraphShown(true);
     m_chart->raise();
     m_chart->setFocus();
     results->GridView()->hide();
@@ -129,6 +130,7 @@ void GraphViewController::HideGraph()
     toolbar->SetButtonEnabled(MainToolbar::Export, false);
 
     m_chart->hide();
+    m_window.WindowStatus().SetGraphShown(false);
     results->GridView()->show();
     results->SetToolsBar(&m_window.GridTools()->Toolbar());
     results->SetTitleLabel(toolbar->IsPressed(MainToolbar::Tools) ? QStringLiteral("Tools:")

@@ -66,7 +66,7 @@ GridCommands::GridCommands(const GridToolsContext& context, ResultsGridView& vie
     connect(m_view.selectionModel(), &QItemSelectionModel::selectionChanged, this, selectionMoved);
     connect(m_view.selectionModel(), &QItemSelectionModel::currentChanged, this, selectionMoved);
     connect(&m_view, &QAbstractItemView::clicked, this, [this] {
-        if (!m_ctx.settings.blnCellMarkerMode || (m_hooks.isBusy && m_hooks.isBusy()))
+        if (!m_ctx.settings.blnCellMarkerMode || Busy())
             return;
         ResultsGrid& grid = m_ctx.grid;
         grid.SetCellFontStrikeThrough(!grid.CellFontStrikeThrough());
@@ -81,7 +81,7 @@ GridCommands::GridCommands(const GridToolsContext& context, ResultsGridView& vie
 
 bool GridCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_view && event->type() == QEvent::KeyPress && !(m_hooks.isBusy && m_hooks.isBusy()))
+    if (watched == &m_view && event->type() == QEvent::KeyPress && !Busy())
         return HandleGridKey(*static_cast<QKeyEvent*>(event));
     return QObject::eventFilter(watched, event);
 }
@@ -328,7 +328,7 @@ void GridCommands::Scramble(int command)
 
 void GridCommands::DoubleClick(bool headerRow)
 {
-    if (m_hooks.isBusy && m_hooks.isBusy())
+    if (Busy())
         return;
     if (headerRow) {
         ColumnOperations(m_ctx).ResizeColumns(1.3);
@@ -395,7 +395,7 @@ bool GridCommands::HandleEscape()
 
 void GridCommands::RowColChange()
 {
-    if (m_hooks.isBusy && m_hooks.isBusy())
+    if (Busy())
         return;
     const int col = m_ctx.grid.Col();
     m_menu->SetCurrentColumn(m_ctx.grid.TextMatrix(0, col), m_ctx.HideDuplicates(col));
@@ -413,7 +413,7 @@ void GridCommands::UpdateAggregates()
     m_aggregatesDue = true;
     QTimer::singleShot(0, this, [this] {
         m_aggregatesDue = false;
-        if (m_hooks.isBusy && m_hooks.isBusy())
+        if (Busy())
             return;
         const ResultsGrid& grid = m_ctx.grid;
         if (grid.SelFirstRow() == grid.SelLastRow() && grid.SelFirstCol() == grid.SelLastCol()) {

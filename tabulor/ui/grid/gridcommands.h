@@ -18,6 +18,8 @@ class QPoint;
 
 #include <QLabel>
 
+#include "ui/window/windowstate.h"
+
 namespace tabulor::ui {
 
 class GridMenu;
@@ -39,7 +41,6 @@ public:
         std::function<void()> search;         // toolbar item 12
         std::function<void()> exportResults;  // "Export results"
         std::function<QString()> caption;     // message titles (the window caption)
-        std::function<bool()> isBusy;         // a load or refresh runs
         std::function<void()> openResource;   // the current cell's file, folder or address
         std::function<void()> mailAttachment; // the current cell's file as a mail attachment
         // The properties dialog on a page (1 grid, 2 graph, 3 totals, 4 sorting); true when applied.
@@ -58,6 +59,8 @@ public:
 
     // The formula bar the formula keys, the double-click and the menu items open.
     void SetFormulaBar(CellFormulaBar* bar) { m_formulaBar = bar; }
+    // While the window is busy (a load or refresh runs) the grid's keys, clicks and menu wait.
+    void SetWindowState(const WindowState* state) { m_windowState = state; }
     void CellFormulaAction();
 
     void ShowGridMenu();
@@ -102,6 +105,8 @@ private:
     GridToolsContext m_ctx;
     ResultsGridView& m_view;
     WindowHooks m_hooks;
+    const WindowState* m_windowState = nullptr;
+    bool Busy() const { return m_windowState && m_windowState->Busy(); }
     GridMenu* m_menu = nullptr;
     // The window places the toolbar and the label and may delete them before this object goes.
     QPointer<GridToolbar> m_toolbar;

@@ -35,6 +35,7 @@ RecordViewerController::RecordViewerController(frmReport& window) : QObject(&win
 
     m_viewer = std::make_unique<RecordViewer>(session.ResultsGridModel(), session.Report(), window.State(), window,
                                               window.Prompter(), m_panel.data());
+    m_viewer->SetBusyCount(&session.Busy());
     // A cell's file is mailed through the desktop's mail composer, as exports are.
     m_viewer->SetMailComposer([&window](const QString& subject, const QString&, const QString& path) {
         const MailComposer composer;
@@ -79,7 +80,7 @@ void RecordViewerController::ToggleViewer()
 
 void RecordViewerController::FollowRow()
 {
-    if (!IsViewerShown() || m_window.Session().Report().blnBusy)
+    if (!IsViewerShown() || m_window.Session().IsBusy())
         return;
     const int row = m_window.Session().ResultsGridModel().Row();
     if (row == m_lastRow)

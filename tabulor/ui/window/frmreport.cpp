@@ -19,6 +19,7 @@
 #include "ui/filters/filterpanel.h"
 #include "ui/properties/frmproperties.h"
 #include "ui/export/frmexport.h"
+#include "ui/window/commandenabling.h"
 #include "ui/window/keyboardrules.h"
 #include "ui/window/maintoolbar.h"
 #include "ui/viewer/recordviewercontroller.h"
@@ -80,19 +81,6 @@ private:
     const QWidget& m_view;
 };
 
-// Counts a running load or refresh, whatever way it ends.
-class RunningScope
-{
-public:
-    explicit RunningScope(int& running) : m_running(running) { ++m_running; }
-    ~RunningScope() { --m_running; }
-    RunningScope(const RunningScope&) = delete;
-    RunningScope& operator=(const RunningScope&) = delete;
-
-private:
-    int& m_running;
-};
-
 // What the grid tools need of the window: the record count through the session, the grid's focus
 // and height.
 class WindowToolsHost : public GridToolsHost
@@ -139,8 +127,10 @@ frmReport::frmReport(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmReport"));
+    m_windowState = std::make_unique<WindowState>();
     m_prompter = std::make_unique<TabulorPrompter>(this);
     m_session = std::make_unique<ReportSession>(*this, *m_prompter);
+    connect(&m_session->Events(), &SessionEvents::BusyChanged, m_windowState.get(), &WindowState::SetSessionBusy);
     // The window lets events through during long work and shows voMessage's pop-ups.
     m_session->Pacer().SetInteractive(true);
 
@@ -152,11 +142,11 @@ frmReport::frmReport(QWidget* parent)
     setCentralWidget(m_central);
 
     m_filterPanel = new FilterPanel(*m_prompter, m_central);
-    m_filterPanel->SetBusyTest([this] { return IsBusy(); });
+    m_filterPanel->SetWindowState(m_windowState.get());
     m_filterPanel->hide();
 
     m_results = new ResultsArea(m_session->ResultsGridModel(), m_central);
-    m_results->SetBusyTest([this] { return IsBusy(); });
+    m_results->SetWindowState(m_windowState.get());
     m_measurer = std::make_unique<ViewTextMeasurer>(*m_results->GridView());
     m_session->SetTextMeasurer(m_measurer.get());
 
@@ -172,7 +162,6 @@ frmReport::frmReport(QWidget* parent)
         hooks.search = [this] { m_commands->Run(MainToolbar::Find); };
         hooks.exportResults = [this] { m_commands->Run(MainToolbar::Export); };
         hooks.caption = [this] { return windowTitle(); };
-        hooks.isBusy = [this] { return IsBusy(); };
         // A report linked to a host sends the selected values there; otherwise the cell's
         // file, folder or address opens.
         hooks.openResource = [this] {
@@ -181,10 +170,8 @@ frmReport::frmReport(QWidget* parent)
         };
         hooks.mailAttachment = [this] { m_recordView->MailCurrentCellFile(); };
         hooks.showProperties = [this](int page) { return ShowProperties(page); };
-        const GridToolsContext context{m_session->ResultsGridModel(), m_session->ColumnInfo(), m_session->Grid(),
-                                       m_session->Report(), m_prompter.get(), this, m_measurer.get(),
-                                       m_toolsHost.get(), &m_session->Pacer()};
-        m_gridCommands = std::make_unique<GridCommands>(context, *m_results->GridView(), std::move(hooks));
+        m_gridCommands = std::make_unique<GridCommands>(ToolsContext(), *m_results->GridView(), std::move(hooks));
+        m_gridCommands->SetWindowState(m_windowState.get());
         m_results->SetToolsBar(&m_gridCommands->Toolbar());
         m_status->addPermanentWidget(m_gridCommands->AggregatesLabel());
 
@@ -243,7 +230,13 @@ frmReport::frmReport(QWidget* parent)
     });
     connect(&events, &SessionEvents::QueryStarted, this, [this] { QueryStarted(); });
     connect(&events, &SessionEvents::QueryFinished, this, [this] { QueryFinished(); });
-    connect(&events, &SessionEvents::RecordCountChanged, this, [this] { UpdateCommands(); });
+    // The count is set again after some steps (the formula bar, the graph): the commands follow
+    // each setting, a changed count or not.
+    connect(&events, &SessionEvents::RecordCountChanged, this, [this](long count) {
+        m_windowState->SetRecordCount(count);
+        UpdateCommands();
+    });
+    connect(m_windowState.get(), &WindowState::Changed, this, [this] { UpdateCommands(); });
     connect(&events, &SessionEvents::ResultLoaded, this, [this](long rows) {
         m_gridCommands->AfterLoad();
         m_searchPanel->AfterLoad();
@@ -293,7 +286,8 @@ void frmReport::Load(const QString& commandLine)
 {
     ReportSession& session = *m_session;
     c_typReportDefinition& report = session.Report();
-    report.blnBusy = true;
+    // The session is busy while the window starts: filter changes wait.
+    std::optional<BusyCount::Scope> starting(std::in_place, session.Busy());
     m_toolbar->setEnabled(false);
     setWindowTitle(ProgramTitle());
     report.SetReportTitle(QString());
@@ -316,7 +310,7 @@ void frmReport::Load(const QString& commandLine)
         session.SetCacheFolder(m_state.g_strWorkFolder());
     if (m_closedWhileBusy) {
         // Closed while starting: nothing more to start.
-        report.blnBusy = false;
+        starting.reset();
         Unload();
         return;
     }
@@ -327,7 +321,7 @@ void frmReport::Load(const QString& commandLine)
             return volibrary::clsRegistryData().GetKeyValue(QString(), root, keyPath, valueName).toString();
         },
         report, session.Grid());
-    report.blnBusy = false;
+    starting.reset();
 
     if (!m_state.g_blnAutomation && !session.Grid().blnQueryAccepted) {
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -372,7 +366,7 @@ void frmReport::QueryFileLoad(const QString& path)
     if (path.trimmed().isEmpty() || SessionState::FolderExists(path.trimmed()))
         SessionState::EnsureQueryFolder();
     {
-        const RunningScope running(m_running);
+        const WindowState::BusyScope running(*m_windowState);
         // Nothing changes before a file was chosen: Cancel leaves the report, its results and
         // its filters as they were.
         const std::optional<QString> chosen = m_session->ChooseReportFile(path);
@@ -401,7 +395,7 @@ void frmReport::QueryFileLoad(const QString& path)
 void frmReport::RefreshReport()
 {
     {
-        const RunningScope running(m_running);
+        const WindowState::BusyScope running(*m_windowState);
         m_session->SetSearchPanelVisible(m_searchPanel->isVisible());
         m_session->Refresh();
     }
@@ -428,11 +422,6 @@ void frmReport::ShowExportOptions()
     dialog.move(geometry().center() - dialog.rect().center());
     dialog.exec();
     ShowActivity(activity);
-}
-
-bool frmReport::IsBusy() const
-{
-    return m_running > 0 || m_session->Report().blnBusy;
 }
 
 bool frmReport::HasConnection() const
@@ -508,7 +497,7 @@ void frmReport::FocusRule()
     if (!m_results || m_closedWhileBusy || !isVisible())
         return;
     const bool busy = IsBusy();
-    if (m_session->Report().lngRecordCount == 0 && m_filterPanel->isVisible()) {
+    if (m_windowState->RecordCount() == 0 && m_filterPanel->isVisible()) {
         if (!busy)
             m_filterPanel->FocusFirstFilter();
         return;
@@ -518,17 +507,21 @@ void frmReport::FocusRule()
         return;
     }
     if (m_results->isVisible()) {
-        if (busy)
-            return;
-        if (m_results->Graph()->isVisible())
-            m_results->Graph()->setFocus();
-        else if (m_session->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
-            m_results->TitleBox()->setFocus();
-        else
-            m_results->GridView()->setFocus();
+        if (!busy)
+            FocusResults();
         return;
     }
     m_results->GridView()->setFocus();
+}
+
+void frmReport::FocusResults()
+{
+    if (m_results->Graph()->isVisible())
+        m_results->Graph()->setFocus();
+    else if (m_windowState->RecordCount() == 0 && m_results->TitleBox()->isVisible())
+        m_results->TitleBox()->setFocus();
+    else
+        m_results->GridView()->setFocus();
 }
 
 void frmReport::FocusFilterPanel()
@@ -586,65 +579,34 @@ void frmReport::UpdateCommands()
     // The engine reports from its first moment, before the window has built its parts.
     if (!m_toolbar || !m_results)
         return;
-    const c_typReportDefinition& report = m_session->Report();
-    const bool records = report.lngRecordCount > 0;
-    const bool graph = !m_results->Graph()->isHidden();
+    WindowStateValues state = m_windowState->Values();
+    state.hasQuery = !m_session->Report().strSqlQuery().trimmed().isEmpty();
+    const CommandEnabling enabling = Enabling(state);
     for (int i = 1; i <= MainToolbar::ButtonCount; ++i) {
-        if (MainToolbar::IsSeparator(i))
-            continue;
-        bool enabled = ReportCommands::IsBuilt(i);
-        switch (i) {
-        case MainToolbar::Close:
-            break;
-        case MainToolbar::Open:
-            // The graph holds Open off while it shows.
-            if (graph)
-                continue;
-            enabled = enabled && !m_queryRunning;
-            break;
-        case MainToolbar::Refresh:
-            // Stop while a query runs; without a query there is nothing to refresh.
-            enabled = enabled && (m_queryRunning || !report.strSqlQuery().trimmed().isEmpty());
-            break;
-        case MainToolbar::Save:
-        case MainToolbar::Export:
-        case MainToolbar::Graph:
-        case MainToolbar::Print:
-        case MainToolbar::View:
-        case MainToolbar::Tools:
-        case MainToolbar::Find:
-            // With the graph shown its own rules hold these buttons.
-            if (graph)
-                continue;
-            enabled = enabled && records && !m_queryRunning;
-            break;
-        default:
-            enabled = enabled && !m_queryRunning;
-            break;
-        }
-        m_toolbar->SetButtonEnabled(i, enabled);
+        if (const std::optional<bool> enabled = enabling[i])
+            m_toolbar->SetButtonEnabled(i, *enabled);
     }
 }
 
 void frmReport::QueryStarted()
 {
-    m_queryRunning = true;
     // The toolbar stays usable for Close and Stop (in Refresh's place) while rows stream in.
     m_toolbar->SetStopMode(true);
     m_toolbar->setEnabled(true);
+    m_windowState->SetQueryRunning(true);
     UpdateCommands();
 }
 
 void frmReport::QueryFinished()
 {
-    m_queryRunning = false;
     m_toolbar->SetStopMode(false);
+    m_windowState->SetQueryRunning(false);
     UpdateCommands();
 }
 
 void frmReport::StopQuery()
 {
-    if (m_queryRunning)
+    if (IsQueryRunning())
         m_session->Executor().Cancel();
 }
 
@@ -737,14 +699,8 @@ void frmReport::changeEvent(QEvent* event)
 
 bool frmReport::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_results && event->type() == QEvent::FocusIn && !IsBusy()) {
-        if (m_results->Graph()->isVisible())
-            m_results->Graph()->setFocus();
-        else if (m_session->Report().lngRecordCount == 0 && m_results->TitleBox()->isVisible())
-            m_results->TitleBox()->setFocus();
-        else
-            m_results->GridView()->setFocus();
-    }
+    if (watched == m_results && event->type() == QEvent::FocusIn && !IsBusy())
+        FocusResults();
     return QMainWindow::eventFilter(watched, event);
 }
 

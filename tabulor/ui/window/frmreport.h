@@ -4,6 +4,7 @@
 #include "core/run/activitysink.h"
 #include "gridtools/gridtoolscontext.h"
 #include "core/report/sessionstate.h"
+#include "ui/window/windowstate.h"
 
 #include <QMainWindow>
 
@@ -59,10 +60,13 @@ public:
 
     ReportSession& Session() const { return *m_session; }
     SessionState& State() { return m_state; }
+    // Busy, query running, graph shown and record count, each with its change signal; the
+    // toolbar's commands follow every change.
+    WindowState& WindowStatus() const { return *m_windowState; }
     // A load or refresh is running (closing then asks nothing and stops it).
-    bool IsBusy() const;
+    bool IsBusy() const { return m_windowState->Busy(); }
     // A query's rows are being fetched: Refresh shows "Stop" and Escape stops.
-    bool IsQueryRunning() const { return m_queryRunning; }
+    bool IsQueryRunning() const { return m_windowState->QueryRunning(); }
     // Stop: the fetch ends at its next block and the rows loaded so far stay.
     void StopQuery();
     // The report's connection is open (closing asks first).
@@ -109,24 +113,11 @@ public:
     void SetRecordStatus(const QString& text) override;
 
     void FocusFilterPanel();
-    // Enables each toolbar command for the current state: nothing but Close and Stop while a
-    // query runs, Refresh only with a query, the result commands only with records.
+    // Applies the command rules (Enabling) for the current state to the toolbar.
     void UpdateCommands();
 
     // Shows the session's report: title, caption, filter panel, commands.
     void ReportLoaded();
-    // Marks the window busy while a host's query runs (closing then waits for it).
-    class BusyScope
-    {
-    public:
-        explicit BusyScope(frmReport& window) : m_window(window) { ++m_window.m_running; }
-        ~BusyScope() { --m_window.m_running; }
-        BusyScope(const BusyScope&) = delete;
-        BusyScope& operator=(const BusyScope&) = delete;
-
-    private:
-        frmReport& m_window;
-    };
 
     // The host link: the values of the selected rows go to the report's host program. False
     // (nothing sent) when the report names no host; the caller then does its other action.
@@ -150,14 +141,17 @@ private:
     void QueryStarted();
     void QueryFinished();
     void RunStepsAfterLoad(long rows);
+    // The focus inside the results area: the chart when it shows, the title box of an empty
+    // report, else the grid.
+    void FocusResults();
     void ApplyMinimumSize();
     void Unload();
 
+    std::unique_ptr<WindowState> m_windowState;
     std::unique_ptr<TabulorPrompter> m_prompter;
     std::unique_ptr<ReportSession> m_session;
     std::unique_ptr<TextMeasurer> m_measurer;
     SessionState m_state;
-    int m_running = 0;
     MainToolbar* m_toolbar = nullptr;
     QWidget* m_central = nullptr;
     FilterPanel* m_filterPanel = nullptr;
@@ -177,7 +171,6 @@ private:
     QWidget* m_lastFocused = nullptr;
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;
-    bool m_queryRunning = false;
     GraphOptions m_graphOptions;
 };
 

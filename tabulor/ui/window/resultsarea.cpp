@@ -48,7 +48,7 @@ ResultsArea::ResultsArea(ResultsGrid& grid, QWidget* parent)
     m_titleBox->setAlignment(Qt::AlignCenter);
     m_titleBox->installEventFilter(this);
     connect(m_titleBox, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!m_settingTitle && !(m_isBusy && m_isBusy()))
+        if (!m_settingTitle && !(m_windowState && m_windowState->Busy()))
             emit TitleEdited(text);
     });
 

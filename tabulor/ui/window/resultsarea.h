@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/window/windowstate.h"
+
 #include <functional>
 
 class QLabel;
@@ -54,7 +56,8 @@ public:
     void SetFormulaBar(QWidget* formulaBar);
     void SetFormulaBarOpen(bool open);
     QWidget* ToolsBar() const { return m_toolsBar; }
-    void SetBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
+    // Title edits are ignored while the window is busy.
+    void SetWindowState(const WindowState* state) { m_windowState = state; }
     // Lays out the title row, grid, graph and viewer for the current size.
     void LayoutArea();
 
@@ -81,7 +84,7 @@ private:
     QWidget* m_formulaBar = nullptr;
     bool m_formulaBarOpen = false;
     bool m_titleBoxWanted = true;
-    std::function<bool()> m_isBusy;
+    const WindowState* m_windowState = nullptr;
     bool m_settingTitle = false;
 };
 

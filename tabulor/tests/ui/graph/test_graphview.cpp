@@ -282,6 +282,7 @@ private slots:
         ShowGraph();
 
         QVERIFY(!W().FormulaBar()->IsOpen());
+        QVERIFY(W().WindowStatus().GraphShown());
         for (const int command : {MainToolbar::Open, MainToolbar::Save, MainToolbar::Export, MainToolbar::View,
                                   MainToolbar::Find})
             QVERIFY2(!Main(command)->isEnabled(), qPrintable(MainToolbar::Caption(command)));
@@ -309,12 +310,14 @@ private slots:
 
         // A changed record count keeps the buttons the graph holds.
         W().Session().SetRecordCount(23);
+        QCOMPARE(W().WindowStatus().RecordCount(), 23L);
         QVERIFY(!Main(MainToolbar::Save)->isEnabled());
         QVERIFY(!Main(MainToolbar::Export)->isEnabled());
 
         Grid().SetRow(7);
         Main(MainToolbar::Graph)->click();
         QVERIFY(!W().GraphView().IsGraphShown());
+        QVERIFY(!W().WindowStatus().GraphShown());
         QVERIFY(!Chart().isVisible());
         QVERIFY(W().Results()->GridView()->isVisible());
         QVERIFY(!Main(MainToolbar::Graph)->isChecked());

@@ -431,6 +431,7 @@ private slots:
             QVERIFY(w.isVisible()); // Escape stopped the load, it did not close the window
             QVERIFY(!w.IsQueryRunning());
             const long loaded = w.Session().Report().lngRecordCount;
+            QCOMPARE(w.WindowStatus().RecordCount(), loaded);
             QVERIFY(loaded >= shownWhileLoading);
             QVERIFY(loaded < 5000L * 5000L);
             QCOMPARE(w.Session().ResultsGridModel().Rows(), int(loaded) + 1);
