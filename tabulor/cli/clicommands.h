@@ -9,6 +9,7 @@ int RunInfo(const QStringList& args);
 int RunSave(const QStringList& args);
 int RunHelp(const QStringList& args);
 int RunRun(const QStringList& args);
+// Print and chart live in the drawing module (cli/draw/), which the program loads for them only.
 int RunPrint(const QStringList& args);
 int RunChart(const QStringList& args);
 

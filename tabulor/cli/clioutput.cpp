@@ -32,4 +32,13 @@ void PrintWarning(const QString& text)
     PrintError(QStringLiteral("warning: ") + text);
 }
 
+int FinishCommand(int code)
+{
+    if (!OutputWritten() && code == ExitOk) {
+        PrintError(QStringLiteral("the output could not be written"));
+        return ExitFailed;
+    }
+    return code;
+}
+
 } // namespace tabulor::cli

@@ -18,4 +18,8 @@ inline constexpr int ExitUsage = 2;
 void PrintError(const QString& text);
 void PrintWarning(const QString& text);
 
+// A command's exit code as the program's: whatever a command wrote, a write that failed on the
+// way (a full disk, a closed pipe) must not end in success.
+[[nodiscard]] int FinishCommand(int code);
+
 } // namespace tabulor::cli

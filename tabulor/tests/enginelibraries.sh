@@ -1,5 +1,6 @@
 #!/bin/sh
-# Fails when the given engine program loads a window, printing, sound or OpenGL library.
+# Fails when the given engine program (an engine test, or tabulor-cli, whose drawing commands
+# live in a module of their own) loads a window, printing, sound or OpenGL library.
 # Usage: enginelibraries.sh PROGRAM
 set -u
 program=$1

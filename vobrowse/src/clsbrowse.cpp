@@ -71,12 +71,10 @@ QVariant clsBrowse::Run(bool cache, volibrary::data::Connection* connection, QWi
                       .filePath(QStringLiteral("voBrowse")));
     if (connection)
         m_window->SetConnection(connection);
-    if (cache) {
-        m_window->StartBrowse(false);
-    } else {
+    if (!cache)
         m_window->Cache().SetLastBrowseID(0);
-        m_window->StartBrowse(true);
-    }
+    if (m_window->StartBrowse(!cache))
+        m_window->ShowBrowse();
     const QVariant value = m_window->ReturnValue();
     m_window->hide();
     if (focus)

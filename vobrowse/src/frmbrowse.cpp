@@ -1,23 +1,11 @@
 #include "frmbrowse.h"
 
-#include "browsecelltext.h"
-#include "browsedata.h"
 #include "browsepager.h"
 #include "browseprint.h"
 
 #include <volibrary/system/clswinfunctions.h>
-#include <volibrary/data/dataerror.h>
-#include <volibrary/data/field.h>
-#include <volibrary/data/recordset.h>
-#include <volibrary/data/resultfile.h>
-#include <volibrary/system/errorreporter.h>
-#include <volibrary/desktop/messagewrappers.h>
-#include <volibrary/system/prompter.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,14 +25,10 @@
 
 namespace vobrowse::internal {
 
-using volibrary::data::DataError;
-
 namespace {
 
-constexpr int kStatusInformation = 1;
-constexpr int kStatusExclamation = 2;
-const QString kUnable = QStringLiteral("Unable to display browse data.");
-const QString kNoData = QStringLiteral("No data to display in browse window.");
+constexpr int kStatusInformation = BrowseSession::StatusInformation;
+constexpr int kStatusExclamation = BrowseSession::StatusExclamation;
 
 // The page label's box: a vertical gradient from the window colour into the button shadow.
 class PageLabelBox : public QWidget
@@ -72,9 +56,8 @@ QIcon StandardIcon(QStyle::StandardPixmap pixmap)
 
 frmBrowse::frmBrowse(volibrary::Prompter& prompter, QWidget* parent)
     : QDialog(parent)
-    , m_prompter(prompter)
-    , m_appData(volibrary::clsWinFunctions::GetSpecialFolder(volibrary::enuSpecialFolder::vbApplicationData))
-    , m_cache(m_registry, m_appData)
+    , m_session(prompter, m_registry,
+                volibrary::clsWinFunctions::GetSpecialFolder(volibrary::enuSpecialFolder::vbApplicationData))
 {
     setObjectName(QStringLiteral("frmBrowse"));
     setWindowTitle(QStringLiteral("Browse"));
@@ -82,7 +65,6 @@ frmBrowse::frmBrowse(volibrary::Prompter& prompter, QWidget* parent)
                    | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     BuildWidgets();
-    m_strAppLabel = AppLabelFor(VOBROWSE_VERSION_MAJOR, VOBROWSE_VERSION_MINOR, VOBROWSE_VERSION_PATCH);
     m_strMachineName = volibrary::clsWinFunctions::GetMachineName();
     m_strUserName = volibrary::clsWinFunctions::GetCurrentUserName();
     setMinimumSize(Twips(9500), Twips(5000));
@@ -93,9 +75,7 @@ frmBrowse::~frmBrowse() = default;
 
 QString frmBrowse::AppLabelFor(int major, int minor, int revision)
 {
-    return QStringLiteral("voBrowse Ver(%1.%2)")
-        .arg(major)
-        .arg(QString::number(minor) + QString::number(revision), 2, QLatin1Char('0'));
+    return BrowseSession::AppLabelFor(major, minor, revision);
 }
 
 QString frmBrowse::CaptionFor(const QString& title)
@@ -150,7 +130,7 @@ void frmBrowse::BuildWidgets()
     auto* nextMenu = new QMenu(next);
     QAction* bottom = nextMenu->addAction(QStringLiteral("Goto end of list"));
     bottom->setObjectName(QStringLiteral("Bottom"));
-    connect(bottom, &QAction::triggered, this, [this] { DisplayPage(m_lngPageCount); });
+    connect(bottom, &QAction::triggered, this, [this] { DisplayPage(m_session.PageCount()); });
     next->setMenu(nextMenu);
     next->setPopupMode(QToolButton::MenuButtonPopup);
     toolbar->addWidget(next);
@@ -252,13 +232,12 @@ void frmBrowse::BuildWidgets()
 
 void frmBrowse::LoadBrowseSettings()
 {
-    m_bookmark.Read(m_registry);
-    m_cache.Load();
+    m_session.LoadSettings();
 }
 
 void frmBrowse::SetRequest(const BrowseRequest& request)
 {
-    m_request = request;
+    m_session.SetRequest(request);
     setWindowTitle(CaptionFor(request.title));
 }
 
@@ -280,73 +259,27 @@ void frmBrowse::ShowStatus(int kind, const QString& text)
 
 void frmBrowse::ShowPageLabel(std::int64_t page)
 {
-    m_pageLabel->setText(BrowsePager::PageLabel(page, m_lngPageCount));
+    m_pageLabel->setText(BrowsePager::PageLabel(page, m_session.PageCount()));
 }
 
-bool frmBrowse::IsBookmarkedBrowse() const
-{
-    // An empty bookmark title means no bookmark, not a bookmark on untitled browses.
-    return !m_bookmark.title.isEmpty() && m_request.title == m_bookmark.title;
-}
-
-void frmBrowse::ReportError(std::int32_t number, const QString& message, const QString& procedure)
-{
-    volibrary::MessageWrappers::MessageHide();
-    volibrary::ErrorReporter::Report(&m_prompter, {number, message, m_strAppLabel, procedure});
-}
-
-void frmBrowse::StartBrowse(bool refresh)
+bool frmBrowse::StartBrowse(bool refresh)
 {
     ShowStatus(kStatusInformation, QStringLiteral("Busy loading browse info..."));
-    QToolButton* bookmarkButton = m_buttons.value(QStringLiteral("BookMark"));
-    try {
-        QString file;
-        bool newQuery = false;
-        m_bookmarked = IsBookmarkedBrowse();
-        {
-            const QSignalBlocker blocker(bookmarkButton);
-            bookmarkButton->setChecked(m_bookmarked);
-            m_popupItems[7]->setChecked(m_bookmarked);
-        }
-        if (m_bookmarked) {
-            file = BrowseBookmark::SnapshotFile(m_appData);
-            m_strCacheFile = file;
-        } else {
-            const BrowseCache::Choice choice = m_cache.Choose(m_request.sql, refresh, m_strCacheFile);
-            file = choice.file;
-            newQuery = choice.newQuery;
-        }
-        // A file from another day, or one whose header says it holds another query (the ring is
-        // shared without locks by every program of the user), is queried again.
-        if (!newQuery
-            && (BrowseCache::IsStale(file)
-                || volibrary::data::ResultFile::Tag(file) != BrowseData::TagFor(m_request.sql)))
-            newQuery = true;
-        if (newQuery)
-            RunQuery(file);
-        LoadBrowse(file);
-    } catch (const DataError& error) {
-        ReportError(error.Number(), error.Message(), QStringLiteral("frmBrowse.StartBrowse"));
-        ShowStatus(kStatusExclamation, kUnable);
-    } catch (const std::exception& error) {
-        ReportError(0, QString::fromLocal8Bit(error.what()), QStringLiteral("frmBrowse.StartBrowse"));
-        ShowStatus(kStatusExclamation, kUnable);
+    const std::optional<QString> file = m_session.Prepare(refresh);
+    {
+        QToolButton* bookmarkButton = m_buttons.value(QStringLiteral("BookMark"));
+        const QSignalBlocker blocker(bookmarkButton);
+        bookmarkButton->setChecked(m_session.Bookmarked());
+        m_popupItems[7]->setChecked(m_session.Bookmarked());
     }
+    if (!file) {
+        ShowStatus(m_session.CurrentStatus().kind, m_session.CurrentStatus().text);
+        return false;
+    }
+    return LoadBrowse(*file);
 }
 
-void frmBrowse::RunQuery(const QString& file)
-{
-    QFile::remove(file);
-    if (!f_adoConnection)
-        return;
-    f_objRecordSet.reset();
-    const std::int64_t rows = BrowseData::QueryToFile(*f_adoConnection, m_request.sql, m_request.parameterised,
-                                                      m_request.parameters, file);
-    if (rows > 0 && m_cache.LastBrowseID() > 0)
-        m_cache.Save();
-}
-
-void frmBrowse::LoadBrowse(const QString& file)
+bool frmBrowse::LoadBrowse(const QString& file)
 {
     const bool waitCursor = !QApplication::overrideCursor();
     if (waitCursor)
@@ -357,69 +290,40 @@ void frmBrowse::LoadBrowse(const QString& file)
         m_list->setColumnCount(0);
         m_rightAligned.clear();
     }
-    f_objRecordSet.reset();
-    m_lngPageCount = 0;
-    try {
-        if (!QFileInfo::exists(file)) {
-            ShowStatus(kStatusInformation, kNoData);
-        } else {
-            try {
-                f_objRecordSet = BrowseData::ReadFile(file, m_request.sql);
-            } catch (const DataError& error) {
-                // A damaged file is gone now; with a connection the rows are fetched afresh.
-                if (error.Number() != DataError::FileDamaged || !f_adoConnection)
-                    throw;
-                RunQuery(file);
-                f_objRecordSet = BrowseData::ReadFile(file, m_request.sql);
-            }
-            volibrary::data::Recordset& rows = *f_objRecordSet;
-            rows.SetPageSize(kPageSize);
-            m_lngPageCount = BrowsePager::PageCount(rows.RecordCount());
-            if (m_blnBuildColumns) {
-                QStringList headers;
-                for (int i = 0; i < rows.FieldCount(); ++i) {
-                    const volibrary::data::Field& field = rows.Fields()[std::size_t(i)];
-                    headers << field.Name();
-                    m_rightAligned.push_back(i > 0 && volibrary::data::AdoType::IsNumber(field.Type()));
-                }
-                m_list->setColumnCount(int(headers.size()));
-                m_list->setHeaderLabels(headers);
-                for (int i = 0; i < int(headers.size()); ++i)
-                    m_list->headerItem()->setTextAlignment(
-                        i, m_rightAligned[std::size_t(i)] ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            }
-            if (BrowsePager::LimitReached(rows.RecordCount()))
-                ShowStatus(kStatusExclamation, BrowsePager::LimitMessage());
-            else
-                ShowStatus(kStatusInformation, BrowsePager::ChooseHint());
-            if (m_bookmarked)
-                DisplayPage(std::clamp<std::int64_t>(m_bookmark.page, 1, std::max<std::int64_t>(1, m_lngPageCount)));
-            else
-                DisplayPage(1);
+    const bool loaded = m_session.Load(file);
+    if (m_session.HasRows() && m_blnBuildColumns) {
+        QStringList headers;
+        for (const BrowseSession::Column& column : m_session.Columns()) {
+            headers << column.name;
+            m_rightAligned.push_back(column.rightAligned);
         }
-    } catch (const DataError& error) {
-        f_objRecordSet.reset();
-        if (error.Number() == DataError::ObjectClosed)
-            ShowStatus(kStatusInformation, kNoData);
-        else {
-            ShowStatus(kStatusExclamation, kUnable);
-            ReportError(error.Number(), error.Message(), QStringLiteral("frmBrowse.LoadBrowse"));
-        }
+        m_list->setColumnCount(int(headers.size()));
+        m_list->setHeaderLabels(headers);
+        for (int i = 0; i < int(headers.size()); ++i)
+            m_list->headerItem()->setTextAlignment(
+                i, m_rightAligned[std::size_t(i)] ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
+    ShowStatus(m_session.CurrentStatus().kind, m_session.CurrentStatus().text);
+    if (m_session.HasRows())
+        DisplayPage(m_session.StartPage());
     if (waitCursor)
         QApplication::restoreOverrideCursor();
-    volibrary::MessageWrappers::MessageHide();
 
-    const bool hasRecords = f_objRecordSet && f_objRecordSet->RecordCount() > 0;
+    const bool hasRecords = m_session.RecordCount() > 0;
     m_buttons.value(QStringLiteral("BookMark"))->setEnabled(hasRecords);
     m_buttons.value(QStringLiteral("Print"))->setEnabled(hasRecords);
     m_popupItems[7]->setEnabled(hasRecords);
-    if (!f_objRecordSet)
+    if (!m_session.HasRows())
         UpdatePagingButtons(false, false);
     if (m_blnBuildColumns) {
         SizeColumns();
         m_blnBuildColumns = false;
     }
+    return loaded;
+}
+
+void frmBrowse::ShowBrowse()
+{
     if (isVisible())
         return;
     if (m_objBookMarkItem)
@@ -437,7 +341,7 @@ void frmBrowse::UpdatePagingButtons(bool back, bool next)
 
 void frmBrowse::DisplayPage(std::int64_t page)
 {
-    if (!f_objRecordSet) {
+    if (!m_session.HasRows()) {
         m_list->update();
         if (m_list->isVisible())
             m_list->setFocus();
@@ -445,28 +349,23 @@ void frmBrowse::DisplayPage(std::int64_t page)
     }
     m_list->clear();
     m_objBookMarkItem = nullptr;
-    const volibrary::data::Recordset& rows = *f_objRecordSet;
-    const BrowsePager::Page view = BrowsePager::PageOf(rows.RecordCount(), page);
-    if (view.rows == 0 && rows.RecordCount() > 0)
+    const std::optional<BrowseSession::Page> shown = m_session.PageAt(page);
+    if (!shown)
         return; // no such page: the list stays as it was cleared, the label too
-    UpdatePagingButtons(view.backEnabled, view.nextEnabled);
+    UpdatePagingButtons(shown->view.backEnabled, shown->view.nextEnabled);
 
-    const QLocale locale;
-    const int fields = rows.FieldCount();
     QList<QTreeWidgetItem*> items;
-    items.reserve(view.rows);
-    const bool markBookmark = m_bookmarked && page == m_bookmark.page;
-    for (int i = 0; i < view.rows; ++i) {
-        const std::int64_t record = view.firstRecord + i;
+    items.reserve(qsizetype(shown->rows.size()));
+    for (const BrowseSession::Row& row : shown->rows) {
         auto* item = new QTreeWidgetItem;
-        item->setData(0, Qt::UserRole, BrowsePager::RowKey(record + 1));
-        for (int f = 0; f < fields; ++f) {
-            if (!rows.IsNull(record, f))
-                item->setText(f, BrowseCellText::Shown(rows.Fields()[std::size_t(f)].Name(), rows.Text(record, f), locale));
-            if (m_rightAligned.size() > std::size_t(f) && m_rightAligned[std::size_t(f)])
-                item->setTextAlignment(f, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, BrowsePager::RowKey(row.position));
+        for (std::size_t f = 0; f < row.cells.size(); ++f) {
+            if (row.cells[f])
+                item->setText(int(f), *row.cells[f]);
+            if (m_rightAligned.size() > f && m_rightAligned[f])
+                item->setTextAlignment(int(f), Qt::AlignRight | Qt::AlignVCenter);
         }
-        if (markBookmark && record + 1 == m_bookmark.row) {
+        if (row.bookmarked) {
             item->setIcon(0, StandardIcon(QStyle::SP_DialogApplyButton));
             m_objBookMarkItem = item;
         }
@@ -478,7 +377,7 @@ void frmBrowse::DisplayPage(std::int64_t page)
     if (QTreeWidgetItem* start = m_objBookMarkItem ? m_objBookMarkItem : m_list->topLevelItem(0))
         m_list->selectionModel()->setCurrentIndex(m_list->indexFromItem(start), QItemSelectionModel::NoUpdate);
     ShowPageLabel(page);
-    m_lngCurrentPage = page;
+    m_session.SetCurrentPage(page);
     if (m_objBookMarkItem)
         m_list->scrollToItem(m_objBookMarkItem);
     if (m_list->isVisible())
@@ -487,22 +386,10 @@ void frmBrowse::DisplayPage(std::int64_t page)
 
 void frmBrowse::ChooseRow(QTreeWidgetItem* item)
 {
-    if (!item || !f_objRecordSet)
+    if (!item)
         return;
-    volibrary::data::Recordset& rows = *f_objRecordSet;
-    const std::int64_t position = BrowsePager::PositionOfKey(item->data(0, Qt::UserRole).toString());
-    if (position < 1 || position > rows.RecordCount())
+    if (!m_session.Choose(BrowsePager::PositionOfKey(item->data(0, Qt::UserRole).toString())))
         return;
-    int field = -1;
-    const QVariant& column = m_request.returnColumn;
-    if (column.typeId() == QMetaType::QString)
-        field = rows.FieldIndex(column.toString());
-    else
-        field = column.toInt();
-    if (field < 0 || field >= rows.FieldCount())
-        return;
-    rows.SetAbsolutePosition(position);
-    m_varReturnValue = rows.IsNull(position - 1, field) ? QVariant() : QVariant(rows.Value(field));
     hide();
     done(Accepted);
 }
@@ -516,16 +403,16 @@ void frmBrowse::PressButton(const QString& key)
         StartBrowse(true);
     } else if (key == QLatin1String("Print")) {
         const QString title = QStringLiteral("Browse page(%1 of %2):  \"%3\"")
-                                  .arg(m_lngCurrentPage)
-                                  .arg(m_lngPageCount)
-                                  .arg(m_request.title);
+                                  .arg(m_session.CurrentPage())
+                                  .arg(m_session.PageCount())
+                                  .arg(m_session.Request().title);
         PrintBrowsePage(*m_list, title, m_strUserName);
     } else if (key == QLatin1String("Back")) {
-        if (m_lngCurrentPage >= 2)
-            DisplayPage(m_lngCurrentPage - 1);
+        if (m_session.HasPageBefore())
+            DisplayPage(m_session.CurrentPage() - 1);
     } else if (key == QLatin1String("Next")) {
-        if (m_lngCurrentPage < m_lngPageCount)
-            DisplayPage(m_lngCurrentPage + 1);
+        if (m_session.HasPageAfter())
+            DisplayPage(m_session.CurrentPage() + 1);
     } else if (key == QLatin1String("BookMark")) {
         button->toggle();
     } else if (key == QLatin1String("Close")) {
@@ -542,38 +429,22 @@ void frmBrowse::BookMarkToggled(bool pressed)
 
 void frmBrowse::SetBookMark(int action)
 {
-    const QString snapshot = BrowseBookmark::SnapshotFile(m_appData);
-    QFile::remove(snapshot);
     if (m_objBookMarkItem)
         m_objBookMarkItem->setIcon(0, QIcon());
     m_objBookMarkItem = nullptr;
-    if (action == 1) {
-        QTreeWidgetItem* item = m_list->currentItem();
-        if (!item || !item->isSelected())
-            item = m_list->topLevelItem(0);
-        m_bookmark.title = m_request.title;
-        m_bookmark.page = m_lngCurrentPage;
-        m_bookmark.row = item ? BrowsePager::PositionOfKey(item->data(0, Qt::UserRole).toString()) : 0;
-        if (item) {
-            item->setIcon(0, StandardIcon(QStyle::SP_DialogApplyButton));
-            m_list->scrollToItem(item);
-            m_objBookMarkItem = item;
-        }
-        m_bookmark.Write(m_registry);
-        m_bookmarked = true;
-        if (f_objRecordSet) {
-            try {
-                QDir().mkpath(QFileInfo(snapshot).absolutePath());
-                BrowseData::SaveTo(*f_objRecordSet, m_request.sql, snapshot);
-            } catch (const DataError& error) {
-                ReportError(error.Number(), error.Message(), QStringLiteral("frmBrowse.SetBookMark"));
-            }
-        }
-    } else {
-        m_bookmark.Clear(m_registry);
-        m_bookmarked = false;
-        m_strCacheFile.clear();
+    if (action != 1) {
+        m_session.ClearBookmark();
+        return;
     }
+    QTreeWidgetItem* item = m_list->currentItem();
+    if (!item || !item->isSelected())
+        item = m_list->topLevelItem(0);
+    if (item) {
+        item->setIcon(0, StandardIcon(QStyle::SP_DialogApplyButton));
+        m_list->scrollToItem(item);
+        m_objBookMarkItem = item;
+    }
+    m_session.SetBookmark(item ? BrowsePager::PositionOfKey(item->data(0, Qt::UserRole).toString()) : 0);
 }
 
 void frmBrowse::HeaderClicked(int column)
@@ -706,8 +577,7 @@ void frmBrowse::reject()
 {
     // Escape and the window's close box end the browse without a choice, as if the window had
     // been unloaded: its rows are dropped and the next browse builds its columns afresh.
-    m_varReturnValue = QVariant();
-    f_objRecordSet.reset();
+    m_session.Close();
     m_list->clear();
     m_objBookMarkItem = nullptr;
     m_blnBuildColumns = true;

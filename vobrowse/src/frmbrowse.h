@@ -1,7 +1,6 @@
 #pragma once
 
-#include "browsebookmark.h"
-#include "browsecache.h"
+#include "browsesession.h"
 
 #include <vobrowse/vobrowse_export.h>
 
@@ -10,10 +9,8 @@
 #include <QDialog>
 #include <QHash>
 #include <QVariant>
-#include <QVariantList>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class QLabel;
@@ -27,28 +24,16 @@ namespace volibrary {
 class Prompter;
 namespace data {
 class Connection;
-class Recordset;
 } // namespace data
 } // namespace volibrary
 
 namespace vobrowse::internal {
 
-// What a caller asks a look-up for.
-struct BrowseRequest
-{
-    QString serverName;   // kept, never used: the connection says where the data is
-    QString databaseName; // likewise
-    QString title;
-    QVariant returnColumn; // field name or 0-based field index
-    QString sql;           // SQL text, or the stored procedure's name
-    QVariantList parameters;
-    bool parameterised = false;
-};
-
 // The modal look-up window: a toolbar (Refresh, Print, Back, Next, BookMark, Close), the page
-// label, the list of one page of records, and a status line. It decides which cache file a
-// browse uses, queries when needed, pages through the result and hands back the chosen value.
-// Controls carry their classic names as object names (tbrFormToolbar, ListView, ...).
+// label, the list of one page of records, and a status line. It shows the page its
+// BrowseSession holds and forwards the user's actions to it; the session decides the cache file,
+// queries, pages and keeps the chosen value. Controls carry their classic names as object names
+// (tbrFormToolbar, ListView, ...).
 class VOBROWSE_EXPORT frmBrowse : public QDialog
 {
     Q_OBJECT
@@ -61,13 +46,16 @@ public:
     void LoadBrowseSettings();
 
     void SetRequest(const BrowseRequest& request);
-    const BrowseRequest& Request() const { return m_request; }
-    void SetConnection(volibrary::data::Connection* connection) { f_adoConnection = connection; }
+    const BrowseRequest& Request() const { return m_session.Request(); }
+    void SetConnection(volibrary::data::Connection* connection) { m_session.SetConnection(connection); }
 
-    // Decides the cache file, queries when needed and shows the result (modally, unless the
-    // window is already showing).
-    void StartBrowse(bool refresh);
-    void LoadBrowse(const QString& file);
+    // Has the session decide the cache file, query when needed and load the rows, and shows the
+    // first page. False when the browse cannot be shown (the error was reported).
+    bool StartBrowse(bool refresh);
+    bool LoadBrowse(const QString& file);
+    // Shows the loaded browse modally until the user picks a row or closes the window; nothing
+    // when the window is already showing.
+    void ShowBrowse();
     void DisplayPage(std::int64_t page);
     // 1 sets the bookmark on the selected (or first) row of the page, 2 clears it.
     void SetBookMark(int action);
@@ -75,14 +63,15 @@ public:
     void ShowStatus(int kind, const QString& text);
     void ShowPageLabel(std::int64_t page);
 
-    QVariant ReturnValue() const { return m_varReturnValue; }
-    std::int64_t CurrentPage() const { return m_lngCurrentPage; }
-    std::int64_t PageCount() const { return m_lngPageCount; }
-    const QString& CacheFile() const { return m_strCacheFile; }
-    void ClearCacheFile() { m_strCacheFile.clear(); }
-    BrowseCache& Cache() { return m_cache; }
-    const BrowseBookmark& Bookmark() const { return m_bookmark; }
-    const QString& AppLabel() const { return m_strAppLabel; }
+    QVariant ReturnValue() const { return m_session.ReturnValue(); }
+    std::int64_t CurrentPage() const { return m_session.CurrentPage(); }
+    std::int64_t PageCount() const { return m_session.PageCount(); }
+    const QString& CacheFile() const { return m_session.CacheFile(); }
+    void ClearCacheFile() { m_session.ClearCacheFile(); }
+    BrowseCache& Cache() { return m_session.Cache(); }
+    const BrowseBookmark& Bookmark() const { return m_session.Bookmark(); }
+    const QString& AppLabel() const { return m_session.AppLabel(); }
+    BrowseSession& Session() { return m_session; }
     QString StatusText() const;
 
     // Escape and the close box: the browse ends without a choice.
@@ -109,29 +98,14 @@ private:
     void SizeColumns();
     void UpdatePagingButtons(bool back, bool next);
     void BookMarkToggled(bool pressed);
-    void RunQuery(const QString& file);
-    void ReportError(std::int32_t number, const QString& message, const QString& procedure);
-    bool IsBookmarkedBrowse() const;
     int Twips(int twips) const;
 
-    volibrary::Prompter& m_prompter;
     volibrary::clsRegistryData m_registry;
-    QString m_appData;
-    BrowseCache m_cache;
-    BrowseBookmark m_bookmark;
-    BrowseRequest m_request;
+    BrowseSession m_session;
 
-    QString m_strAppLabel;
     QString m_strUserName;
     QString m_strMachineName;
-    QVariant m_varReturnValue;
-    volibrary::data::Connection* f_adoConnection = nullptr;
-    std::unique_ptr<volibrary::data::Recordset> f_objRecordSet;
-    QString m_strCacheFile;
-    std::int64_t m_lngCurrentPage = 0;
-    std::int64_t m_lngPageCount = 0;
     bool m_blnBuildColumns = true;
-    bool m_bookmarked = false;
     std::vector<bool> m_rightAligned;
     QTreeWidgetItem* m_objBookMarkItem = nullptr;
     bool m_sortDescending = false;
