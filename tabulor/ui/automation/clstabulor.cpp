@@ -4,10 +4,6 @@
 #include "core/report/sessionstate.h"
 #include "core/run/queryexecutor.h"
 #include "core/run/reportsession.h"
-#include "ui/filters/filterpanel.h"
-#include "ui/app/frmlogo.h"
-#include "ui/window/frmreport.h"
-#include "ui/window/maintoolbar.h"
 #include "ui/common/tabulorprompter.h"
 
 #include <volibrary/system/errorreporter.h>
@@ -15,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
+#include <QWidget>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -36,14 +33,17 @@ QString Procedure(const char* member)
 
 } // namespace
 
-clsTabulor::clsTabulor(frmReport& window, QObject* parent)
+clsTabulor::clsTabulor(ReportSession& session, SessionState& state, TabulorPrompter& prompter, QWidget& window,
+                       WindowLinks links, QObject* parent)
     : QObject(parent)
+    , m_session(session)
+    , m_prompter(prompter)
     , m_window(window)
+    , m_links(std::move(links))
 {
-    window.State().g_blnAutomation = true;
-    ReportSession& session = window.Session();
+    state.g_blnAutomation = true;
     session.ClearResults(false);
-    window.Filters()->ClearFilters();
+    m_links.clearFilterPanel();
     session.Parameters().ClearReportParameters();
     session.ResetFilterValues();
     session.Grid().ResetGraphColumns();
@@ -101,7 +101,7 @@ void clsTabulor::RunQueued()
     if (m_queue.empty())
         return;
     // One call at a time, never inside a running load.
-    if (!m_ready || m_running || m_window.IsBusy()) {
+    if (!m_ready || m_running || m_links.isBusy()) {
         QTimer::singleShot(kRetryMs, this, &clsTabulor::RunQueued);
         return;
     }
@@ -109,7 +109,7 @@ void clsTabulor::RunQueued()
     m_queue.pop_front();
     // The call is answered before its error boxes open, and they open without waiting: the host
     // gets its answer, and the calls after it theirs, while the user reads them.
-    TabulorPrompter& prompter = m_window.Prompter();
+    TabulorPrompter& prompter = m_prompter;
     prompter.HoldNotices();
     const bool result = Run(call);
     QDBusConnection::sessionBus().send(call.message.createReply(result));
@@ -180,8 +180,8 @@ void clsTabulor::BringToTop()
 
 void clsTabulor::ReportError(long number, const QString& text, const QString& procedure)
 {
-    m_window.Session().Pacer().HidePopup();
-    volibrary::ErrorReporter::Report(&m_window.Prompter(),
+    m_session.Pacer().HidePopup();
+    volibrary::ErrorReporter::Report(&m_prompter,
                                      {static_cast<std::int32_t>(number), text, ProgramTitle(), procedure});
 }
 
@@ -190,19 +190,19 @@ bool clsTabulor::DoAddReportParameter(const QString& nameUsedInSql, const QStrin
                                       const QString& defaultValue, const QString& valueFormat,
                                       const QString& sqlLookup)
 {
-    frmLogo::g_blnSplashShown = true;
-    ReportSession& session = m_window.Session();
+    m_links.skipSplash();
+    ReportSession& session = m_session;
     // A missing default is no default at all (not an empty text).
     const std::optional<QVariant> given =
         defaultValue.isEmpty() ? std::nullopt : std::optional<QVariant>(defaultValue);
     // The filter panel's controls are bound to the current filters: they go before the list
     // changes and come back for the new list.
-    m_window.Filters()->ClearFilters();
+    m_links.clearFilterPanel();
     const bool added = session.Parameters().AddReportParameter(
-        m_window.Prompter(), nameUsedInSql, displayLabel, dataType, sqlCondition, sqlOperator, given,
+        m_prompter, nameUsedInSql, displayLabel, dataType, sqlCondition, sqlOperator, given,
         valueFormat, sqlLookup);
     session.ResetFilterValues();
-    m_window.ReportLoaded();
+    m_links.reportLoaded();
     return added;
 }
 
@@ -211,9 +211,9 @@ bool clsTabulor::DoSQLQuery(const QString& connectionString, const QString& sqlQ
                             const QString& ddeTopic, const QString& ddeItem, const QString& sqlColName4Values,
                             const QString& ddeCommand)
 {
-    frmLogo::g_blnSplashShown = true;
+    m_links.skipSplash();
     BringToTop();
-    ReportSession& session = m_window.Session();
+    ReportSession& session = m_session;
     c_typReportDefinition& report = session.Report();
     c_typGridSettings& grid = session.Grid();
 
@@ -231,8 +231,7 @@ bool clsTabulor::DoSQLQuery(const QString& connectionString, const QString& sqlQ
     grid.SetFixedColumns(0);
     report.blnAutoDataSort = false;
     grid.blnQueryAccepted = true;
-    m_window.SearchPanel()->hide();
-    m_window.Toolbar()->SetPressed(MainToolbar::Find, false);
+    m_links.closeSearchPanel();
 
     report.blnViewSqlQuery = canViewSqlQuery == vbGrantAccess;
     report.SetReportTitle(reportTitle.trimmed());
@@ -246,25 +245,28 @@ bool clsTabulor::DoSQLQuery(const QString& connectionString, const QString& sqlQ
     // A host that asks for values back gets them by double-click on a row.
     if (!(report.strDDEServer + report.strDDETopic).isEmpty())
         grid.intGridDoubleClickAction = 2;
-    m_window.ReleaseHostLink();
+    m_links.releaseHostLink();
     report.SetConnectionString(connectionString);
     m_window.setWindowTitle(report.WindowCaption());
-    m_window.ReportLoaded();
+    m_links.reportLoaded();
 
-    {
-        const frmReport::BusyScope busy(m_window);
+    bool opened = false;
+    m_links.runBusy([&] {
         if (!session.OpenAdoConnection(connectionString, false)) {
             ReportError(3709,
                         QStringLiteral("The report data connection (ADO) is closed or invalid. Tabulor is "
                                        "unable to complete this query."),
                         Procedure("SQLQuery"));
-            return false;
+            return;
         }
+        opened = true;
         // Filters wait for the user's Refresh; without filters the query runs now.
         session.PrepareAndRunQuery(sqlQuery, true, session.Parameters().IsEmpty());
-    }
-    m_window.ReportLoaded();
-    m_window.FocusRule();
+    });
+    if (!opened)
+        return false;
+    m_links.reportLoaded();
+    m_links.focusRule();
     return true;
 }
 
@@ -283,7 +285,7 @@ bool clsTabulor::DoOpenSQLQueryFileAutoConnect(const QString& connectionString, 
 void clsTabulor::OpenFile(const QString& queryFilePath, const std::optional<QString>& connectionString)
 {
     BringToTop();
-    ReportSession& session = m_window.Session();
+    ReportSession& session = m_session;
     const QString path = queryFilePath.trimmed();
     const QFileInfo info(path);
     // A path that names nothing opens the dialog in the program's query folder.
@@ -292,8 +294,8 @@ void clsTabulor::OpenFile(const QString& queryFilePath, const std::optional<QStr
     // The host's connection string is used instead of the file's data source.
     if (connectionString)
         session.Report().SetConnectionString(*connectionString);
-    m_window.ReleaseHostLink();
-    m_window.QueryFileLoad(folder);
+    m_links.releaseHostLink();
+    m_links.queryFileLoad(folder);
 }
 
 } // namespace tabulor::ui
