@@ -223,7 +223,6 @@ int ColumnSorter::SortCurrentColumn(bool descending)
         grid.SetTopRow(topRow);
     }
     m_ctx.HidePopup();
-    m_ctx.RefreshRecordViewer();
     m_ctx.FocusGrid();
     return topRow;
 }

@@ -96,12 +96,6 @@ void GridToolsContext::ClearSearchMatches() const
         host->ClearSearchMatches();
 }
 
-void GridToolsContext::RefreshRecordViewer() const
-{
-    if (host)
-        host->RefreshRecordViewer();
-}
-
 void GridToolsContext::FocusGrid() const
 {
     if (host)

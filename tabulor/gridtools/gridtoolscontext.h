@@ -29,8 +29,6 @@ public:
     virtual void SetRecordCount(c_typReportDefinition& report, long count);
     // The search panel's match list names row numbers, which a sort invalidates.
     virtual void ClearSearchMatches() {}
-    // The record viewer follows the current row when it is visible.
-    virtual void RefreshRecordViewer() {}
     // Hierarchy view: re-applies the hidden duplicates to every row and column, or recolours
     // one column after its hide-duplicates flag changed.
     virtual void ReapplyHierarchyView() {}
@@ -69,7 +67,6 @@ struct GridToolsContext
     void ProcessEvents() const;
     void SetRecordCount(long count) const;
     void ClearSearchMatches() const;
-    void RefreshRecordViewer() const;
     void FocusGrid() const;
     int TextWidth(const QString& text) const;
     int GridWidth() const;

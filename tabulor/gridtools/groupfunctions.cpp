@@ -146,7 +146,6 @@ bool GroupFunctions::AskTotalsPage()
 int GroupFunctions::Finish(int result)
 {
     m_ctx.SetRecordCount(m_ctx.report.lngRecordCount);
-    m_ctx.RefreshRecordViewer();
     m_ctx.grid.Refresh();
     m_ctx.FocusGrid();
     m_ctx.HidePopup();

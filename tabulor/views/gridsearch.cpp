@@ -207,7 +207,6 @@ GridSearch::Outcome GridSearch::Run(const Request& request, std::vector<Match>& 
         grid.SetTopRow(matches.front().row);
         grid.SetRow(matches.front().row);
     }
-    m_ctx.RefreshRecordViewer();
     m_ctx.FocusGrid();
     return Outcome::Searched;
 }

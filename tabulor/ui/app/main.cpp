@@ -3,6 +3,7 @@
 #include "ui/automation/automationdiagnostics.h"
 #include "ui/automation/clstabulor.h"
 #include "ui/app/frmlogo.h"
+#include "ui/window/automationwiring.h"
 #include "ui/window/frmreport.h"
 
 #include <volibrary/widgets/printdialogs.h>
@@ -44,11 +45,11 @@ int main(int argc, char* argv[])
     std::unique_ptr<tabulor::ui::clsTabulor> server;
     std::unique_ptr<tabulor::ui::AutomationDiagnostics> diagnostics;
     if (automation) {
-        server = std::make_unique<tabulor::ui::clsTabulor>(window);
+        server = tabulor::ui::CreateAutomationServer(window);
         if (!server->Register(true))
             return 1;
         if (tabulor::ui::AutomationDiagnostics::Requested()) {
-            diagnostics = std::make_unique<tabulor::ui::AutomationDiagnostics>(window);
+            diagnostics = tabulor::ui::CreateAutomationDiagnostics(window);
             diagnostics->Register();
         }
     }

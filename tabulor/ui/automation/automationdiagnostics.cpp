@@ -1,17 +1,18 @@
 #include "ui/automation/automationdiagnostics.h"
 
 #include "core/run/reportsession.h"
-#include "ui/window/frmreport.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 namespace tabulor::ui {
 
-AutomationDiagnostics::AutomationDiagnostics(frmReport& window, QObject* parent)
+AutomationDiagnostics::AutomationDiagnostics(ReportSession& session, const QWidget& window, QObject* parent)
     : QObject(parent)
+    , m_session(session)
     , m_window(window)
 {
 }
@@ -29,7 +30,7 @@ bool AutomationDiagnostics::Register()
 
 QString AutomationDiagnostics::GridText() const
 {
-    const ResultsGrid& grid = m_window.Session().ResultsGridModel();
+    const ResultsGrid& grid = m_session.ResultsGridModel();
     QStringList lines;
     for (int row = 0; row < grid.Rows(); ++row) {
         QStringList cells;
@@ -42,12 +43,12 @@ QString AutomationDiagnostics::GridText() const
 
 int AutomationDiagnostics::RecordCount() const
 {
-    return int(m_window.Session().Report().lngRecordCount);
+    return int(m_session.Report().lngRecordCount);
 }
 
 int AutomationDiagnostics::FilterCount() const
 {
-    return m_window.Session().Parameters().Count();
+    return m_session.Parameters().Count();
 }
 
 QString AutomationDiagnostics::WindowTitle() const

@@ -3,9 +3,13 @@
 #include <QObject>
 #include <QString>
 
-namespace tabulor::ui {
+class QWidget;
 
-class frmReport;
+namespace tabulor {
+class ReportSession;
+}
+
+namespace tabulor::ui {
 
 // What the automation tests read back from a Tabulor the bus started: the grid's text, the
 // record count and the filters, and a way to end it. Served at /Tabulor/Diagnostics only when
@@ -20,7 +24,8 @@ public:
     static constexpr const char* Variable = "TABULOR_TEST_DIAGNOSTICS";
     static constexpr const char* ObjectPath = "/Tabulor/Diagnostics";
 
-    explicit AutomationDiagnostics(frmReport& window, QObject* parent = nullptr);
+    // Reads the session's grid and filters, and the caption of `window`.
+    AutomationDiagnostics(ReportSession& session, const QWidget& window, QObject* parent = nullptr);
     static bool Requested();
     bool Register();
 
@@ -33,7 +38,8 @@ public slots:
     void Quit();
 
 private:
-    frmReport& m_window;
+    ReportSession& m_session;
+    const QWidget& m_window;
 };
 
 } // namespace tabulor::ui

@@ -7,11 +7,19 @@
 #include <QVariantList>
 
 #include <deque>
+#include <functional>
 #include <optional>
+
+class QWidget;
+
+namespace tabulor {
+class ReportSession;
+class SessionState;
+}
 
 namespace tabulor::ui {
 
-class frmReport;
+class TabulorPrompter;
 
 // The automation class: what a host program calls to show a report in this window. Served on
 // the session bus as org.vornic.Tabulor at /Tabulor (interface org.vornic.Tabulor, described in
@@ -34,9 +42,33 @@ public:
     static constexpr int vbRevokeAccess = 0;
     static constexpr int vbGrantAccess = 1;
 
+    // What the calls need of the window beyond its session; the window fills it in.
+    struct WindowLinks
+    {
+        // A host's report is on the way: the start-up logo is not shown any more.
+        std::function<void()> skipSplash;
+        // A load or refresh is running: calls wait for it.
+        std::function<bool()> isBusy;
+        // The filter panel lets go of the filters' controls (before the filter list changes).
+        std::function<void()> clearFilterPanel;
+        // The search panel closes and Find is released.
+        std::function<void()> closeSearchPanel;
+        // The DDE client of the previous report goes.
+        std::function<void()> releaseHostLink;
+        // The window shows the session's report: title, caption, filter panel, commands.
+        std::function<void()> reportLoaded;
+        std::function<void()> focusRule;
+        // Opens a query file (or the open dialog in a folder), as the Open command does.
+        std::function<void(const QString& path)> queryFileLoad;
+        // Runs the work with the window marked busy (closing then waits for it).
+        std::function<void(const std::function<void()>& work)> runBusy;
+    };
+
     // Creating the object readies the window for a host: no file dialog of its own, results
-    // cleared without asking, no filters, graph and totals columns unset.
-    explicit clsTabulor(frmReport& window, QObject* parent = nullptr);
+    // cleared without asking, no filters, graph and totals columns unset. `window` is brought
+    // to the top by the calls and shows the report's caption.
+    clsTabulor(ReportSession& session, SessionState& state, TabulorPrompter& prompter, QWidget& window,
+               WindowLinks links, QObject* parent = nullptr);
 
     // Serves the object (and, with takeName, the bus name) on the session bus. False when the
     // bus is missing or another program holds the name. A process that took the name ends with
@@ -91,7 +123,10 @@ private:
     void BringToTop();
     void ReportError(long number, const QString& text, const QString& procedure);
 
-    frmReport& m_window;
+    ReportSession& m_session;
+    TabulorPrompter& m_prompter;
+    QWidget& m_window;
+    WindowLinks m_links;
     std::deque<PendingCall> m_queue;
     bool m_running = false;
     bool m_ready = false;

@@ -4,17 +4,12 @@
 #include "core/report/gridsettings.h"
 #include "core/report/reportdefinition.h"
 #include "core/run/reportsession.h"
-#include "ui/grid/cellformulabar.h"
-#include "ui/filters/filterpanel.h"
-#include "ui/properties/frmproperties.h"
-#include "ui/window/frmreport.h"
 #include "chart/graphchart.h"
 #include "ui/graph/graphcommands.h"
 #include "ui/graph/graphtoolbar.h"
-#include "ui/grid/gridcommands.h"
 #include "ui/window/maintoolbar.h"
 #include "ui/window/resultsarea.h"
-#include "ui/grid/resultsgridview.h"
+#include "ui/window/windowstate.h"
 
 namespace tabulor::ui {
 
@@ -25,23 +20,22 @@ constexpr int kHiddenColumnTwips = 10;
 
 } // namespace
 
-GraphViewController::GraphViewController(frmReport& window)
-    : QObject(&window)
-    , m_window(window)
+GraphViewController::GraphViewController(ReportSession& session, ResultsArea& results, MainToolbar& toolbar,
+                                         const GridToolsContext& context, GraphOptions& options, WindowLinks links,
+                                         QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_results(results)
+    , m_toolbar(toolbar)
+    , m_links(std::move(links))
 {
-    ResultsArea* results = m_window.Results();
-    m_chart = new GraphChart(results);
-    results->SetGraph(m_chart);
-
+    m_chart = new GraphChart(&results);
+    results.SetGraph(m_chart);
     GraphCommands::WindowHooks hooks;
-    hooks.showProperties = [this](int page) { return m_window.ShowProperties(page); };
-    hooks.showGridMenu = [this] {
-        if (GridCommands* grid = m_window.GridTools())
-            grid->ShowGridMenu();
-    };
-    m_commands = std::make_unique<GraphCommands>(m_window.ToolsContext(), m_window.Graph(), *m_chart,
-                                                 std::move(hooks));
-    m_commands->SetWindowState(&m_window.WindowStatus());
+    hooks.showProperties = m_links.showProperties;
+    hooks.showGridMenu = m_links.showGridMenu;
+    m_commands = std::make_unique<GraphCommands>(context, options, *m_chart, std::move(hooks));
+    m_commands->SetWindowState(m_links.windowState);
     m_commands->Toolbar().hide();
 }
 
@@ -54,9 +48,8 @@ bool GraphViewController::IsGraphShown() const
 
 void GraphViewController::ToggleGraph()
 {
-    MainToolbar* toolbar = m_window.Toolbar();
-    const bool pressed = !toolbar->IsPressed(MainToolbar::Graph);
-    toolbar->SetPressed(MainToolbar::Graph, pressed);
+    const bool pressed = !m_toolbar.IsPressed(MainToolbar::Graph);
+    m_toolbar.SetPressed(MainToolbar::Graph, pressed);
     if (pressed)
         ShowGraph();
     else
@@ -65,36 +58,37 @@ void GraphViewController::ToggleGraph()
 
 void GraphViewController::ShowGraph()
 {
-    MainToolbar* toolbar = m_window.Toolbar();
-    ResultsArea* results = m_window.Results();
     // The chart takes the grid's place and the whole window: the panels step aside until the
     // grid comes back. The chart takes the focus first: a grid view losing it by being hidden
     // would move its current cell on.
-    m_filterPanelWasShown = !m_window.Filters()->isHidden();
-    m_searchPanelWasShown = !m_window.SearchPanel()->isHidden();
-    m_window.Filters()->hide();
-    m_window.SearchPanel()->hide();
+    m_filterPanelWasShown = m_links.filterPanel && !m_links.filterPanel->isHidden();
+    m_searchPanelWasShown = m_links.searchPanel && !m_links.searchPanel->isHidden();
+    if (m_links.filterPanel)
+        m_links.filterPanel->hide();
+    if (m_links.searchPanel)
+        m_links.searchPanel->hide();
     m_chart->show();
-    m_window.WindowStatus().SetGraphShown(true);
+    if (m_links.windowState)
+        m_links.windowState->SetGraphShown(true);
     m_chart->raise();
     m_chart->setFocus();
-    results->GridView()->hide();
+    m_results.GridWidget()->hide();
 
     // Closing the formula bar refreshes the record count, which leaves alone the buttons the
     // graph holds now that it shows.
-    if (CellFormulaBar* bar = m_window.FormulaBar(); bar && bar->IsOpen())
-        bar->ShowFormulaBar(false);
+    if (m_links.closeFormulaBar)
+        m_links.closeFormulaBar();
     for (const int command : {MainToolbar::Open, MainToolbar::Save, MainToolbar::Export, MainToolbar::View,
                               MainToolbar::Find})
-        toolbar->SetButtonEnabled(command, false);
+        m_toolbar.SetButtonEnabled(command, false);
     // The graph toolbar stands in the tools place; Tools keeps its state.
-    results->SetToolsBar(&m_commands->Toolbar());
-    results->SetTitleLabel(toolbar->IsPressed(MainToolbar::Tools) ? QStringLiteral("Tools:")
-                                                                   : QStringLiteral("Title:"));
-    m_window.LayoutWindow();
+    m_results.SetToolsBar(&m_commands->Toolbar());
+    m_results.SetTitleLabel(m_toolbar.IsPressed(MainToolbar::Tools) ? QStringLiteral("Tools:")
+                                                                     : QStringLiteral("Title:"));
+    LayoutWindow();
 
-    c_typGridSettings& settings = m_window.Session().Grid();
-    const ResultsGrid& grid = m_window.Session().ResultsGridModel();
+    c_typGridSettings& settings = m_session.Grid();
+    const ResultsGrid& grid = m_session.ResultsGridModel();
     const auto hidden = [&grid](int col) {
         return col >= 0 && (col >= grid.Cols() || grid.ColWidth(col) < kHiddenColumnTwips);
     };
@@ -105,7 +99,8 @@ void GraphViewController::ShowGraph()
 
     if (settings.intGraphLabelColumns[0] < 0 || settings.intGraphValueColumns[0] < 0) {
         // Nothing to draw yet: the graph settings first (Apply pages and draws).
-        m_window.ShowProperties(frmProperties::GraphPage);
+        if (m_links.showProperties)
+            m_links.showProperties(GraphPropertiesPage);
     } else {
         if (grid.Row() == grid.RowSel())
             m_commands->SelectGraphPage(settings.intGraphItemsPerPage(), grid.Row());
@@ -113,41 +108,53 @@ void GraphViewController::ShowGraph()
             m_commands->ShowPageState();
         m_commands->FillGraph();
     }
-    m_window.LayoutWindow();
-    m_window.FocusRule();
+    LayoutWindow();
+    FocusRule();
 }
 
 void GraphViewController::HideGraph()
 {
-    MainToolbar* toolbar = m_window.Toolbar();
-    ResultsArea* results = m_window.Results();
-    ReportSession& session = m_window.Session();
+    ReportSession& session = m_session;
     const long records = session.Report().lngRecordCount;
-    toolbar->SetButtonEnabled(MainToolbar::Open, true);
-    toolbar->SetButtonEnabled(MainToolbar::View, true);
-    toolbar->SetButtonEnabled(MainToolbar::Find, true);
-    toolbar->SetButtonEnabled(MainToolbar::Save, records > 0);
-    toolbar->SetButtonEnabled(MainToolbar::Export, false);
+    m_toolbar.SetButtonEnabled(MainToolbar::Open, true);
+    m_toolbar.SetButtonEnabled(MainToolbar::View, true);
+    m_toolbar.SetButtonEnabled(MainToolbar::Find, true);
+    m_toolbar.SetButtonEnabled(MainToolbar::Save, records > 0);
+    m_toolbar.SetButtonEnabled(MainToolbar::Export, false);
 
     m_chart->hide();
-    m_window.WindowStatus().SetGraphShown(false);
-    results->GridView()->show();
-    results->SetToolsBar(&m_window.GridTools()->Toolbar());
-    results->SetTitleLabel(toolbar->IsPressed(MainToolbar::Tools) ? QStringLiteral("Tools:")
-                                                                   : QStringLiteral("Title:"));
-    if (m_searchPanelWasShown && toolbar->IsPressed(MainToolbar::Find))
-        m_window.SearchPanel()->show();
+    if (m_links.windowState)
+        m_links.windowState->SetGraphShown(false);
+    m_results.GridWidget()->show();
+    m_results.SetToolsBar(m_links.gridToolsBar);
+    m_results.SetTitleLabel(m_toolbar.IsPressed(MainToolbar::Tools) ? QStringLiteral("Tools:")
+                                                                     : QStringLiteral("Title:"));
+    if (m_searchPanelWasShown && m_toolbar.IsPressed(MainToolbar::Find))
+        m_links.searchPanel->show();
     else if (m_filterPanelWasShown)
-        m_window.Filters()->show();
+        m_links.filterPanel->show();
     m_filterPanelWasShown = m_searchPanelWasShown = false;
 
     // The record count puts Export and the other result commands back as the count allows.
     session.SetRecordCount(records);
-    m_window.UpdateCommands();
+    if (m_links.updateCommands)
+        m_links.updateCommands();
     ResultsGrid& grid = session.ResultsGridModel();
     grid.SetTopRow(grid.Row());
-    m_window.LayoutWindow();
-    m_window.FocusRule();
+    LayoutWindow();
+    FocusRule();
+}
+
+void GraphViewController::LayoutWindow()
+{
+    if (m_links.layoutWindow)
+        m_links.layoutWindow();
+}
+
+void GraphViewController::FocusRule()
+{
+    if (m_links.focusRule)
+        m_links.focusRule();
 }
 
 void GraphViewController::Redraw()
@@ -172,16 +179,16 @@ QImage GraphViewController::PrintImage(QSize size) const
 
 void GraphViewController::SetGridLines(GridToolsContext& context, bool show)
 {
-    if (GridCommands* grid = m_window.GridTools())
-        grid->SetGridLines(show);
+    if (m_links.setGridLines)
+        m_links.setGridLines(show);
     else
         PropertiesHost::SetGridLines(context, show);
 }
 
 void GraphViewController::SetCellMarkerMode(GridToolsContext& context, bool on)
 {
-    if (GridCommands* grid = m_window.GridTools())
-        grid->SetCellMarkerMode(on);
+    if (m_links.setCellMarkerMode)
+        m_links.setCellMarkerMode(on);
     else
         PropertiesHost::SetCellMarkerMode(context, on);
 }

@@ -1,7 +1,6 @@
 #include "ui/viewer/recordviewerpanel.h"
 
 #include "core/grid/resultsgrid.h"
-#include "ui/grid/resultsgridview.h"
 #include "ui/common/twips.h"
 
 #include <volibrary/print/clsgradientfill.h>
@@ -70,7 +69,10 @@ constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;
 
 } // namespace
 
-RecordViewerPanel::RecordViewerPanel(ResultsGridView* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+RecordViewerPanel::RecordViewerPanel(const ResultsGrid* grid, QWidget* gridView, QWidget* parent)
+    : QWidget(parent)
+    , m_grid(grid)
+    , m_gridView(gridView)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, TwipsToPixelsX(60, this), TwipsToPixelsY(100, this));
@@ -210,8 +212,8 @@ RecordPageLayout RecordViewerPanel::PageLayout() const
     layout.windowBackground = Hex(clsGradientFill::SystemColour(5));
     layout.buttonShadow = Hex(clsGradientFill::SystemColour(16));
     if (m_grid) {
-        layout.fontName = m_grid->Grid().Font().name;
-        layout.fontSize = m_grid->Grid().Font().size;
+        layout.fontName = m_grid->Font().name;
+        layout.fontSize = m_grid->Font().size;
     }
     layout.viewerWidthTwips = PixelsToTwipsX(std::max(width(), 200), this);
     layout.twipsPerPixelX = PixelsToTwipsX(100, this) / 100.0;
@@ -226,8 +228,8 @@ RecordPageLayout RecordViewerPanel::PageLayout() const
 
 void RecordViewerPanel::FocusGrid()
 {
-    if (m_grid)
-        m_grid->setFocus();
+    if (m_gridView)
+        m_gridView->setFocus();
 }
 
 void RecordViewerPanel::ApplyImageScale()

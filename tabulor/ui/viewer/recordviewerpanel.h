@@ -12,9 +12,11 @@ class QScrollArea;
 class QTextBrowser;
 class QToolBar;
 
-namespace tabulor::ui {
+namespace tabulor {
+class ResultsGrid;
+}
 
-class ResultsGridView;
+namespace tabulor::ui {
 
 // The record viewer `picViewer`'s contents: the page view `WebBrowser1` (record page, text and
 // HTML files, links), the image view `ImageStudio1` with best fit and zoom, and the toolbar
@@ -28,7 +30,8 @@ public:
     enum Button { Advanced = 1, OpenDocument = 2, EmailDocument = 3, Spacer = 4, BestFit = 5, ZoomIn = 6, ZoomOut = 7 };
     static constexpr int ButtonCount = 7;
 
-    RecordViewerPanel(ResultsGridView* grid, QWidget* parent);
+    // `grid` gives the record page its font; `gridView` (the grid's view) gets the focus back.
+    RecordViewerPanel(const ResultsGrid* grid, QWidget* gridView, QWidget* parent);
 
     // The report's texts the record page shows beside the row.
     void SetPageTexts(std::function<void(RecordPageLayout&)> fill) { m_fillTexts = std::move(fill); }
@@ -58,7 +61,8 @@ private:
     void ApplyImageScale();
     void OpenExternally(const QString& target);
 
-    ResultsGridView* m_grid = nullptr;
+    const ResultsGrid* m_grid = nullptr;
+    QWidget* m_gridView = nullptr;
     QTextBrowser* m_browser = nullptr;
     QScrollArea* m_imageArea = nullptr;
     QLabel* m_image = nullptr;

@@ -193,8 +193,32 @@ frmReport::frmReport(QWidget* parent)
             }
         });
     }
-    m_recordView = std::make_unique<RecordViewerController>(*this);
-    m_graphView = std::make_unique<GraphViewController>(*this);
+    m_recordView = std::make_unique<RecordViewerController>(*m_session, m_state, *m_results, *m_toolbar,
+                                                            *m_prompter, *this, this);
+    {
+        static_assert(GraphViewController::GraphPropertiesPage == frmProperties::GraphPage);
+        GraphViewController::WindowLinks links;
+        links.showProperties = [this](int page) { return ShowProperties(page); };
+        links.showGridMenu = [this] {
+            if (GridCommands* grid = GridTools())
+                grid->ShowGridMenu();
+        };
+        links.windowState = m_windowState.get();
+        links.filterPanel = m_filterPanel;
+        links.searchPanel = m_searchPanel;
+        links.gridToolsBar = &m_gridCommands->Toolbar();
+        links.closeFormulaBar = [this] {
+            if (m_formulaBar && m_formulaBar->IsOpen())
+                m_formulaBar->ShowFormulaBar(false);
+        };
+        links.setGridLines = [this](bool show) { m_gridCommands->SetGridLines(show); };
+        links.setCellMarkerMode = [this](bool on) { m_gridCommands->SetCellMarkerMode(on); };
+        links.layoutWindow = [this] { LayoutWindow(); };
+        links.focusRule = [this] { FocusRule(); };
+        links.updateCommands = [this] { UpdateCommands(); };
+        m_graphView = std::make_unique<GraphViewController>(*m_session, *m_results, *m_toolbar, ToolsContext(),
+                                                            m_graphOptions, std::move(links), this);
+    }
     connect(&m_graphView->Chart(), &GraphChart::focusReceived, this,
             [this] { m_lastFocused = &m_graphView->Chart(); });
     // The group engine's ask-first run asks for the "Report Totals" page of the properties dialog.

@@ -125,10 +125,7 @@ public:
     bool SendValuesToHost();
     // The DDE client goes with the report it served (created again on the next send).
     void ReleaseHostLink();
-    volibrary::clsDDEML* HostLinkClient() const { return m_objDDE.get(); }
 
-    // The last control that had the focus among the title box and the filter controls.
-    QWidget* LastFocused() const { return m_lastFocused; }
     // True once the window closed during a load; the load then ends at its next block.
     bool ClosedWhileBusy() const { return m_closedWhileBusy; }
 
@@ -168,6 +165,7 @@ private:
     // f_objDDE: created on the first send.
     std::unique_ptr<volibrary::clsDDEML> m_objDDE;
     bool m_sendingToHost = false;
+    // The last control that had the focus among the title box and the filter controls.
     QWidget* m_lastFocused = nullptr;
     bool m_closedWhileBusy = false;
     bool m_unloaded = false;

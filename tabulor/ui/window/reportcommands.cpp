@@ -2,7 +2,10 @@
 
 #include "ui/search/searchpanel.h"
 
+#include "core/run/reportconnection.h"
 #include "core/run/reportsession.h"
+#include "ui/app/frmabout.h"
+#include "ui/common/tabulorprompter.h"
 #include "gridtools/cliptext.h"
 #include "ui/filters/filterpanel.h"
 #include "ui/window/frmreport.h"
@@ -85,7 +88,7 @@ void ReportCommands::Execute(int index)
             m_window.RecordView().ToggleViewer();
         break;
     case MainToolbar::Info:
-        m_window.RecordView().ShowInformation();
+        ShowInformation();
         break;
     case MainToolbar::Print:
         ReportPrinting::PrintReport(m_window);
@@ -110,6 +113,13 @@ void ReportCommands::ToggleTools()
     results->SetTitleLabel(pressed ? QStringLiteral("Tools:") : QStringLiteral("Title:"));
     results->SetTitleBoxVisible(!pressed);
     results->setFocus();
+}
+
+void ReportCommands::ShowInformation()
+{
+    frmAbout about(ConnectionPropertyReader(m_window.Session().Connection().Connection()), m_window.Prompter(),
+                   &m_window);
+    about.exec();
 }
 
 void ReportCommands::ToggleFind()

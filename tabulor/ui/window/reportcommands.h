@@ -27,6 +27,8 @@ public:
     void ToggleTools();
     // Copies the selected cells as tab-separated text.
     void CopySelection();
+    // The Info command: `frmAbout` over the window, with the report's connection.
+    void ShowInformation();
 
 private:
     frmReport& m_window;

@@ -4,6 +4,7 @@
 #include "ui/common/twips.h"
 
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -53,6 +54,8 @@ ResultsArea::ResultsArea(ResultsGrid& grid, QWidget* parent)
     });
 
     m_gridView = new ResultsGridView(grid, this);
+    connect(m_gridView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { emit GridCurrentCellChanged(); });
     m_graph = new QWidget(this);
     m_graph->setObjectName(QStringLiteral("chtGraph"));
     m_graph->hide();
@@ -60,6 +63,11 @@ ResultsArea::ResultsArea(ResultsGrid& grid, QWidget* parent)
     m_viewer->setObjectName(QStringLiteral("picViewer"));
     m_viewer->hide();
     m_titleShadow->lower();
+}
+
+QWidget* ResultsArea::GridWidget() const
+{
+    return m_gridView;
 }
 
 void ResultsArea::SetTitleLabel(const QString& caption)

@@ -37,6 +37,8 @@ public:
     ResultsArea(ResultsGrid& grid, QWidget* parent = nullptr);
 
     ResultsGridView* GridView() const { return m_gridView; }
+    // The grid as a plain widget, for the features that only show, hide or focus it.
+    QWidget* GridWidget() const;
     QLineEdit* TitleBox() const { return m_titleBox; }
     QWidget* Graph() const { return m_graph; }
     QWidget* Viewer() const { return m_viewer; }
@@ -65,6 +67,8 @@ signals:
     void TitleEdited(const QString& title);
     void ToolsRequested();
     void TitleFocused();
+    // The grid view's current cell moved (the grid's own current cell follows it).
+    void GridCurrentCellChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

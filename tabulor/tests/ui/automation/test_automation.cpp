@@ -9,6 +9,7 @@
 #include "core/report/sessionstate.h"
 #include "core/run/reportsession.h"
 #include "ui/automation/clstabulor.h"
+#include "ui/window/automationwiring.h"
 #include "ui/window/frmreport.h"
 #include "ui/window/resultsarea.h"
 #include "ui/grid/resultsgridview.h"
@@ -126,12 +127,12 @@ private:
     struct Served
     {
         frmReport window;
-        clsTabulor server{window};
+        std::unique_ptr<clsTabulor> server = CreateAutomationServer(window);
         Served()
         {
-            server.Register(false);
+            server->Register(false);
             window.Load(QString());
-            server.SetReady();
+            server->SetReady();
         }
         ~Served() { QDBusConnection::sessionBus().unregisterObject(QLatin1String(clsTabulor::ObjectPath)); }
     };
