@@ -358,6 +358,10 @@ TEST_F(CliRun, SignalsStopARunCleanly)
 // Memory running out (an address-space limit here) ends the run with a clear error.
 TEST_F(CliRun, OutOfMemoryIsAClearError)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build (make test-asan) reserves terabytes of address space at start.
+    GTEST_SKIP() << "a program built with the address sanitizer cannot start under an address-space limit";
+#endif
     const QString report = WriteReport("endless.tqf", SampleConnection(), 300, QString::fromLatin1(kEndless));
     QProcess shell;
     // About 700 MB of address space: the program's libraries and threads fit, the rows do not.
