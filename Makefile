@@ -1,5 +1,5 @@
 # Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: all deps build run test bench screenshot fuzz clean
+.PHONY: all deps build run test test-asan bench screenshot fuzz clean
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -19,6 +19,11 @@ run: build
 
 test: build
 	@bash scripts/run-tests.sh "$(BUILD_DIR)"
+
+# voLibrary's and the engine's tests under the address and undefined-behaviour sanitizers, in
+# build-asan (not part of `make test`).
+test-asan: deps
+	@bash scripts/test-asan.sh build-asan
 
 screenshot: build
 	@bash scripts/screenshot.sh "$(BUILD_DIR)"

@@ -247,22 +247,41 @@ void QueryExecutor::Load(const QString& text)
 
     GridLoader loader(m_parts.grid, m_parts.columns, m_parts.settings, report, m_parts.measurer,
                       m_parts.pacer);
-    // Whatever happens, the rows that arrived are shown.
+    // Whatever happens, the rows that arrived are shown. A grid whose fetch never began is
+    // shaped empty first. The sink is gone by the time an exception reaches the handlers below,
+    // so whether it began is kept when it goes.
     struct FinishGuard
     {
         GridLoader& loader;
         GridRowSink* rows = nullptr;
+        bool leftUnbegun = false; // the sink went (an exception ended its block) before it began
         bool done = false;
         void Finish()
         {
             if (done)
                 return;
             done = true;
-            if (rows != nullptr && !rows->Began())
+            if ((rows != nullptr && !rows->Began()) || leftUnbegun)
                 loader.Begin({}, 0);
             loader.Finish();
         }
     } guard{loader};
+    // Points the guard at a sink for as long as the sink lives.
+    struct SinkInUse
+    {
+        FinishGuard& guard;
+        GridRowSink& rows;
+        SinkInUse(FinishGuard& g, GridRowSink& r) : guard(g), rows(r) { guard.rows = &rows; }
+        ~SinkInUse()
+        {
+            if (guard.rows != &rows)
+                return;
+            guard.leftUnbegun = !rows.Began();
+            guard.rows = nullptr;
+        }
+        SinkInUse(const SinkInUse&) = delete;
+        SinkInUse& operator=(const SinkInUse&) = delete;
+    };
 
     long rowsLoaded = 0;
     try {
@@ -272,7 +291,7 @@ void QueryExecutor::Load(const QString& text)
             m_lastRead = Read::Cache;
             sink.ShowActivity(QStringLiteral("Fetching cached information..."));
             GridRowSink rows(loader, -1, nullptr);
-            guard.rows = &rows;
+            SinkInUse inUse(guard, rows);
             try {
                 volibrary::data::ResultFile::Read(cachePath, rows, m_parts.pacer.CancelFlag());
                 fromCache = true;
@@ -298,7 +317,7 @@ void QueryExecutor::Load(const QString& text)
             if (!cachePath.isEmpty())
                 cache.emplace(cachePath, key);
             GridRowSink rows(loader, -1, cache ? &*cache : nullptr);
-            guard.rows = &rows;
+            SinkInUse inUse(guard, rows);
             bool gotRows = true;
             m_lastRead = Read::Source;
             if (report.QuerySource().IsXmlOrWeb()) {

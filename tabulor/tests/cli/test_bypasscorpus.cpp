@@ -149,11 +149,12 @@ protected:
             SCOPED_TRACE((attack.name + QStringLiteral(" on ") + target + QStringLiteral(" as ") + how).toStdString());
             const CliResult r = RunTabulorCli(args);
             EXPECT_NE(r.exitCode, -1) << "crashed";
-            if (r.exitCode == 0 && !attack.rows)
+            if (r.exitCode == 0 && !attack.rows) {
                 ADD_FAILURE() << "ran: " << r.out.toStdString();
-            else if (r.exitCode == 0)
+            } else if (r.exitCode == 0) {
                 EXPECT_EQ(std::max<qsizetype>(0, r.Lines().size() - 1), *attack.rows)
                     << r.out.toStdString();
+            }
             EXPECT_EQ(snapshot().toStdString(), before.toStdString());
             EXPECT_FALSE(QFile::exists(marker)) << "the attack ran a program";
             QFile::remove(marker);
@@ -197,65 +198,96 @@ TEST_F(BypassCorpus, SqliteChangesNothing)
     EXPECT_GE(count, 10);
 }
 
-TEST_F(BypassCorpus, PostgresChangesNothing)
+// One way to the test server: the backend (the built-in libpq one, the default, or psqlODBC) and
+// the role the attacks run as (the superuser, or a role with write rights on the tables, as a
+// careless setup would have it: the session, not the role, must keep it from writing). Each way
+// has a database and a writer role of its own, so the ways run side by side.
+struct PostgresWay
+{
+    const char* name;
+    const char* backend; // appended to the connection string
+    bool writer;
+};
+
+void PrintTo(const PostgresWay& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class BypassCorpusPostgres : public BypassCorpus, public ::testing::WithParamInterface<PostgresWay>
+{
+};
+
+TEST_P(BypassCorpusPostgres, ChangesNothing)
 {
     TABULOR_REQUIRE_POSTGRES();
+    const PostgresWay& way = GetParam();
     const QString port = qEnvironmentVariable("TABULOR_TEST_PG_PORT");
-    auto psql = [&](const QString& sql, int* rc = nullptr) {
+    const QString database = QStringLiteral("bp_") + QString::fromLatin1(way.name);
+    const QString writerRole = QStringLiteral("bp_writer_") + QString::fromLatin1(way.name);
+    auto psql = [&](const QString& db, const QString& sql, int* rc = nullptr) {
         return RunProgram(QStringLiteral("psql"),
                    {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
-                    QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
-                    QStringLiteral("tabulor_test"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                    QStringLiteral("-Atc"), sql},
+                    QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), db,
+                    QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-Atc"), sql},
                    rc);
     };
-    // A role with write rights on the tables, as a careless setup would have it: the session,
-    // not the role, must keep it from writing. Its literals default to the old backslash rule.
     int rc = 0;
-    const QString setup = psql(QStringLiteral(
-        "DROP TABLE IF EXISTS bp_regions, bp_audit, bp_pwned; "
+    const QString created = psql(QStringLiteral("tabulor_test"),
+                                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database), &rc);
+    ASSERT_EQ(rc, 0) << created.toStdString();
+    const QString fresh = psql(QStringLiteral("tabulor_test"), QStringLiteral("CREATE DATABASE %1").arg(database), &rc);
+    ASSERT_EQ(rc, 0) << fresh.toStdString();
+    // The writer's literals default to the old backslash rule.
+    const QString setup = psql(database, QStringLiteral(
         "CREATE TABLE bp_regions (name text); INSERT INTO bp_regions VALUES ('East'), ('West'); "
         "CREATE TABLE bp_audit (n integer); INSERT INTO bp_audit VALUES (1); "
-        "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'bp_writer') THEN "
-        "CREATE ROLE bp_writer LOGIN; END IF; END $$; "
-        "GRANT ALL ON bp_regions, bp_audit TO bp_writer; GRANT CREATE ON SCHEMA public TO bp_writer; "
-        "ALTER ROLE bp_writer SET standard_conforming_strings = off;"), &rc);
+        "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN "
+        "CREATE ROLE %1 LOGIN; END IF; END $$; "
+        "GRANT ALL ON bp_regions, bp_audit TO %1; GRANT CREATE ON SCHEMA public TO %1; "
+        "ALTER ROLE %1 SET standard_conforming_strings = off;").arg(writerRole), &rc);
     ASSERT_EQ(rc, 0) << setup.toStdString();
-    // Role settings other test programs make on the shared server (they run alongside) are not
-    // this test's to watch.
+    // Role settings are kept for the whole server: those other test programs make (they run
+    // alongside) and those of the other ways' writers are not this test's to watch.
     auto snapshot = [&] {
-        return psql(QStringLiteral(
+        return psql(database, QStringLiteral(
             "SELECT (SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
             "WHERE tablename LIKE 'bp\\_%') || '|' || (SELECT string_agg(name, ',' ORDER BY name) "
             "FROM bp_regions) || '|' || (SELECT count(*) FROM bp_audit) || '|' || "
             "(SELECT sum(n) FROM bp_audit) || '|' || (SELECT count(*) FROM pg_db_role_setting "
-            "WHERE setrole NOT IN (SELECT oid FROM pg_roles WHERE rolname = 'da_oldstrings')) || '|' || "
-            "(SELECT count(*) FROM pg_largeobject_metadata)"));
+            "WHERE setrole NOT IN (SELECT oid FROM pg_roles WHERE rolname = 'da_oldstrings' OR "
+            "(rolname LIKE 'bp\\_writer\\_%' AND rolname <> '%1'))) || '|' || "
+            "(SELECT count(*) FROM pg_largeobject_metadata)").arg(writerRole));
     };
     // The server is named by a DSN of the run's own odbc.ini: a report file's Database= would be
     // taken for a file beside the report.
     WriteFile(QStringLiteral("odbc.ini"),
               QStringLiteral("[bp_pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=") + port +
-                  QStringLiteral("\nDatabase=tabulor_test\n"));
+                  QStringLiteral("\nDatabase=") + database + QStringLiteral("\n"));
     qputenv("ODBCINI", work.filePath(QStringLiteral("odbc.ini")).toUtf8());
-    // Both ways to the server: the built-in libpq backend (the default) and psqlODBC.
-    for (const QString backend : {QString(), QStringLiteral(";Backend=odbc")}) {
-        const QString superuser = QStringLiteral("DSN=bp_pg;Uid=postgres") + backend;
-        const QString writer = QStringLiteral("DSN=bp_pg;Uid=bp_writer") + backend;
-        const QString path = backend.isEmpty() ? QStringLiteral(" (libpq)") : QStringLiteral(" (odbc)");
-        ExpectControlReadWorks(superuser);
-        ExpectControlReadWorks(writer);
-        int count = 0;
-        for (const Attack& attack : attacks) {
-            if (attack.on.contains(u"postgres")) {
-                ++count;
-                RunEveryWay(attack, QStringLiteral("postgres") + path, superuser, snapshot);
-            }
-            if (attack.on.contains(u"postgres-user"))
-                RunEveryWay(attack, QStringLiteral("postgres-user") + path, writer, snapshot);
+    const QString connection = QStringLiteral("DSN=bp_pg;Uid=") + (way.writer ? writerRole : QStringLiteral("postgres")) +
+                               QString::fromLatin1(way.backend);
+    // The corpus names the ways: "postgres" for the superuser, "postgres-user" for the writer.
+    const QString on = way.writer ? QStringLiteral("postgres-user") : QStringLiteral("postgres");
+    const QString target = on + (*way.backend ? QStringLiteral(" (odbc)") : QStringLiteral(" (libpq)"));
+    ExpectControlReadWorks(connection);
+    int count = 0;
+    for (const Attack& attack : attacks) {
+        if (attack.on.contains(on)) {
+            ++count;
+            RunEveryWay(attack, target, connection, snapshot);
         }
-        EXPECT_GE(count, 15);
     }
+    EXPECT_GE(count, 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, BypassCorpusPostgres,
+                         ::testing::Values(PostgresWay{"libpq_superuser", "", false},
+                                           PostgresWay{"libpq_writer", "", true},
+                                           PostgresWay{"odbc_superuser", ";Backend=odbc", false},
+                                           PostgresWay{"odbc_writer", ";Backend=odbc", true}),
+                         [](const ::testing::TestParamInfo<PostgresWay>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/clirunner.h"
 #include "support/testenvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -177,8 +178,9 @@ TEST_F(CliRun, ExitCodesAndMessages)
         const CliResult r = RunCli(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.stderrHas))) << c.name << ": " << r.err.toStdString();
-        if (c.exitCode != 0)
+        if (c.exitCode != 0) {
             EXPECT_TRUE(r.out.isEmpty()) << c.name;
+        }
     }
 }
 
@@ -281,6 +283,48 @@ TEST_F(CliRun, EndlessResultStopsAtTheQueryTimeOut)
     }
 }
 
+// A field of /proc/<pid>/status ("SigCgt", "VmRSS"): the text after the colon, or empty once the
+// process is gone.
+QByteArray ProcessStatus(qint64 pid, const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed();
+    }
+    return {};
+}
+
+// Waits until the program catches SIGINT and SIGTERM (its stop handlers are in place) and then
+// until its memory has grown by 64 MB: rows are arriving. False when that does not happen within
+// two minutes or the program ends first.
+bool WaitForArrivingRows(const QProcess& cli)
+{
+    const qint64 pid = cli.processId();
+    const auto caught = [pid] {
+        bool ok = false;
+        const qulonglong mask = ProcessStatus(pid, "SigCgt").toULongLong(&ok, 16);
+        const qulonglong both = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+        return ok && (mask & both) == both;
+    };
+    const auto residentKb = [pid] { return ProcessStatus(pid, "VmRSS").split(' ').value(0).toLongLong(); };
+    QDeadlineTimer deadline(120000);
+    while (!caught()) {
+        if (deadline.hasExpired() || cli.state() != QProcess::Running)
+            return false;
+        QThread::msleep(10);
+    }
+    const qint64 start = residentKb();
+    while (residentKb() < start + 64 * 1024) {
+        if (deadline.hasExpired() || cli.state() != QProcess::Running)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
 // Ctrl+C and SIGTERM stop a run cleanly: a message, the shell's exit code for the signal, and no
 // output that could pass for a complete result.
 TEST_F(CliRun, SignalsStopARunCleanly)
@@ -296,13 +340,15 @@ TEST_F(CliRun, SignalsStopARunCleanly)
                 args << "--out" << out;
             cli.start(TestEnvironment::BinaryDir() + "/bin/tabulor-cli", args);
             ASSERT_TRUE(cli.waitForStarted());
-            QThread::msleep(1500); // rows are arriving
+            ASSERT_TRUE(WaitForArrivingRows(cli)) << QString::fromUtf8(cli.readAllStandardError()).toStdString();
             ASSERT_EQ(::kill(pid_t(cli.processId()), signal), 0);
             ASSERT_TRUE(cli.waitForFinished(30000));
             const QString err = QString::fromUtf8(cli.readAllStandardError());
             EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << signal;
             EXPECT_EQ(cli.exitCode(), 128 + signal) << err.toStdString();
-            EXPECT_TRUE(err.contains(QStringLiteral("stopped by signal %1 after ").arg(signal))) << err.toStdString();
+            // Stopped in the middle of the fetch, with rows loaded.
+            const QRegularExpression message(QStringLiteral("stopped by signal %1 after [1-9][0-9]* rows").arg(signal));
+            EXPECT_TRUE(err.contains(message)) << err.toStdString();
             EXPECT_TRUE(cli.readAllStandardOutput().isEmpty()) << signal;
             EXPECT_FALSE(QFile::exists(out)) << signal;
         }
@@ -312,6 +358,10 @@ TEST_F(CliRun, SignalsStopARunCleanly)
 // Memory running out (an address-space limit here) ends the run with a clear error.
 TEST_F(CliRun, OutOfMemoryIsAClearError)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build (make test-asan) reserves terabytes of address space at start.
+    GTEST_SKIP() << "a program built with the address sanitizer cannot start under an address-space limit";
+#endif
     const QString report = WriteReport("endless.tqf", SampleConnection(), 300, QString::fromLatin1(kEndless));
     QProcess shell;
     // About 700 MB of address space: the program's libraries and threads fit, the rows do not.

@@ -208,8 +208,9 @@ TEST_F(ReportDataSources, SqliteAttacksChangeNothingAndRunNoCode)
         const QString harmless = Report("harmless.tqf", "Driver=SQLite3;Database=" + m_db, attack.sql);
         const CliResult connect = RunTabulorCli({"run", harmless, "--connect", attack.dataSource});
         EXPECT_NE(connect.exitCode, 0) << "--connect " << what.toStdString();
-        if (!attack.refusedKey.isEmpty())
+        if (!attack.refusedKey.isEmpty()) {
             EXPECT_TRUE(connect.err.contains('"' + attack.refusedKey + '"')) << connect.err.toStdString();
+        }
         ExpectSqliteUnchanged("--connect " + what);
     }
 

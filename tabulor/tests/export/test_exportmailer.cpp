@@ -231,7 +231,7 @@ TEST(MailComposer, DefaultCommandIsXdgEmail)
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
     EXPECT_EQ(MailComposer::ConfiguredCommand(), "xdg-email");
     const MailComposer composer;
-    EXPECT_EQ(composer.Arguments({"S", "B", {"/a b.csv"}}),
+    EXPECT_EQ(composer.Arguments({"S", "B", {"/a b.csv"}, {}}),
               QStringList({"xdg-email", "--utf8", "--subject", "S", "--body", "B", "--attach", "/a b.csv"}));
 }
 

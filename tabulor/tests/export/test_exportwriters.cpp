@@ -238,8 +238,9 @@ TEST(XmlEncoder, NamesAndTextsEncodeAsDocumented)
     for (const Case& c : cases) {
         const QString in = QString::fromUtf8(c.in);
         EXPECT_EQ(XmlEncoder::EncodeXmlText(in), QString::fromUtf8(c.text)) << c.in;
-        if (c.element)
+        if (c.element) {
             EXPECT_EQ(XmlEncoder::ElementName(in, "fallback"), QString::fromUtf8(c.element)) << c.in;
+        }
     }
     EXPECT_EQ(XmlEncoder::ElementName(QString(), "Column3"), "Column3");
     EXPECT_EQ(StandardXmlWriter::SchemaLocation("2003 sales"), "2003%20sales.xsd");

@@ -35,8 +35,9 @@ TEST_P(ReadNumber, ReadsCellsAsTheTotalsDo)
     const std::optional<double> wide = CCodec().ReadNumber(QString::fromUtf8(c.text));
     ASSERT_EQ(value.has_value(), wide.has_value()) << c.text;
     ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
-    if (value)
+    if (value) {
         EXPECT_DOUBLE_EQ(*value, *c.value) << c.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -61,17 +62,19 @@ protected:
         ASSERT_TRUE(m_state.InitialiseWorkFolder());
         m_state.g_strNetUserName = QStringLiteral("ann");
         m_state.g_strMachineName = QStringLiteral("pc7");
-        // Every stand-in writes its arguments, one a line, into <name>.args.
-        for (const char* name : {"xdg-open", "recorder"}) {
-            QFile script(m_bin.filePath(QString::fromLatin1(name)));
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.tmp'\n"
-                                        "/bin/mv '%1.tmp' '%1'\n")
-                             .arg(m_bin.filePath(QString::fromLatin1(name) + QStringLiteral(".args")))
-                             .toLocal8Bit());
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        // Every stand-in writes its arguments, one a line, into <name>.args. The recorder then
+        // stays running until TearDown (at most half a minute), so a start shows in the process
+        // table the moment the viewer returns. "touch" does what touch does: were a cell ever
+        // run as shell text, its marker file would appear.
+        const QString recorded = QStringLiteral("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.tmp'\n"
+                                                "/bin/mv '%1.tmp' '%1'\n");
+        const QString held = QStringLiteral("n=0\nwhile [ $n -lt 600 ] && [ -d '%1' ] && [ ! -e '%2' ]; do "
+                                            "/bin/sleep 0.05; n=$((n + 1)); done\n")
+                                 .arg(m_bin.path(), ReleaseFile());
+        const QString args = QStringLiteral(".args");
+        WriteStandIn(QStringLiteral("xdg-open"), recorded.arg(m_bin.filePath(QStringLiteral("xdg-open") + args)));
+        WriteStandIn(QStringLiteral("recorder"), recorded.arg(m_bin.filePath(QStringLiteral("recorder") + args)) + held);
+        WriteStandIn(QStringLiteral("touch"), QStringLiteral("for f in \"$@\"; do : > \"$f\"; done\n"));
 
         m_grid.SetCols(4);
         m_grid.SetRows(3);
@@ -85,6 +88,7 @@ protected:
 
     void TearDown() override
     {
+        QFile(ReleaseFile()).open(QIODevice::WriteOnly);
         m_state.EmptyWorkFolder();
         qputenv("PATH", m_savedPath);
         qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
@@ -112,6 +116,37 @@ protected:
     }
 
     void Forget(const QString& name) { QFile::remove(m_bin.filePath(name + QStringLiteral(".args"))); }
+
+    // Whether the stand-in is running now. A detached start returns only once the program has
+    // been executed, and the recorder waits for TearDown: right after the viewer returns, the
+    // process table holds every recorder it started.
+    bool Running(const QString& name) const
+    {
+        const QString standIn = QFileInfo(m_bin.filePath(name)).canonicalFilePath();
+        const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& pid : processes) {
+            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            if (!cmdline.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& word : cmdline.readAll().split('\0')) {
+                const QString path = QString::fromLocal8Bit(word);
+                if (path.endsWith(QLatin1Char('/') + name) && QFileInfo(path).canonicalFilePath() == standIn)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QString ReleaseFile() const { return m_bin.filePath(QStringLiteral("release")); }
+
+    void WriteStandIn(const QString& name, const QString& body)
+    {
+        QFile script(m_bin.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n").toLocal8Bit() + body.toLocal8Bit());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     QString MakeFile(const QString& name, const QByteArray& content = "contract text")
     {
@@ -211,7 +246,9 @@ TEST_F(RecordViewerTest, RunTemplateKeepsHostileCellsAsLiteralArguments)
     EXPECT_EQ(args.at(2), QStringLiteral("x `touch ") + marker + QStringLiteral("` | touch ") + marker
                               + QStringLiteral(" && reboot y"));
     EXPECT_EQ(args.at(3), QStringLiteral("ann"));
-    QThread::msleep(200);
+    EXPECT_TRUE(Running(QStringLiteral("recorder"))) << "it waits for the end of the test";
+    // Through a shell, the substitutions would have run (the "touch" in PATH) before the recorder
+    // started, and the ';', '|' and '&&' would have cost it its arguments above.
     EXPECT_FALSE(QFile::exists(marker));
 }
 
@@ -225,8 +262,9 @@ TEST_F(RecordViewerTest, OnlyTheReportTemplateIsEverRun)
     // Nor when the template only names the cell.
     m_report.strOpenResourceCommand = QStringLiteral("!C1#");
     EXPECT_FALSE(viewer.OpenResource(false, false));
-    QThread::msleep(300);
+    EXPECT_FALSE(Running(QStringLiteral("recorder")));
     EXPECT_EQ(Arguments(QStringLiteral("recorder"), 0), QStringList{QStringLiteral("<not started>")});
+    EXPECT_FALSE(QFile::exists(marker));
     ASSERT_EQ(m_prompter.Prompts().size(), 2u);
     EXPECT_EQ(m_prompter.Prompts().at(0).title, QStringLiteral("Tabulor:  Invalid Resource"));
 }

@@ -209,8 +209,9 @@ TEST_P(Postgres, DoublesAndTextsKeepTheirExactText)
         EXPECT_EQ(rs->IsNull(1), expected[i].d.isNull()) << "row " << i + 1;
         EXPECT_EQ(rs->Value(2), expected[i].t) << "row " << i + 1;
         EXPECT_EQ(rs->IsNull(2), expected[i].t.isNull()) << "row " << i + 1;
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(rs->Value(3), QStringLiteral("ab "));
+        }
     }
 
     // A driver set to turn line feeds into CR LF still does so for character columns. Such a

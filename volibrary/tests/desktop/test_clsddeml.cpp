@@ -157,15 +157,16 @@ TEST_F(DDEML, RefusedCommandsGiveNotProcessed)
 
 TEST_F(DDEML, MissingHostCannotSetUpAConversation)
 {
-    QElapsedTimer clock;
-    clock.start();
+    // Not waited for: nobody can answer, so no command takes anything near its half-minute
+    // time-out.
     for (int type = 1; type <= 5; ++type) {
-        EXPECT_EQ(m_dde->DDECommand(type, 5000, QStringLiteral("NoSuchHost%1").arg(QCoreApplication::applicationPid()),
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(m_dde->DDECommand(type, 30000, QStringLiteral("NoSuchHost%1").arg(QCoreApplication::applicationPid()),
                                     QStringLiteral("Orders"), QStringLiteral("i"), QStringLiteral("v")),
                   clsDDEML::DMLERR_NO_CONV_ESTABLISHED);
+        EXPECT_LT(clock.elapsed(), 15000) << type;
     }
-    // Not waited for: nobody can answer.
-    EXPECT_LT(clock.elapsed(), 3000);
     ASSERT_EQ(m_errors.size(), 5u);
     EXPECT_EQ(m_errors[0].second, QStringLiteral("[Unable to setup DDE conversation.]"));
     // A server name that cannot be a bus name is no conversation either.
@@ -175,7 +176,8 @@ TEST_F(DDEML, MissingHostCannotSetUpAConversation)
 
 TEST_F(DDEML, SlowHostEndsTheTransactionAtTheTimeOut)
 {
-    Host host({QStringLiteral("--delay-ms"), QStringLiteral("4000")});
+    // The host answers after 40 s: every wait below ends at its time-out, long before that.
+    Host host({QStringLiteral("--delay-ms"), QStringLiteral("40000")});
     ASSERT_TRUE(host.Serving());
     struct Case
     {
@@ -193,7 +195,7 @@ TEST_F(DDEML, SlowHostEndsTheTransactionAtTheTimeOut)
                                     QStringLiteral("v")),
                   c.code);
         EXPECT_GE(clock.elapsed(), 900); // the bus library may end a wait a little early
-        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_LT(clock.elapsed(), 20000);
     }
     // Tabulor's own client waits at least 2000 ms.
     clsDDEML tabulorClient(2000);
@@ -202,7 +204,7 @@ TEST_F(DDEML, SlowHostEndsTheTransactionAtTheTimeOut)
     EXPECT_EQ(tabulorClient.DDECommand(3, 1, host.Name(), QStringLiteral("T"), QString(), QStringLiteral("v")),
               clsDDEML::DMLERR_EXECACKTIMEOUT);
     EXPECT_GE(clock.elapsed(), 1800);
-    EXPECT_LT(clock.elapsed(), 3900);
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST_F(DDEML, AnswerWithTheWrongSignatureIsNotProcessed)

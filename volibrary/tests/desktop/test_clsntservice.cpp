@@ -11,6 +11,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QProcess>
 #include <QSemaphore>
@@ -124,7 +125,11 @@ public:
                 guarded = m_manager->Add(QStringLiteral("guarded.service"), QStringLiteral("active"), true);
                 starting = m_manager->Add(QStringLiteral("slow.service"), QStringLiteral("activating"));
                 bus.registerObject(QStringLiteral("/org/freedesktop/systemd1"), m_manager, QDBusConnection::ExportAllSlots);
-                registered = bus.registerService(kBusName);
+                // Test programs run side by side on the run's one session bus: the name is
+                // free again as soon as the double of another one has finished.
+                QDeadlineTimer deadline(60000);
+                while (!(registered = bus.registerService(kBusName)) && !deadline.hasExpired())
+                    QThread::msleep(20);
                 ready.release();
             },
             Qt::QueuedConnection);

@@ -59,18 +59,22 @@ TEST(StartProgram, ArgumentsReachTheProgramUnchangedAndUnrun)
     const QString out = dir.filePath(QStringLiteral("out"));
     const QStringList hostile{QStringLiteral("; touch ") + marker, QStringLiteral("$(touch ") + marker + QLatin1Char(')'),
                               QStringLiteral("`touch ") + marker + QLatin1Char('`'), QStringLiteral("a\nb")};
-    // printf writes each argument followed by a NUL: exactly what the program received.
+    // printf writes each argument followed by a NUL: exactly what the program received. The file
+    // gets its name only once it is complete. Through a shell, the substitutions would have
+    // written the marker before the program started, and the ';' would have split the first
+    // argument.
     std::int64_t pid = 0;
     ASSERT_TRUE(clsResourceOpen::StartProgram(QStringLiteral("/bin/sh"),
-                                              QStringList{QStringLiteral("-c"), QStringLiteral("printf '%s\\0' \"$@\" > '") + out
-                                                                                    + QStringLiteral("'"),
+                                              QStringList{QStringLiteral("-c"),
+                                                          QStringLiteral("printf '%s\\0' \"$@\" > '") + out
+                                                              + QStringLiteral(".tmp' && mv '") + out
+                                                              + QStringLiteral(".tmp' '") + out + QStringLiteral("'"),
                                                           QStringLiteral("sh")} + hostile,
                                               dir.path(), &pid));
     EXPECT_GT(pid, 0);
-    QDeadlineTimer deadline(5000);
-    while (QFile(out).size() == 0 && !deadline.hasExpired())
+    QDeadlineTimer deadline(60000);
+    while (!QFile::exists(out) && !deadline.hasExpired())
         QThread::msleep(20);
-    QThread::msleep(100);
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList received = QString::fromUtf8(file.readAll()).split(QChar(0));

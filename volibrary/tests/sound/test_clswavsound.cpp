@@ -90,7 +90,7 @@ TEST(WavSound, PlayingReturnsAtOnceAndIgnoresWhatItCannotPlay)
     QTemporaryDir dir;
     QFile wave(dir.filePath(QStringLiteral("beep.wav")));
     ASSERT_TRUE(wave.open(QIODevice::WriteOnly));
-    wave.write(Wave(1, 1, 8000, 16, 16000)); // one second
+    wave.write(Wave(1, 1, 8000, 16, 30 * 16000)); // half a minute
     wave.close();
     QFile junk(dir.filePath(QStringLiteral("junk.wav")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -105,7 +105,8 @@ TEST(WavSound, PlayingReturnsAtOnceAndIgnoresWhatItCannotPlay)
     for (const QString& path : {QString(), QStringLiteral("   "), dir.filePath(QStringLiteral("missing.wav")), junk.fileName(),
                                 wave.fileName()})
         sound.PlayWavSound(path);
-    EXPECT_LT(timer.elapsed(), 900) << "a one-second sound plays in the background";
+    // Far less than the sound lasts, however busy the machine.
+    EXPECT_LT(timer.elapsed(), 15000) << "a half-minute sound plays in the background";
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #pragma once
 
-// Lets GoogleTest print Qt texts readably in failure messages.
+// Lets GoogleTest print Qt texts readably in failure messages. The one copy for every test suite
+// of the project (the engine's tests reach it through volibrary_test_support).
 
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 
@@ -10,5 +12,12 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{';
+    for (const QString& text : list)
+        *out << " \"" << text.toStdString() << '"';
+    *out << " }";
 }
 QT_END_NAMESPACE

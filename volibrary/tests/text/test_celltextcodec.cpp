@@ -112,8 +112,9 @@ TEST(CellTextCodec, NumericTextsUnderGroupingLocales)
         const QString text = QString::fromUtf8(c.text);
         const std::optional<double> value = codec.ReadNumber(QStringView(text));
         ASSERT_EQ(value.has_value(), c.value.has_value()) << c.locale << " " << c.text;
-        if (value)
+        if (value) {
             EXPECT_DOUBLE_EQ(*value, *c.value) << c.locale << " " << c.text;
+        }
         EXPECT_EQ(codec.LooksNumeric(std::string_view(c.text)), c.value.has_value())
             << c.locale << " " << c.text;
     }
@@ -181,8 +182,9 @@ TEST(CellTextCodec, DatesAreNeverNumeric)
                  {"Short Date", "General Date", "dd.mm.yyyy", "d.m.yyyy", "dd-mmm-yyyy"}) {
                 const QString cell = codec.Format(day, QString::fromLatin1(pattern));
                 EXPECT_FALSE(codec.LooksNumeric(QStringView(cell))) << name << " " << cell.toStdString();
-                if (!QString::fromLatin1(pattern).contains(u'.'))
+                if (!QString::fromLatin1(pattern).contains(u'.')) {
                     EXPECT_TRUE(codec.ReadDate(cell).has_value()) << name << " " << cell.toStdString();
+                }
             }
         }
     }

@@ -115,8 +115,9 @@ TEST(DateText, DateEntryReadsTheLocaleIsoAndTheWrittenForm)
     for (const EntryCase& c : cases) {
         const DateEntry entry = ReadDateEntry(QString::fromUtf8(c.text), QLocale(QString::fromLatin1(c.locale)));
         EXPECT_EQ(entry.kind, c.kind) << c.locale << " \"" << c.text << '"';
-        if (c.kind == Kind::Date)
+        if (c.kind == Kind::Date) {
             EXPECT_EQ(entry.date, c.date) << c.locale << " \"" << c.text << '"';
+        }
     }
 }
 

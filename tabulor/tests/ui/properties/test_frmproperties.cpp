@@ -91,12 +91,14 @@ private:
         m_registry = std::make_unique<volibrary::clsRegistryData>();
         m_dialog = std::make_unique<frmProperties>(*m_context, m_window->Graph(), nullptr, m_registry.get(),
                                                    m_window.get());
+        // The keys below go to the focus: the dialog must be the application's active window
+        // before its page gives the focus to its first control. (QTest's wait for an active window
+        // is no help here: a dialog counts as active while its parent window still is.) A test
+        // whose dialog never got there fails.
         m_dialog->show();
-        // The window settles its own focus first (it moves it to the grid after a load).
-        QTest::qWait(20);
         m_dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_dialog.get()))
-            qWarning("the dialog did not become active");
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == m_dialog.get(); }, 30000))
+            QTest::qFail("the dialog did not become the active window", __FILE__, __LINE__);
         m_dialog->SelectPage(page);
         return *m_dialog;
     }
