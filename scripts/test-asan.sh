@@ -13,7 +13,7 @@ fi
 # The test programs and what they start: the CLI, the example host, the pop-up server and the
 # sample database.
 mapfile -t tests < <(ninja -C "$BUILD_DIR" -t targets all |
-    sed -n 's/^\(\(volibrary\|tabulor\)_test_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
+    sed -n 's/^\(\(volibrary\|tabulor\)_tests\?_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
 cmake --build "$BUILD_DIR" --target "${tests[@]}" tabulor-cli tabulor-saleshost vomessage sample_database
 
 # Any finding ends the program with an error; leaks are not reported (Qt and the ODBC drivers
