@@ -1,25 +1,4 @@
-# One GoogleTest executable per tests/test_*.cpp file, discovered by CTest at test time.
 include(GoogleTest)
-
-# tabulor_add_gtests(<prefix> <folder> LIBS <targets...> [SUPPORT <sources...>])
-function(tabulor_add_gtests prefix folder)
-    cmake_parse_arguments(ARG "" "" "LIBS;SUPPORT" ${ARGN})
-    if(NOT BUILD_TESTING)
-        return()
-    endif()
-    file(GLOB test_sources CONFIGURE_DEPENDS ${folder}/test_*.cpp)
-    foreach(src IN LISTS test_sources)
-        get_filename_component(name ${src} NAME_WE)
-        set(target ${prefix}_${name})
-        add_executable(${target} ${src} ${ARG_SUPPORT})
-        target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-        target_compile_definitions(${target} PRIVATE
-            TABULOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-            TABULOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}." DISCOVERY_TIMEOUT 30)
-    endforeach()
-endfunction()
 
 # tabulor_add_qtests(<prefix> <folder> LIBS <targets...>): one QTest executable per test_*.cpp.
 function(tabulor_add_qtests prefix folder)
