@@ -1,5 +1,6 @@
 // Parses arbitrary data-source text. Holds: no crash; the text to save never carries a password;
-// the saved text, parsed again, names the same kind of source.
+// the saved text, parsed again, names the same kind of source; every value read from a
+// connection string, written back as one part, reads back unchanged.
 #include <volibrary/data/datasource.h>
 
 #include <cstddef>
@@ -28,5 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A text that keeps nothing once its password is gone ("PWD=x") saves as empty.
     if (!saved.isEmpty() && again.Kind() != source.Kind())
         std::abort();
+
+    // Connection-string parts: each value, written as a part of its own, reads back whole.
+    for (const DataSource::Key& key : DataSource::ReadKeys(text)) {
+        const std::vector<DataSource::Key> back = DataSource::ReadKeys(DataSource::KeyText(QStringLiteral("K"), key.value));
+        if (back.size() != 1 || back.front().value != key.value)
+            std::abort();
+    }
+    (void)DataSource::ParseQuery(text);
     return 0;
 }

@@ -242,7 +242,7 @@ bool DataSource::IsPasswordKey(const QString& name)
 QString DataSource::QuotedValue(const QString& value)
 {
     if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}')) ||
-        value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' ')))
+        (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace())))
         return BracedValue(value);
     return value;
 }

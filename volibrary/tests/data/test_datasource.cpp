@@ -325,6 +325,8 @@ TEST_F(DataSourceTest, ComposedValuesAreQuotedAndReadBack)
         {"/data/a;b.sqlite", "{/data/a;b.sqlite}", "{/data/a;b.sqlite}"},
         {" lead", "{ lead}", "{ lead}"},
         {"trail ", "{trail }", "{trail }"},
+        {"\tlead tab", "{\tlead tab}", "{\tlead tab}"},
+        {"line break\n", "{line break\n}", "{line break\n}"},
         {"a}b", "{a}}b}", "{a}}b}"},
         {"{x}", "{{x}}}", "{{x}}}"},
         {"a=b", "a=b", "{a=b}"},
