@@ -1,6 +1,7 @@
 #include "ui/properties/propertiescolourrows.h"
 
 #include "ui/common/twips.h"
+#include "ui/properties/propertieschecklist.h"
 
 #include <volibrary/system/prompter.h>
 
@@ -34,15 +35,6 @@ constexpr ColourRow kColourRows[PropertiesColourRows::Rows] = {
     {"Numeric", "Numeric search results:", "", ""},
 };
 
-QLabel* Heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 } // namespace
 
 PropertiesColourRows::PropertiesColourRows(QGridLayout* grid, int firstLine, volibrary::Prompter* prompter,
@@ -52,12 +44,12 @@ PropertiesColourRows::PropertiesColourRows(QGridLayout* grid, int firstLine, vol
 {
     QWidget* page = grid->parentWidget();
     int line = firstLine;
-    grid->addWidget(Heading(QStringLiteral(" Cell "), page), line, 1);
-    grid->addWidget(Heading(QStringLiteral(" Text "), page), line, 2);
-    grid->addWidget(Heading(QStringLiteral(" Sample Colours "), page), line++, 3);
+    grid->addWidget(PropertiesHeading(QStringLiteral(" Cell "), page), line, 1);
+    grid->addWidget(PropertiesHeading(QStringLiteral(" Text "), page), line, 2);
+    grid->addWidget(PropertiesHeading(QStringLiteral(" Sample Colours "), page), line++, 3);
     for (int i = 0; i < Rows; ++i) {
         if (i == 1)
-            grid->addWidget(Heading(QStringLiteral("Function results: "), page), line++, 0);
+            grid->addWidget(PropertiesHeading(QStringLiteral("Function results: "), page), line++, 0);
         const ColourRow& row = kColourRows[i];
         grid->addWidget(new QLabel(QString::fromLatin1(row.label), page), line, 0);
         auto* back = new QPushButton(page);
